@@ -1,0 +1,47 @@
+# Front door for players and developers. `make play` builds and starts the
+# game; `make test` builds and runs the whole test suite. Both install missing
+# build dependencies with apt-get when run as root, and otherwise print the one
+# command that would.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
+
+# Debian packages the build and the tests need.
+DEPS_BUILD := cmake make g++ libncurses-dev
+DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish
+
+.PHONY: play build test test-asan bench deps deps-test install clean
+
+play: deps build
+	./$(BUILD)/src/velkris $(ARGS)
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps-test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELKRIS_WERROR=ON -DVELKRIS_SANITIZE=ON -DVELKRIS_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: deps-test build
+	./$(BUILD)/tools/velkris-engine bench
+
+install: deps build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deps:
+	@tools/ensure-deps $(DEPS_BUILD)
+
+deps-test:
+	@tools/ensure-deps $(DEPS_TEST)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,30 @@
+// What a console back end provides. The platform core calls these; the rest of
+// the program never sees a back end.
+#pragma once
+
+namespace plat {
+
+struct Screen;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Decodes whatever input is ready, without blocking, into PushKey and the
+  // pointer state.
+  virtual void PumpInput() = 0;
+  // Blocks at most `seconds`, returning early when input may be waiting. The
+  // headless back end advances its virtual clock instead of sleeping.
+  virtual void WaitForInput(double seconds) = 0;
+  // True when PumpInput might find something; lets hot loops skip the call.
+  virtual bool InputMayBeWaiting() { return true; }
+  // Seconds since the back end started (monotonic) and the local time of day.
+  virtual double Monotonic() = 0;
+  virtual double WallTimeOfDay() = 0;
+  // Brings the real screen up to date with the model. `urgent` is false at
+  // polling points inside long work, where the back end may skip the flush.
+  virtual void Present(const Screen& s, bool urgent) = 0;
+  // Gives the terminal back (idempotent).
+  virtual void Shutdown() {}
+};
+
+}  // namespace plat

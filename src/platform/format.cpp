@@ -1,0 +1,98 @@
+#include "platform/format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Digits of |v| with `sig` significant digits, no exponent unless needed.
+std::string ConsoleDigits(double v, int sig) {
+  v = std::fabs(v);
+  if (v == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", sig - 1, v);
+  // buf: d.ddddde[+-]xx
+  std::string mant;
+  for (const char* p = buf; *p && *p != 'e'; ++p)
+    if (*p != '.') mant += *p;
+  int exp = std::atoi(std::strchr(buf, 'e') + 1);
+  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+  const int n = static_cast<int>(mant.size());
+  if (exp >= sig || exp < -8) {
+    // Exponent form, as the console wrote huge and tiny values.
+    std::string s = mant.substr(0, 1);
+    if (n > 1) s += "." + mant.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "%c%c%02d", sig > 7 ? 'D' : 'E', exp < 0 ? '-' : '+', std::abs(exp));
+    return s + e;
+  }
+  if (exp < 0) return "." + std::string(static_cast<std::size_t>(-exp - 1), '0') + mant;
+  if (n <= exp + 1) return mant + std::string(static_cast<std::size_t>(exp + 1 - n), '0');
+  return mant.substr(0, static_cast<std::size_t>(exp + 1)) + "." + mant.substr(static_cast<std::size_t>(exp + 1));
+}
+
+std::string Signed(double v, int sig) {
+  const std::string d = ConsoleDigits(v, sig);
+  return (v < 0 && d != "0" ? "-" : " ") + d;
+}
+
+// One field: `before` digit positions, `after` decimals (-1: no point).
+std::string Field(double v, int before, int after) {
+  const int decimals = after < 0 ? 0 : after;
+  const double scale = std::pow(10.0, decimals);
+  // Round half away from zero, as the console did.
+  double r = std::floor(std::fabs(v) * scale + 0.5) / scale;
+  if (v < 0) r = -r;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
+  std::string s = buf;
+  if (s == "-0" || (s.size() > 1 && s[0] == '-' && std::strtod(s.c_str(), nullptr) == 0)) s = s.substr(1);
+  const int width = before + (after < 0 ? 0 : after + 1);
+  // A leading zero is dropped when it does not fit.
+  if (static_cast<int>(s.size()) > width && after >= 0) {
+    const std::size_t z = s[0] == '-' ? 1 : 0;
+    if (s.compare(z, 2, "0.") == 0) s.erase(z, 1);
+  }
+  if (static_cast<int>(s.size()) > width) return "%" + s;
+  return std::string(static_cast<std::size_t>(width - static_cast<int>(s.size())), ' ') + s;
+}
+
+}  // namespace
+
+std::string FormatUsing(std::string_view tmpl, std::initializer_list<double> values) {
+  std::string out;
+  const double* next = values.begin();
+  std::size_t i = 0;
+  while (i < tmpl.size()) {
+    if (tmpl[i] != '#') {
+      out += tmpl[i++];
+      continue;
+    }
+    int before = 0;
+    while (i < tmpl.size() && tmpl[i] == '#') ++before, ++i;
+    int after = -1;
+    if (i + 1 < tmpl.size() && tmpl[i] == '.' && tmpl[i + 1] == '#') {
+      ++i;
+      after = 0;
+      while (i < tmpl.size() && tmpl[i] == '#') ++after, ++i;
+    }
+    if (next == values.end()) {  // more fields than values: leave the field as written
+      out.append(static_cast<std::size_t>(before), '#');
+      if (after >= 0) out += "." + std::string(static_cast<std::size_t>(after), '#');
+      continue;
+    }
+    out += Field(*next++, before, after);
+  }
+  return out;
+}
+
+std::string NumberText(double value) { return Signed(value, 16); }
+std::string NumberTextSingle(float value) { return Signed(static_cast<double>(value), 7); }
+
+std::string NumText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", std::trunc(std::fabs(value)));
+  return buf;
+}

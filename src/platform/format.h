@@ -1,0 +1,22 @@
+// Number templates and the console number form shared by every screen and file.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Formats values into a template: each run of "#" (optionally "#.#" with
+// decimals) is one right-aligned, blank-filled, rounded field that takes the
+// next value; a minus sign takes one digit position; a value too wide for its
+// field is written in full after "%". Other characters stand as they are.
+std::string FormatUsing(std::string_view tmpl, std::initializer_list<double> values);
+inline std::string FormatNumber(double value, std::string_view tmpl) { return FormatUsing(tmpl, {value}); }
+
+// The console form without the trailing space: " " or "-", then the digits,
+// rounded to 7 significant digits (single precision) or 16 (double), without
+// trailing zeros or a leading zero (0.1 -> " .1", 1.1000001f -> " 1.1").
+std::string NumberText(double value);        // double precision
+std::string NumberTextSingle(float value);   // single precision
+// The digits of the integer part without the sign position.
+std::string NumText(double value);
+inline char DigitChar(int n) { return static_cast<char>(n + 48); }

@@ -1,0 +1,1 @@
+// Room placeholder; removed when the room has sources.

@@ -1,0 +1,83 @@
+// Program-wide settings and game state. Every room reads and writes these
+// directly; this header depends on nothing so rules/, ai/ and ui/ may include it.
+#pragma once
+
+#include <cstdint>
+
+constexpr int WHITE = 1;
+constexpr int BLACK = 2;
+
+// Signed 16-bit: 0 empty, -kind a White piece, +kind a Black piece.
+using PieceCode = std::int16_t;
+constexpr PieceCode EMPTY = 0;
+
+// --- settings ---------------------------------------------------------------
+extern bool colourDisplay;
+extern bool soundOn;
+extern bool mouseDisabled;
+extern int debugLevel;        // 0..2
+extern float computerPause;   // seconds, 0.1..9.9 (single precision on purpose)
+extern int playerType[3];     // [side]: 1 keyboard, 2 computer
+extern int level;             // 1..maxLevel
+extern int maxLevel;
+extern bool variantZorper;
+extern bool castlingAllowed;
+extern bool queenSideCastling;
+extern bool enPassantAllowed;
+extern bool whiteAtBottom;
+extern int boardRows;  // 5 or 6; 0 until first chosen
+extern int boardCols;  // always 5 once chosen
+
+constexpr int KEYBOARD = 1;
+constexpr int COMPUTER = 2;
+extern const char* const PlayerTypeName[3];  // [1] "KBD", [2] "CMP"
+
+// --- game state -------------------------------------------------------------
+extern int sideToMove;
+extern int firstSide;
+extern int moveNumber;
+extern int roundNumber;
+extern int gameNumber;
+extern bool gameRunning;
+extern bool gameOver;
+extern int winner;  // 0 draw, 1 White, 2 Black
+extern bool quitRequested;
+extern bool resumedGame;
+extern bool drawPending;
+extern int drawSide;
+extern int drawRound;
+extern int drawMaterial[3];  // [side]
+extern bool drawOfferedThisTurn;
+extern int legalMoveCount[3];  // [side]
+extern bool searchInterrupted;
+extern int interruptReason;  // 1 move now, 2 drawn from the keyboard, 3 quit
+
+// --- clocks (seconds) -------------------------------------------------------
+extern double gameTime;
+extern double totalTime[3];  // [side]
+extern double moveTime[3];   // [side]
+
+// --- match score ------------------------------------------------------------
+extern int matchTally[3];  // [0] draws, [1] White wins, [2] Black wins
+
+// --- palette, fixed at start-up from colourDisplay --------------------------
+extern int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown,
+    clrWhite, clrBright, clrPrompt;
+
+// --- user colours -----------------------------------------------------------
+extern int whiteColour;
+extern int blackColour;
+extern int tieColour;
+extern int lightSquareColour;
+extern int panelBackground;
+extern int borderColour;
+
+// Fills the palette and the default user colours for a colour or monochrome
+// display.
+void FixPalette(bool colour);
+
+// Puts the shell's program-wide state back to its start values.
+void ResetShellState();
+
+inline bool IsComputer(int side) { return playerType[side] == COMPUTER; }
+inline bool BothComputer() { return IsComputer(1) && IsComputer(2); }
