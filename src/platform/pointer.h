@@ -1,0 +1,28 @@
+// The pointing device as the game sees it: the latest report of the pointer's
+// text cell and buttons. Back ends (and tests) feed it; the mouse room reads it.
+#pragma once
+
+namespace plat {
+
+constexpr int kButtonLeft = 1;
+constexpr int kButtonRight = 2;
+constexpr int kButtonMiddle = 4;
+
+struct PointerState {
+  int line = 1;     // 1..25 on the 80 x 25 screen
+  int col = 1;      // 1..80
+  int buttons = 0;  // kButton* bits held now
+  bool tracksMotion = false;  // the terminal reports movement, not only clicks
+};
+
+// Whether a pointer can be had at all (the terminal reports mouse events).
+void SetPointerAvailable(bool available);
+bool PointerAvailable();
+// A report from the device: position (already on the 80 x 25 screen) and the
+// buttons held.
+void ReportPointer(int line, int col, int buttons);
+void SetPointerTracksMotion(bool on);
+PointerState Pointer();
+void ResetPointerState();
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+// Common start for tests: a fresh headless console and program state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "shell/state.h"
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::ResetPlatformState();
+    plat::ResetSoundState();
+    plat::ResetPointerState();
+    ResetShellState();
+    console = std::make_unique<plat::Headless>();
+    console->SetTimeLimit(24 * 3600.0);
+    plat::SetTextMode(true);
+    plat::SeedRandom(12345);
+  }
+  void TearDown() override { console.reset(); }
+
+  std::unique_ptr<plat::Headless> console;
+};
