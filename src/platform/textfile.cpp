@@ -1,0 +1,318 @@
+#include "platform/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/format.h"
+
+namespace plat {
+
+namespace {
+
+long g_write_fault = -1;
+
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Parses one whole token in the console's number syntax: sign, digits with an
+// optional point, an optional E or D exponent. Anything else is not a number.
+bool ParseNumber(const char* tok, std::size_t len, double& out) {
+  char buf[kMaxNumberChars + 1];
+  std::size_t n = 0;
+  std::size_t i = 0;
+  if (i < len && (tok[i] == '+' || tok[i] == '-')) {
+    if (tok[i] == '-') buf[n++] = '-';
+    ++i;
+  }
+  int digits = 0;
+  while (i < len && IsDigit(tok[i])) buf[n++] = tok[i++], ++digits;
+  if (i < len && tok[i] == '.') {
+    buf[n++] = tok[i++];
+    while (i < len && IsDigit(tok[i])) buf[n++] = tok[i++], ++digits;
+  }
+  if (digits == 0) return false;
+  bool tiny = false;
+  if (i < len && (tok[i] == 'E' || tok[i] == 'e' || tok[i] == 'D' || tok[i] == 'd')) {
+    buf[n++] = 'e';
+    ++i;
+    if (i < len && (tok[i] == '+' || tok[i] == '-')) {
+      tiny = tok[i] == '-';
+      buf[n++] = tok[i++];
+    }
+    int exp_digits = 0;
+    while (i < len && IsDigit(tok[i])) buf[n++] = tok[i++], ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (i != len) return false;
+  double v = 0;
+  const auto r = std::from_chars(buf, buf + n, v, std::chars_format::general);
+  if (r.ptr != buf + n) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too small for a double is zero; too large is an error.
+    if (!tiny) return false;
+    v = buf[0] == '-' ? -0.0 : 0.0;
+  } else if (r.ec != std::errc()) {
+    return false;
+  }
+  if (!std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// Writes all of [data, data + len) to fd, stopping early where a fault is
+// injected.
+bool WriteAll(int fd, const char* data, std::size_t len) {
+  std::size_t limit = len;
+  if (g_write_fault >= 0 && static_cast<std::size_t>(g_write_fault) < len)
+    limit = static_cast<std::size_t>(g_write_fault);
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t w = ::write(fd, data + done, limit - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  if (limit < len) {
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+// The folder part of a path, for flushing the rename to disk.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+// --- reading -------------------------------------------------------------------
+
+bool TextReader::Open(const char* path, std::size_t max_bytes) {
+  text_.clear();
+  pos_ = 0;
+  ok_ = false;
+  // Non-blocking so that a FIFO planted under the name cannot hang the open.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  char chunk[4096];
+  bool good = true;
+  for (;;) {
+    const ssize_t r = ::read(fd, chunk, sizeof chunk);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      good = false;
+      break;
+    }
+    if (r == 0) break;
+    text_.append(chunk, static_cast<std::size_t>(r));
+    if (text_.size() > max_bytes) {
+      good = false;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!good) {
+    text_.clear();
+    return false;
+  }
+  ok_ = true;
+  return true;
+}
+
+bool TextReader::ReadNumber(double& out) {
+  if (!ok_) return false;
+  while (pos_ < text_.size() && IsSeparator(text_[pos_])) ++pos_;
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
+  const std::size_t len = pos_ - start;
+  if (len == 0 || len > kMaxNumberChars || !ParseNumber(text_.data() + start, len, out)) {
+    ok_ = false;
+    return false;
+  }
+  return true;
+}
+
+bool TextReader::ReadInt(int& out) {
+  double v = 0;
+  if (!ReadNumber(v)) return false;
+  const double r = std::round(v);  // half away from zero
+  if (r < -32768.0 || r > 32767.0) {
+    ok_ = false;
+    return false;
+  }
+  out = static_cast<int>(r);
+  return true;
+}
+
+bool TextReader::ReadFlag(bool& out) {
+  int v = 0;
+  if (!ReadInt(v)) return false;
+  out = v != 0;
+  return true;
+}
+
+bool TextReader::ReadDouble(double& out) { return ReadNumber(out); }
+
+bool TextReader::ReadSingle(float& out) {
+  double v = 0;
+  if (!ReadNumber(v)) return false;
+  if (std::fabs(v) > static_cast<double>(FLT_MAX)) {
+    ok_ = false;
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool TextReader::ReadLine(std::string& out) {
+  if (!ok_ || AtEnd()) {
+    ok_ = false;
+    return false;
+  }
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+  out.assign(text_, start, pos_ - start);
+  // CR LF, a lone LF or a lone CR ends the line.
+  if (pos_ < text_.size() && text_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  } else if (pos_ < text_.size()) {
+    ++pos_;
+  }
+  return true;
+}
+
+// --- writing -------------------------------------------------------------------
+
+bool TextWriter::Open(const char* path) {
+  Abandon();
+  text_.clear();
+  line_start_ = 0;
+  target_ = path;
+  // Same folder as the target, so the rename never crosses file systems.
+  std::string name = target_ + ".XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  // mkstemp makes the file private; give it the permissions the old file had,
+  // or those of any newly created file.
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(path, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  fd_ = fd;
+  temp_ = name;
+  ok_ = true;
+  return true;
+}
+
+void TextWriter::WriteInt(int value) {
+  if (!ok_) return;
+  text_ += NumberText(value);
+  text_ += ' ';
+}
+
+void TextWriter::WriteDouble(double value) {
+  if (!ok_) return;
+  if (!std::isfinite(value)) {  // no console form; a later load could not read it
+    ok_ = false;
+    return;
+  }
+  text_ += NumberText(value);
+  text_ += ' ';
+}
+
+void TextWriter::WriteSingle(float value) {
+  if (!ok_) return;
+  if (!std::isfinite(value)) {
+    ok_ = false;
+    return;
+  }
+  text_ += NumberTextSingle(value);
+  text_ += ' ';
+}
+
+void TextWriter::NextZone() {
+  if (!ok_) return;
+  while ((text_.size() - line_start_) % kPrintZone != 0) text_ += ' ';
+}
+
+void TextWriter::WriteText(const char* text) {
+  if (!ok_) return;
+  text_ += text;
+}
+
+void TextWriter::EndLine() {
+  if (!ok_) return;
+  text_ += "\r\n";
+  line_start_ = text_.size();
+}
+
+bool TextWriter::Close() {
+  if (!ok_ || fd_ < 0) {
+    Abandon();
+    return false;
+  }
+  bool good = WriteAll(fd_, text_.data(), text_.size());
+  // The data must be on disk before the rename makes it the file.
+  if (good && ::fsync(fd_) != 0) good = false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) good = false;
+  if (good && ::rename(temp_.c_str(), target_.c_str()) != 0) good = false;
+  if (!good) {
+    Abandon();
+    return false;
+  }
+  temp_.clear();
+  ok_ = false;
+  // Best effort: make the rename itself durable.
+  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void TextWriter::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  ok_ = false;
+}
+
+bool DeleteTextFile(const char* path) { return ::unlink(path) == 0 || errno == ENOENT; }
+
+void InjectWriteFault(long bytes) { g_write_fault = bytes; }
+
+}  // namespace plat

@@ -1,0 +1,100 @@
+// Small text files: a reader over a whole file and a writer that replaces its
+// target only when everything was written. Numbers use the console form: sign
+// position, digits, one trailing space; readers take numbers separated by any
+// run of spaces or commas or by line ends. Every failure is reported to the
+// caller, which stops its transfer silently.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace plat {
+
+// Larger files are not ours: reading one is an error.
+constexpr std::size_t kMaxTextFileBytes = 64 * 1024;
+// A longer number token is garbage, whatever it says.
+constexpr std::size_t kMaxNumberChars = 40;
+// Fields are separated into print zones of this many columns.
+constexpr int kPrintZone = 14;
+
+// Reads a whole regular file into memory at Open and hands it out field by
+// field. After the first failure every later read fails too, so a transfer can
+// read on and check once, or stop at the first false.
+class TextReader {
+ public:
+  // False when the file is missing, not a regular file, unreadable or larger
+  // than max_bytes.
+  bool Open(const char* path, std::size_t max_bytes = kMaxTextFileBytes);
+
+  // The next number, after any run of separators. A 16-bit integer field
+  // (a fraction is rounded, half away from zero), a flag (any non-zero value
+  // is true), a double or a single-precision value. On failure the output is
+  // left as it was.
+  bool ReadInt(int& out);
+  bool ReadFlag(bool& out);
+  bool ReadDouble(double& out);
+  bool ReadSingle(float& out);
+  // The rest of the current line without its line end (CR LF, LF or CR); fails
+  // at the end of the file.
+  bool ReadLine(std::string& out);
+
+  // True when every byte has been consumed.
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ReadNumber(double& out);
+  std::string text_;
+  std::size_t pos_ = 0;
+  bool ok_ = false;
+};
+
+// Collects a file's text and, at Close, writes it to a fresh temporary file
+// (mkstemp) in the target's folder, flushes it to disk and renames it over the
+// target. Until that rename succeeds the old file stays as it was; on any
+// failure the temporary is removed. Destroying an unclosed writer abandons it.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter() { Abandon(); }
+
+  // Creates the temporary file; false when the folder does not allow it.
+  bool Open(const char* path);
+
+  // One field in console form with its trailing space.
+  void WriteInt(int value);
+  void WriteFlag(bool value) { WriteInt(value ? -1 : 0); }
+  void WriteDouble(double value);  // up to 16 significant digits
+  void WriteSingle(float value);   // up to 7 significant digits
+  // Pads the line with spaces to the next print zone (nothing when the line
+  // already ends on a zone boundary).
+  void NextZone();
+  void WriteText(const char* text);  // within one line: no line ends
+  void EndLine();                    // CR LF
+
+  // Writes, flushes and renames; true only when the target now holds exactly
+  // the text written. Every write above is checked here.
+  bool Close();
+  // Drops the temporary file; the target is untouched.
+  void Abandon();
+
+ private:
+  std::string text_;
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  std::size_t line_start_ = 0;
+  bool ok_ = false;
+};
+
+// Removes a file. True when it is gone afterwards (also when there was none).
+bool DeleteTextFile(const char* path);
+
+// Fault injection for tests: every later save fails, as on a full disk, once
+// it has written this many bytes of its file. A negative count switches the
+// fault off.
+void InjectWriteFault(long bytes);
+
+}  // namespace plat

@@ -1,0 +1,157 @@
+#include "rules/board.h"
+
+#include <cstring>
+
+#include "platform/halt.h"
+#include "rules/diag.h"
+#include "rules/moves.h"
+
+const char* PieceName[kKindCount + 1];
+char PieceLetter[kKindCount + 1];
+int PieceValue[kKindCount + 1];
+
+int PAWN, KING, BISHOP, KNIGHT, ROOK, QUEEN, EARL, WIZARD, JOKER, ARCHER, DUKE, MOTHER;
+
+BoardArray GameBoard;
+BoardArray LevelBoard[kTopLevel + 1];
+int LevelSide[kTopLevel + 1];
+BlocList Bloc[kTopLevel + 1][3];
+bool KingPresent[kTopLevel + 1][3];
+int KingRow[kTopLevel + 1][3];
+int KingCol[kTopLevel + 1][3];
+bool InCheck[kTopLevel + 1][3];
+int PromoRow[3];
+int OfficerKinds[5];
+int DefaultPromoSlot;
+BoardArray PositionHistory[kHistorySlots + 1];
+int HistorySlot;
+MoveListTable MoveList[kMoveListLevels + 1];
+
+namespace {
+struct KindRow {
+  const char* name;
+  char letter;
+  int value;
+};
+// The row order fixes the kind numbers: some code relies on them directly.
+constexpr KindRow kPieceKindTable[kKindCount] = {
+    {"PAWN", 'P', 100},  {"KING", 'K', 10000}, {"BISHOP", 'B', 350}, {"KNIGHT", 'N', 300},
+    {"ROOK", 'R', 500},  {"QUEEN", 'Q', 900},  {"EARL", 'E', 200},   {"WIZARD", 'W', 800},
+    {"JOKER", 'J', 480}, {"ARCHER", 'A', 150}, {"DUKE", 'D', 1200},  {"MOTHER", 'M', 2500},
+};
+
+int ValueOn(int L, const BlocEntry& e) {
+  const int kind = KindOf(LevelBoard[L][e.row][e.col]);
+  return kind >= 1 && kind <= kKindCount ? PieceValue[kind] : 0;
+}
+}  // namespace
+
+void LoadPieceKindTable() {
+  struct Lookup {
+    char letter;
+    int* kind;
+  };
+  const Lookup lookups[kKindCount] = {{'P', &PAWN},  {'K', &KING},   {'B', &BISHOP}, {'N', &KNIGHT},
+                                      {'R', &ROOK},  {'Q', &QUEEN},  {'E', &EARL},   {'W', &WIZARD},
+                                      {'J', &JOKER}, {'A', &ARCHER}, {'D', &DUKE},   {'M', &MOTHER}};
+  PieceName[0] = "";
+  PieceLetter[0] = ' ';
+  PieceValue[0] = 0;
+  for (int k = 1; k <= kKindCount; ++k) {
+    PieceName[k] = kPieceKindTable[k - 1].name;
+    PieceLetter[k] = kPieceKindTable[k - 1].letter;
+    PieceValue[k] = kPieceKindTable[k - 1].value;
+    for (const Lookup& l : lookups) {
+      if (l.letter == PieceLetter[k]) *l.kind = k;
+    }
+  }
+}
+
+void ResetRulesState() {
+  LoadPieceKindTable();
+  std::memset(GameBoard, 0, sizeof GameBoard);
+  std::memset(LevelBoard, 0, sizeof LevelBoard);
+  std::memset(LevelSide, 0, sizeof LevelSide);
+  std::memset(Bloc, 0, sizeof Bloc);
+  std::memset(KingPresent, 0, sizeof KingPresent);
+  std::memset(KingRow, 0, sizeof KingRow);
+  std::memset(KingCol, 0, sizeof KingCol);
+  std::memset(InCheck, 0, sizeof InCheck);
+  std::memset(PromoRow, 0, sizeof PromoRow);
+  std::memset(OfficerKinds, 0, sizeof OfficerKinds);
+  DefaultPromoSlot = 0;
+  std::memset(PositionHistory, 0, sizeof PositionHistory);
+  HistorySlot = 0;
+  std::memset(MoveList, 0, sizeof MoveList);
+  TraceLevel = 0;
+  SetRulesDisplayHooks(RulesDisplayHooks{});
+}
+
+void LoadGamePosition(const BoardArray& board) {
+  for (int r = 0; r <= boardRows; ++r) {
+    for (int c = 0; c <= boardCols; ++c) LevelBoard[0][r][c] = board[r][c];
+  }
+  LevelSide[0] = sideToMove;
+  for (int l = 1; l <= kTopLevel; ++l) LevelSide[l] = (l % 2 == 1) ? sideToMove : 3 - sideToMove;
+  BuildBlocs(0);
+}
+
+void LoadRootPosition(const BoardArray& board) {
+  LoadGamePosition(board);
+  CopyLevel(1);
+}
+
+void CopyLevel(int L) {
+  if (L < 1 || L > kTopLevel) Stop();
+  const int from = L - 1;
+  for (int r = 0; r <= boardRows; ++r) {
+    for (int c = 0; c <= boardCols; ++c) LevelBoard[L][r][c] = LevelBoard[from][r][c];
+  }
+  for (int side = 1; side <= 2; ++side) {
+    InCheck[L][side] = InCheck[from][side];
+    KingPresent[L][side] = KingPresent[from][side];
+    KingRow[L][side] = KingRow[from][side];
+    KingCol[L][side] = KingCol[from][side];
+    const BlocList& src = Bloc[from][side];
+    BlocList& dst = Bloc[L][side];
+    dst.count = src.count;
+    for (int k = 1; k <= src.count; ++k) dst.entry[k] = src.entry[k];
+  }
+}
+
+void BuildBlocs(int L) {
+  for (int side = 1; side <= 2; ++side) {
+    LevelBoard[L][0][side] = 0;
+    Bloc[L][side].count = 0;
+  }
+  for (int r = 1; r <= boardRows; ++r) {
+    for (int c = 1; c <= boardCols; ++c) {
+      const PieceCode code = LevelBoard[L][r][c];
+      if (code == EMPTY) continue;
+      const int side = code < 0 ? 1 : 2;
+      BlocList& bloc = Bloc[L][side];
+      // More than ten pieces cannot arise in play; never write past the list.
+      if (bloc.count >= kBlocSize) continue;
+      ++LevelBoard[L][0][side];
+      bloc.entry[++bloc.count] = BlocEntry{r, c};
+    }
+  }
+  SortBloc(L, 1);
+  SortBloc(L, 2);
+  RefreshKings(L);
+}
+
+void SortBloc(int L, int side) {
+  BlocList& bloc = Bloc[L][side];
+  int k = 2;
+  while (k <= bloc.count) {
+    if (ValueOn(L, bloc.entry[k - 1]) < ValueOn(L, bloc.entry[k])) {
+      const BlocEntry t = bloc.entry[k - 1];
+      bloc.entry[k - 1] = bloc.entry[k];
+      bloc.entry[k] = t;
+      k = 2;  // a new pass after every exchange
+    } else {
+      ++k;
+    }
+  }
+}

@@ -1,0 +1,11 @@
+// The starting position of a new game and the engine's preparation for it.
+#pragma once
+
+// Builds a new game's position in GameBoard (and OfficerKinds,
+// DefaultPromoSlot) from variantZorper, castlingAllowed, queenSideCastling,
+// boardRows and boardCols; ZORPER draws come from Random().
+void SetUpPosition();
+
+// PromoRow(1) = boardRows, PromoRow(2) = 1, HistorySlot = 0 and all ten
+// history slots cleared. Called by the game shell, the engine tool and tests.
+void PrepareNewGame();

@@ -1,0 +1,246 @@
+#include "shell/files.h"
+
+#include "platform/textfile.h"
+#include "rules/board.h"
+#include "shell/state.h"
+
+namespace {
+
+// Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
+// reaches the game.
+struct SavedGame {
+  double gameTime;
+  double totalTime[3];
+  int sideToMove, firstSide;
+  int moveNumber, roundNumber;
+  bool castlingAllowed, queenSideCastling, enPassantAllowed;
+  int boardRows, boardCols;
+  BoardArray board;
+  int defaultPromoSlot;
+  int officerKinds[5];
+  int historySlot;
+  BoardArray history[kHistorySlots + 1];
+  bool drawPending;
+  int drawSide, drawRound;
+  int drawMaterial[3];
+};
+
+bool ValidSize(int rows, int cols) { return (rows == 5 || rows == 6) && cols == 5; }
+
+bool ReadCode(plat::TextReader& in, PieceCode& out) {
+  int v = 0;
+  if (!in.ReadInt(v) || v < -kKindCount || v > kKindCount) return false;
+  out = static_cast<PieceCode>(v);
+  return true;
+}
+
+// Rows 0..rows, cols 0..cols of one board; the rest stays empty.
+bool ReadBoard(plat::TextReader& in, BoardArray& b, int rows, int cols) {
+  for (auto& row : b)
+    for (PieceCode& cell : row) cell = EMPTY;
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= cols; ++c)
+      if (!ReadCode(in, b[r][c])) return false;
+  return true;
+}
+
+void WriteBoard(plat::TextWriter& out, const BoardArray& b, int rows, int cols) {
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= cols; ++c) out.WriteInt(b[r][c]);
+}
+
+// The position must be one the engine can hold: a bloc has room for ten
+// pieces, and the counts in row 0 are those of the board.
+bool ValidPosition(const SavedGame& g) {
+  int pieces[3] = {0, 0, 0};
+  for (int r = 1; r <= g.boardRows; ++r)
+    for (int c = 1; c <= g.boardCols; ++c) {
+      const PieceCode code = g.board[r][c];
+      if (code < 0) ++pieces[WHITE];
+      if (code > 0) ++pieces[BLACK];
+    }
+  for (int side = WHITE; side <= BLACK; ++side)
+    if (pieces[side] > kBlocSize || g.board[0][side] != pieces[side]) return false;
+  return true;
+}
+
+bool LoadSavedGame(const char* path) {
+  plat::TextReader in;
+  if (!in.Open(path)) return false;
+  SavedGame g{};
+
+  if (!in.ReadDouble(g.gameTime) || !in.ReadDouble(g.totalTime[WHITE]) || !in.ReadDouble(g.totalTime[BLACK]))
+    return false;
+  if (g.gameTime < 0) g.gameTime = 0;
+  for (int side = WHITE; side <= BLACK; ++side)
+    if (g.totalTime[side] < 0) g.totalTime[side] = 0;
+
+  if (!in.ReadInt(g.sideToMove) || !in.ReadInt(g.firstSide)) return false;
+  if (g.sideToMove != WHITE && g.sideToMove != BLACK) g.sideToMove = WHITE;
+  if (g.firstSide != WHITE && g.firstSide != BLACK) g.firstSide = WHITE;
+
+  if (!in.ReadInt(g.moveNumber) || !in.ReadInt(g.roundNumber) || !in.ReadFlag(g.castlingAllowed) ||
+      !in.ReadFlag(g.queenSideCastling) || !in.ReadFlag(g.enPassantAllowed))
+    return false;
+  if (g.moveNumber < 1) g.moveNumber = 1;
+  if (g.roundNumber < 1) g.roundNumber = 1;
+
+  // The size decides how many numbers follow, so it is checked first.
+  if (!in.ReadInt(g.boardRows) || !in.ReadInt(g.boardCols) || !ValidSize(g.boardRows, g.boardCols))
+    return false;
+  const int rows = g.boardRows;
+  const int cols = g.boardCols;
+
+  if (!ReadBoard(in, g.board, rows, cols)) return false;
+
+  if (!in.ReadInt(g.defaultPromoSlot) || g.defaultPromoSlot < 1 || g.defaultPromoSlot > 4) return false;
+  for (int slot = 1; slot <= 4; ++slot)
+    if (!in.ReadInt(g.officerKinds[slot]) || g.officerKinds[slot] < 1 || g.officerKinds[slot] > kKindCount)
+      return false;
+
+  if (!in.ReadInt(g.historySlot) || g.historySlot < 0 || g.historySlot > kHistorySlots) return false;
+  for (int slot = 1; slot <= kHistorySlots; ++slot)
+    if (!ReadBoard(in, g.history[slot], rows, cols)) return false;
+
+  if (!in.ReadFlag(g.drawPending) || !in.ReadInt(g.drawSide) || !in.ReadInt(g.drawRound) ||
+      !in.ReadInt(g.drawMaterial[WHITE]) || !in.ReadInt(g.drawMaterial[BLACK]))
+    return false;
+  if (g.drawSide < 0 || g.drawSide > 2) return false;
+  // A running countdown indexes the refusing side's counts.
+  if (g.drawPending && g.drawSide == 0) return false;
+
+  if (!ValidPosition(g)) return false;
+
+  // The whole file is good: only now does the game see it.
+  gameTime = g.gameTime;
+  totalTime[WHITE] = g.totalTime[WHITE];
+  totalTime[BLACK] = g.totalTime[BLACK];
+  sideToMove = g.sideToMove;
+  firstSide = g.firstSide;
+  moveNumber = g.moveNumber;
+  roundNumber = g.roundNumber;
+  castlingAllowed = g.castlingAllowed;
+  queenSideCastling = g.queenSideCastling;
+  enPassantAllowed = g.enPassantAllowed;
+  boardRows = g.boardRows;
+  boardCols = g.boardCols;
+  for (int r = 0; r <= kMaxBoardRows; ++r)
+    for (int c = 0; c <= kMaxBoardCols; ++c) GameBoard[r][c] = g.board[r][c];
+  DefaultPromoSlot = g.defaultPromoSlot;
+  for (int slot = 1; slot <= 4; ++slot) OfficerKinds[slot] = g.officerKinds[slot];
+  HistorySlot = g.historySlot;
+  for (int slot = 1; slot <= kHistorySlots; ++slot)
+    for (int r = 0; r <= kMaxBoardRows; ++r)
+      for (int c = 0; c <= kMaxBoardCols; ++c) PositionHistory[slot][r][c] = g.history[slot][r][c];
+  drawPending = g.drawPending;
+  drawSide = g.drawSide;
+  drawRound = g.drawRound;
+  drawMaterial[WHITE] = g.drawMaterial[WHITE];
+  drawMaterial[BLACK] = g.drawMaterial[BLACK];
+  resumedGame = true;
+  return true;
+}
+
+bool SaveSavedGame(const char* path) {
+  // Without a board of a playable size there is no game to save, and the
+  // arrays would be read out of bounds.
+  if (!ValidSize(boardRows, boardCols)) return false;
+  plat::TextWriter out;
+  if (!out.Open(path)) return false;
+  const int rows = boardRows;
+  const int cols = boardCols;
+
+  out.WriteDouble(gameTime);
+  out.NextZone();
+  out.WriteDouble(totalTime[WHITE]);
+  out.NextZone();
+  out.WriteDouble(totalTime[BLACK]);
+  out.EndLine();
+
+  out.WriteInt(sideToMove);
+  out.NextZone();
+  out.WriteInt(firstSide);
+  out.EndLine();
+
+  out.WriteInt(moveNumber);
+  out.NextZone();
+  out.WriteInt(roundNumber);
+  out.NextZone();
+  out.WriteFlag(castlingAllowed);
+  out.NextZone();
+  out.WriteFlag(queenSideCastling);
+  out.NextZone();
+  out.WriteFlag(enPassantAllowed);
+  out.EndLine();
+
+  out.WriteInt(rows);
+  out.NextZone();
+  out.WriteInt(cols);
+  out.EndLine();
+
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c <= cols; ++c) out.WriteInt(GameBoard[r][c]);
+    out.EndLine();
+  }
+
+  out.WriteInt(DefaultPromoSlot);
+  for (int slot = 1; slot <= 4; ++slot) out.WriteInt(OfficerKinds[slot]);
+  out.EndLine();
+
+  out.WriteInt(HistorySlot);
+  out.EndLine();
+
+  for (int slot = 1; slot <= kHistorySlots; ++slot) {
+    WriteBoard(out, PositionHistory[slot], rows, cols);
+    out.EndLine();
+  }
+
+  out.WriteFlag(drawPending);
+  out.NextZone();
+  out.WriteInt(drawSide);
+  out.NextZone();
+  out.WriteInt(drawRound);
+  out.NextZone();
+  out.WriteInt(drawMaterial[WHITE]);
+  out.NextZone();
+  out.WriteInt(drawMaterial[BLACK]);
+  out.EndLine();
+
+  return out.Close();
+}
+
+}  // namespace
+
+bool TransferSavedGameFile(Transfer mode, const char* path) {
+  return mode == Transfer::kLoad ? LoadSavedGame(path) : SaveSavedGame(path);
+}
+
+bool TransferSavedGame(Transfer mode) { return TransferSavedGameFile(mode, kSavedGameFile); }
+
+bool LoadScoresFile(const char* path) {
+  plat::TextReader in;
+  if (!in.Open(path)) return false;
+  for (int k = 0; k <= 2; ++k) {
+    int v = 0;
+    if (!in.ReadInt(v)) return false;
+    matchTally[k] = v;
+  }
+  return true;
+}
+
+bool SaveScoresFile(const char* path) {
+  plat::TextWriter out;
+  if (!out.Open(path)) return false;
+  for (int k = 0; k <= 2; ++k) {
+    if (k > 0) out.NextZone();
+    out.WriteInt(matchTally[k]);
+  }
+  out.EndLine();
+  return out.Close();
+}
+
+bool LoadScores() { return LoadScoresFile(kScoreFile); }
+bool SaveScores() { return SaveScoresFile(kScoreFile); }
+
+bool DeleteSavedGameFile(const char* path) { return plat::DeleteTextFile(path); }
+bool DeleteSavedGame() { return DeleteSavedGameFile(kSavedGameFile); }

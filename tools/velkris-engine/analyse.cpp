@@ -1,0 +1,85 @@
+// velkris-engine analyse: the computer's choice in a saved game's position.
+#include "analyse.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ai/search.h"
+#include "platform/headless.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "rules/moves.h"
+#include "shell/state.h"
+
+namespace {
+
+// The search reads the keyboard and writes its readouts into the screen
+// model; here nobody types and nothing is shown.
+void RunSearch() {
+  plat::Headless console;
+  plat::SetTextMode(true);
+  ResetAiState();
+  searchInterrupted = false;
+  for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;
+  LoadGamePosition(GameBoard);
+  SearchBestMove();
+  if (searchInterrupted) throw UsageError("the search was interrupted");
+}
+
+// The chosen move is one of the root list, which the search leaves in place.
+int RootIndexOfBestMove() {
+  const MoveRecord& b = bestLine[1];
+  for (int i = 1; i <= MoveList[1].count; ++i) {
+    const MoveRecord& m = MoveList[1].move[i];
+    if (m.FromRow == b.FromRow && m.FromCol == b.FromCol && m.ToRow == b.ToRow && m.ToCol == b.ToCol &&
+        m.PromoKind == b.PromoKind)
+      return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int AnalyseCommand(const Args& args) {
+  std::string path;
+  int searchLevel = 0;
+  bool seeded = false;
+  std::uint64_t seed = 1;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& a = args[i];
+    if (a != "--position" && a != "--level" && a != "--seed")
+      throw UsageError("unexpected argument \"" + a + "\"");
+    if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+    const std::string& value = args[i + 1];
+    if (a == "--position") {
+      path = value;
+    } else if (a == "--level") {
+      searchLevel = static_cast<int>(ParseNumber(value, 1, 9, "--level"));
+    } else {
+      seed = static_cast<std::uint64_t>(ParseNumber(value, 0, 2147483647L, "--seed"));
+      seeded = true;
+    }
+  }
+  if (path.empty()) throw UsageError("missing --position FILE");
+  if (searchLevel == 0) throw UsageError("missing --level N (1..9)");
+
+  LoadPositionFile(path);
+  level = searchLevel;
+  // The values never depend on the draws; a fixed seed also repeats the choice
+  // among equal moves.
+  plat::SeedRandom(seeded ? seed : 1);
+  RunSearch();
+
+  std::string out;
+  if (bestLine[1].MoveStatus > 0) {
+    const int i = RootIndexOfBestMove();
+    if (i == 0) throw UsageError("internal error: the chosen move is not in the root list");
+    out += "move: " + MoveText(1, i) + "\n";
+    out += "score: " + std::to_string(bestScore[1]) + "\n";
+  } else {
+    out += "move: none\nscore: -32767\n";
+  }
+  out += "evals: " + std::to_string(static_cast<std::uint64_t>(evalCount)) + "\n";
+  std::fputs(out.c_str(), stdout);
+  return 0;
+}

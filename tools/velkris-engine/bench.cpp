@@ -1,0 +1,74 @@
+// velkris-engine bench: a fixed set of perfts over the engine's tree. The
+// leaf total is a signature of the move generator; leaves per second is the
+// speed figure.
+#include <chrono>
+#include <cstdio>
+
+#include "analyse.h"
+#include "command.h"
+#include "rules/moves.h"
+#include "rules/perft.h"
+#include "shell/state.h"
+
+namespace {
+
+struct BenchPerft {
+  const char* label;
+  NewGameOptions start;
+  int depth;
+};
+
+NewGameOptions Zorp(int rows) {
+  NewGameOptions o;
+  o.rows = rows;
+  return o;
+}
+NewGameOptions ZorpWith(int rows, bool castling, bool queenSide, bool enPassant) {
+  NewGameOptions o = Zorp(rows);
+  o.castling = castling;
+  o.queenSide = queenSide;
+  o.enPassant = enPassant;
+  return o;
+}
+NewGameOptions Zorper(int rows, std::uint64_t seed) {
+  NewGameOptions o = Zorp(rows);
+  o.zorper = true;
+  o.seeded = true;
+  o.seed = seed;
+  return o;
+}
+
+const BenchPerft kBenchPerfts[] = {
+    {"zorp 5x5", Zorp(5), 7},
+    {"zorp 6x5", Zorp(6), 6},
+    {"zorp 5x5 queen-side castling, en passant", ZorpWith(5, true, true, true), 6},
+    {"zorp 6x5 king-side castling, en passant", ZorpWith(6, true, false, true), 5},
+    {"zorper 5x5 seed 1", Zorper(5, 1), 5},
+    {"zorper 6x5 seed 2", Zorper(6, 2), 5},
+};
+
+}  // namespace
+
+int BenchCommand(const Args& args) {
+  if (!args.empty()) throw UsageError("unexpected argument \"" + args[0] + "\"");
+  std::uint64_t totalLeaves = 0;
+  double totalSeconds = 0;
+  for (const BenchPerft& b : kBenchPerfts) {
+    SetUpNewGame(b.start);
+    LoadRootPosition(GameBoard);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::uint64_t leaves = PerftRoot(b.depth, nullptr, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    totalLeaves += leaves;
+    totalSeconds += seconds;
+    std::printf("perft %d %-42s %12llu leaves %8.3f s\n", b.depth, b.label,
+                static_cast<unsigned long long>(leaves), seconds);
+    std::fflush(stdout);
+  }
+  std::printf("total leaves: %llu\n", static_cast<unsigned long long>(totalLeaves));
+  std::printf("time: %.3f s\n", totalSeconds);
+  std::printf("leaves per second: %.0f\n", totalSeconds > 0 ? totalLeaves / totalSeconds : 0.0);
+  const std::uint64_t evals = BenchSearches();
+  std::printf("bench: %llu\n", static_cast<unsigned long long>(totalLeaves + evals));
+  return 0;
+}
