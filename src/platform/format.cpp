@@ -7,12 +7,20 @@
 
 namespace {
 
-// Digits of |v| with `sig` significant digits, no exponent unless needed.
+// Digits of |v| with at most `sig` significant digits: the shortest form that
+// reads back as the same value, so 86399.99 stays 86399.99 and 1.1000001f,
+// which needs eight, is cut to seven (1.1). No exponent unless needed.
 std::string ConsoleDigits(double v, int sig) {
   v = std::fabs(v);
   if (v == 0) return "0";
+  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : "INF";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", sig - 1, v);
+  for (int p = 1; p <= sig; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
+    const double back = std::strtod(buf, nullptr);
+    const bool same = sig > 7 ? back == v : static_cast<float>(back) == static_cast<float>(v);
+    if (same) break;
+  }
   // buf: d.ddddde[+-]xx
   std::string mant;
   for (const char* p = buf; *p && *p != 'e'; ++p)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(FormatUsing, TemplatesRoundAlignAndOverflow) {
   struct Case {
     double v;
@@ -39,4 +41,15 @@ TEST(NumberText, ConsoleFormHasSignPositionAndNoSpareZeros) {
   EXPECT_EQ(NumberText(0.1), " .1");
   EXPECT_EQ(NumText(-5.7), "5");
   EXPECT_EQ(DigitChar(7), '7');
+  // The shortest form that reads back, never a long tail of rounding noise.
+  EXPECT_EQ(NumberText(86399.99), " 86399.99");
+  EXPECT_EQ(NumberText(1.0 / 3.0), " .3333333333333333");
+  EXPECT_EQ(NumberTextSingle(1.0f / 3.0f), " .3333333");
+  EXPECT_EQ(NumberTextSingle(12345678.0f), " 1.234568E+07");
+}
+
+TEST(NumberText, NonFiniteValuesDoNotCrash) {
+  EXPECT_EQ(NumberText(std::nan("")), " NAN");
+  EXPECT_EQ(NumberText(-HUGE_VAL), "-INF");
+  EXPECT_FALSE(FormatNumber(std::nan(""), "###").empty());
 }

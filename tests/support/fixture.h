@@ -20,6 +20,7 @@ class HeadlessTest : public ::testing::Test {
     plat::ResetSoundState();
     plat::ResetPointerState();
     ResetShellState();
+    console.reset();  // the old console unhooks itself before the new one hooks in
     console = std::make_unique<plat::Headless>();
     console->SetTimeLimit(24 * 3600.0);
     plat::SetTextMode(true);

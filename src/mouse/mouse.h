@@ -1,0 +1,33 @@
+// The pointing device as the game uses it: show and hide the pointer, poll the
+// buttons and the text cell under the pointer, and turn a click on a
+// question's Y, N or digit into an answer. Without a pointer every routine does
+// nothing and the buttons read as up, so input falls back to the keyboard.
+#pragma once
+
+#include <cstdint>
+
+extern bool mousePresent;
+extern std::int16_t mouseButtons;  // bits of the last poll: 1 left, 2 right, 4 middle
+extern std::int16_t mouseCol;      // 1..80 at the last poll
+extern std::int16_t mouseRow;      // 1..25 at the last poll
+
+// Once at start-up: finds the pointer unless mouseDisabled.
+void MouseStart();
+void MouseShow();
+void MouseHide();
+bool MouseShown();
+// Refreshes mouseButtons, mouseCol and mouseRow.
+void MousePoll();
+// Waits (a polling point) until no button is down, so a click is taken once,
+// on release.
+void MouseWaitRelease();
+
+// After a question ending in "(Y/N)? " whose cursor stood at (line, col): a
+// click on its Y makes the answer 'Y', on its N 'N'; anything else leaves it.
+void YesNoClick(char& answer, int line, int col);
+// A click on a digit of a numbered question written on `line` before `col`:
+// when the character shown there lies between the texts of lo and hi, it
+// becomes the result; otherwise the result is left as it is.
+void MousePickDigit(char& result, int line, int col, int lo, int hi);
+
+void ResetMouseState();

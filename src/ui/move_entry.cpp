@@ -1,0 +1,360 @@
+#include "ui/move_entry.h"
+
+#include <cstdio>
+
+#include "ai/repetition.h"
+#include "mouse/mouse.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "rules/moves.h"
+#include "ui/board_view.h"
+#include "ui/readouts.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+constexpr int kEchoColour = 15;
+constexpr int kDrawAcceptBelow = 750;
+
+// Where the next echoed character goes on the side's message line.
+int g_entryLine = 1;
+int g_entryCol = 1;
+
+// A tone and its trailing silence, then the wait for the music queue, which
+// happens whether or not sound is on.
+void Beep(double hz, double ticks, double restTicks) {
+  if (soundOn) {
+    plat::Tone(hz, ticks);
+    plat::Tone(0, restTicks);
+  }
+  plat::WaitMusicDone();
+}
+
+int UpperKey(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
+
+void Echo(int col, const char* text) {
+  MouseHide();
+  plat::SetColour(kEchoColour, panelBackground);
+  plat::Locate(g_entryLine, col);
+  plat::Write(text);
+}
+
+void StartEntryAtCursor() {
+  g_entryLine = plat::CursorLine();
+  g_entryCol = plat::CursorCol();
+}
+
+void Prompt() {
+  ClearMessageLine(sideToMove);
+  ShowMessage(sideToMove, "YOUR MOVE? ", 1);
+  StartEntryAtCursor();
+  Beep(100, 0.5, 0.1);
+  plat::DiscardKeys();
+}
+
+bool ReadSquareOf(const BoardArray& board, int& row, int& col) {
+  row = 0;
+  col = 0;
+  const int echoStart = g_entryCol;
+  char digits[2] = {0, 0};
+  int collected = 0;
+  int dr = 0;
+  int dc = 0;
+  for (;;) {
+    if (IsComputer(sideToMove) || quitRequested) {
+      MouseHide();
+      return false;
+    }
+    MouseShow();
+    MousePoll();
+    if (mouseButtons != 0) {
+      MouseWaitRelease();
+      SquareUnderMouse(dr, dc);
+      if (dr > 0 && dc > 0) {
+        char text[4] = {static_cast<char>('0' + dr), ',', static_cast<char>('0' + dc), 0};
+        Echo(echoStart, text);
+        Pause(0.25);
+        g_entryCol = echoStart + 3;
+        break;
+      }
+    }
+    const int k = UpperKey(plat::ReadKey());
+    if (k == key::kEsc || k == '0') {
+      MouseHide();
+      return true;
+    }
+    if (k == 'D' && !drawPending && !drawOfferedThisTurn) {
+      OfferDraw();
+      if (drawOfferedThisTurn) {
+        AnswerDrawOffer(board);
+        drawOfferedThisTurn = false;
+      }
+      MouseHide();
+      return true;
+    }
+    if (k == 'R' || k == 'F') {
+      AskResign();
+      MouseHide();
+      return true;
+    }
+    const int limit = collected == 0 ? boardRows : boardCols;
+    if (k >= '1' && k <= '0' + limit) {
+      digits[collected++] = static_cast<char>(k);
+      if (collected == 1) {
+        const char text[2] = {static_cast<char>(k), 0};
+        Echo(g_entryCol, text);
+        g_entryCol += 1;
+      } else {
+        const char text[3] = {',', static_cast<char>(k), 0};
+        Echo(g_entryCol, text);
+        g_entryCol += 2;
+        Pause(0.5);
+        dr = digits[0] - '0';
+        dc = digits[1] - '0';
+        break;
+      }
+      continue;
+    }
+    if (k == 0) plat::Idle();
+  }
+  row = DisplayRow(dr);
+  col = DisplayCol(dc);
+  MouseHide();
+  return true;
+}
+
+void PromotionQuestion() {
+  char text[plat::kCols + 1];
+  int n = std::snprintf(text, sizeof text, "PROMOTE TO WHAT (");
+  for (int k = 1; k <= 4; ++k) {
+    const int kind = OfficerKinds[k];
+    const char letter = kind >= 1 && kind <= kKindCount ? PieceLetter[kind] : '?';
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%s%c=%d", k > 1 ? "," : "",
+                       letter, k);
+  }
+  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ")? ");
+  ClearMessageLine(sideToMove);
+  ShowMessage(sideToMove, text, 1);
+  StartEntryAtCursor();
+  Beep(120, 0.5, 0.1);
+  plat::DiscardKeys();
+}
+
+}  // namespace
+
+bool ReadHumanMove(BoardArray& board) {
+  LoadRootPosition(board);
+  ChosenMove.MoveStatus = 0;
+  for (;;) {
+    Prompt();
+    bool restart = false;
+    int t = 1;
+    while (t <= 2) {
+      int dashCol = 0;
+      if (t == 2) {
+        dashCol = g_entryCol;
+        Echo(g_entryCol, "-");
+        g_entryCol += 1;
+      }
+      int row = 0;
+      int col = 0;
+      if (!ReadSquareOf(board, row, col)) return false;
+      if (gameOver) return true;
+      if (row == 0 || col == 0) {
+        restart = true;
+        break;
+      }
+      if (t == 1 && !(OnBoard(row, col) && IsOwnPiece(LevelSide[1], LevelBoard[1][row][col]))) {
+        restart = true;
+        break;
+      }
+      if (t == 2 && row == ChosenMove.FromRow && col == ChosenMove.FromCol) {
+        // The same square twice takes back the "-" and the to-square only.
+        Echo(dashCol, "    ");
+        g_entryCol = dashCol;
+        continue;
+      }
+      ChosenMove.MoveStatus = 1;
+      if (t == 1) {
+        ChosenMove.FromRow = static_cast<std::int16_t>(row);
+        ChosenMove.FromCol = static_cast<std::int16_t>(col);
+      } else {
+        ChosenMove.ToRow = static_cast<std::int16_t>(row);
+        ChosenMove.ToCol = static_cast<std::int16_t>(col);
+      }
+      ++t;
+    }
+    if (restart) continue;
+
+    const int side = LevelSide[1];
+    if (!IsLegalMove(1, side, ChosenMove.FromRow, ChosenMove.FromCol, ChosenMove.ToRow, ChosenMove.ToCol)) {
+      ChosenMove.MoveStatus = 0;
+      continue;
+    }
+
+    if (IsPawnLike(LevelBoard[1][ChosenMove.FromRow][ChosenMove.FromCol]) &&
+        ChosenMove.ToRow == PromoRow[side]) {
+      int number = 0;
+      do {
+        PromotionQuestion();
+        if (!ReadPromotionChoice(number)) return false;
+      } while (number < 1 || number > 4);
+      ChosenMove.PromoKind = static_cast<std::int16_t>(OfficerKinds[number]);
+    }
+
+    MouseHide();
+    if (soundOn) {
+      plat::Tone(8 * Random(4) + 49, 0.5);
+      plat::Tone(0, 0.1);
+    }
+    plat::WaitMusicDone();
+    AnnounceAndMakeMove(board);
+    return true;
+  }
+}
+
+bool ReadSquare(int& row, int& col) { return ReadSquareOf(GameBoard, row, col); }
+
+bool ReadPromotionChoice(int& number) {
+  number = 0;
+  for (;;) {
+    if (quitRequested) {
+      MouseHide();
+      return false;
+    }
+    MouseShow();
+    MousePoll();
+    if (mouseButtons != 0) {
+      MouseWaitRelease();
+      char digit = 0;
+      MousePickDigit(digit, g_entryLine, g_entryCol, 1, 4);
+      if (digit != 0) {
+        const char text[2] = {digit, 0};
+        Echo(g_entryCol, text);
+        number = digit - '0';
+        break;
+      }
+    }
+    const int k = plat::ReadKey();
+    if (k == key::kEsc || k == '0') break;
+    if (k >= '1' && k <= '4') {
+      const char text[2] = {static_cast<char>(k), 0};
+      Echo(g_entryCol, text);
+      Pause(0.5);
+      number = k - '0';
+      break;
+    }
+    if (k == 0) plat::Idle();
+  }
+  MouseHide();
+  return true;
+}
+
+void SquareUnderMouse(int& dr, int& dc) {
+  const int height = ScreenRow(2) - ScreenRow(1);
+  const int width = ScreenCol(2) - ScreenCol(1);
+  dr = 0;
+  dc = 0;
+  for (int r = 1; r <= boardRows; ++r)
+    if (ScreenRow(r) <= mouseRow && mouseRow < ScreenRow(r) + height) dr = r;
+  for (int c = 1; c <= boardCols; ++c)
+    if (ScreenCol(c) <= mouseCol && mouseCol < ScreenCol(c) + width) dc = c;
+  if (dr == 0 || dc == 0) dr = dc = 0;
+}
+
+void OfferDraw() {
+  ShowMessage(sideToMove, "OFFER A DRAW (Y/N)? ", 1);
+  Beep(1900, 1, 0.1);
+  drawOfferedThisTurn = ReadYesNo() == 'Y';
+}
+
+void AskResign() {
+  ShowMessage(sideToMove, "RESIGN (Y/N)? ", 1);
+  if (soundOn) {
+    plat::Tone(900, 1);
+    plat::Tone(0, 0.5);
+    plat::Tone(900, 0.5);
+    plat::Tone(0, 0.1);
+  }
+  plat::WaitMusicDone();
+  if (ReadYesNo() == 'Y') {
+    gameOver = true;
+    winner = 3 - sideToMove;
+  }
+}
+
+void AnswerDrawOffer(const BoardArray& board) {
+  const int other = 3 - sideToMove;
+  ShowMessage(sideToMove, "ACCEPT A DRAW (Y/N)? ", 1);
+  if (IsComputer(other)) {
+    const bool accept = evaluationScore[other] < kDrawAcceptBelow || PositionRepeated(10, 1);
+    if (accept) {
+      gameOver = true;
+      winner = 0;
+    }
+    Pause(computerPause);
+    ShowMessage(other, accept ? "I ACCEPT" : "I REFUSE", 1);
+    Pause(computerPause);
+    ClearMessageLine(other);
+  } else {
+    if (ReadYesNo() == 'Y') {
+      gameOver = true;
+      winner = 0;
+    }
+    Pause(computerPause);
+    ClearMessageLine(sideToMove);
+  }
+  if (!gameOver) {
+    drawPending = true;
+    drawSide = other;
+    drawRound = roundNumber + 10;
+    drawMaterial[WHITE] = board[0][WHITE];
+    drawMaterial[BLACK] = board[0][BLACK];
+    ShowDrawCountdown();
+  }
+}
+
+char ReadYesNo() {
+  const int line = plat::CursorLine();
+  const int col = plat::CursorCol();
+  plat::DiscardKeys();
+  for (;;) {
+    char answer = 0;
+    while (answer == 0) {
+      const int k = UpperKey(plat::ReadKey());
+      if (k > 0 && k < 256) answer = static_cast<char>(k);
+      MouseShow();
+      MousePoll();
+      if (mouseButtons != 0) {
+        MouseWaitRelease();
+        YesNoClick(answer, line, col);
+      }
+      if (answer == 0) plat::Idle();
+    }
+    MouseHide();
+    plat::Locate(line, col);
+    SetSideColour(sideToMove, 1);
+    if (answer == 'Y') {
+      plat::Write(col < 79 ? "YES" : "Y");
+      return 'Y';
+    }
+    if (answer == 'N') {
+      plat::Write(col < 80 ? "NO" : "N");
+      return 'N';
+    }
+  }
+}
+
+void ResetEntryState() {
+  g_entryLine = 1;
+  g_entryCol = 1;
+}
+
+void ResetUiState() {
+  ChosenMove = MoveRecord{};
+  ResetBoardViewState();
+  ResetEntryState();
+}
