@@ -1,0 +1,323 @@
+#include "help/help.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "support/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSnapKey = 10;  // F10 stands in for a function key pressed while the viewer waits
+
+struct Page {
+  std::vector<std::string> text;                // lines 1..22, index 0 is line 1
+  std::vector<std::vector<std::uint8_t>> attr;  // the same lines' attributes
+};
+std::vector<Page> pages;
+
+void Snapshot() {
+  Page p;
+  for (int l = 1; l <= kHelpHeight; ++l) {
+    p.text.emplace_back(plat::LineText(l));
+    p.attr.emplace_back();
+    for (int c = 1; c <= plat::kCols; ++c) p.attr.back().push_back(plat::ReadAttr(l, c));
+  }
+  pages.push_back(std::move(p));
+}
+
+std::string Padded(std::string s) {
+  s.resize(plat::kCols, ' ');
+  return s;
+}
+
+std::string Numbered(int n) { return "LINE " + std::to_string(n); }
+
+class HelpTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    console->SetTimeLimit(600);  // a viewer that never ends fails instead of hanging
+    pages.clear();
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("velkris-help-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    HeadlessTest::TearDown();
+  }
+
+  void WriteDoc(const std::string& bytes, const char* name = "velkris.doc") {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  static std::string Lines(int from, int to) {
+    std::string s;
+    for (int n = from; n <= to; ++n) s += Numbered(n) + "\r\n";
+    return s;
+  }
+
+  // Snapshots the screen at each wait for a key, then presses `keys` one by one.
+  void PageThrough(const std::vector<int>& keys) {
+    plat::SetKeyHandler(kSnapKey, Snapshot);
+    plat::EnableKey(kSnapKey);
+    double t = plat::Elapsed() + 1;
+    for (int k : keys) {
+      console->Key(key::F(kSnapKey), t);
+      console->Key(k, t + 0.5);
+      t += 1;
+    }
+  }
+
+  // A busy screen: every character and attribute value, blinking ones included.
+  static void PaintBoardLikeScreen() {
+    for (int l = 1; l <= plat::kLines; ++l)
+      for (int c = 1; c <= plat::kCols; ++c)
+        plat::PutCell(l, c, static_cast<std::uint8_t>(l * 37 + c * 11),
+                      static_cast<std::uint8_t>(l * 53 + c * 7));
+    plat::SetColour(0, 3);
+    plat::Locate(6, 29);
+    plat::Write("  \xf0    R  ");
+  }
+
+  static std::vector<plat::Cell> AllCells() {
+    std::vector<plat::Cell> v;
+    for (int l = 1; l <= plat::kLines; ++l)
+      for (int c = 1; c <= plat::kCols; ++c)
+        v.push_back(plat::Cell{plat::ReadChar(l, c), plat::ReadAttr(l, c)});
+    return v;
+  }
+
+  std::vector<double> Tones() const {
+    std::vector<double> hz;
+    for (const auto& s : console->Sounds())
+      if (!s.tune && s.hz != 0) hz.push_back(s.hz);
+    return hz;
+  }
+
+  fs::path dir_;
+  fs::path old_;
+  bool initialised_ = false;
+};
+
+TEST_F(HelpTest, PutsEveryCellBackAfterPagingInBothDisplayModes) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    colourDisplay = colour;
+    initialised_ = false;
+    WriteDoc(Lines(1, 25));
+    PaintBoardLikeScreen();
+    const auto before = AllCells();
+    const double t = plat::Elapsed();
+    console->Key(' ', t + 1);
+    console->Key('x', t + 2);
+    console->Key(key::kEsc, t + 3);
+    ShowHelp(initialised_);
+    EXPECT_TRUE(initialised_);
+    EXPECT_TRUE(console->ScriptEmpty());
+    EXPECT_TRUE(AllCells() == before);
+  }
+}
+
+TEST_F(HelpTest, TwentyFiveLinesPageAsTwentyThenFiveAndFifteenBlanksThenWrap) {
+  WriteDoc(Lines(1, 25));
+  PageThrough({' ', ' ', key::kEsc});
+  ShowHelp(initialised_);
+
+  ASSERT_EQ(pages.size(), 3u);
+  for (int i = 1; i <= 20; ++i) {
+    EXPECT_EQ(pages[0].text[i], Padded(Numbered(i))) << "page 1, text line " << i;
+    EXPECT_EQ(pages[2].text[i], Padded(Numbered(i))) << "page 3, text line " << i;
+    EXPECT_EQ(pages[1].text[i], Padded(i <= 5 ? Numbered(20 + i) : "")) << "page 2, text line " << i;
+  }
+}
+
+TEST_F(HelpTest, DrawsTitleAndFooterBarsAndWindowColours) {
+  struct Case {
+    bool colour;
+    std::uint8_t bar, text;
+  };
+  for (const Case& c : {Case{true, plat::MakeAttr(4, 7), plat::MakeAttr(15, 6)},
+                        Case{false, plat::MakeAttr(15, 0), plat::MakeAttr(0, 7)}}) {
+    SCOPED_TRACE(c.colour ? "colour" : "monochrome");
+    colourDisplay = c.colour;
+    initialised_ = false;
+    pages.clear();
+    WriteDoc("only line\r\n");
+    PageThrough({key::kEsc});
+    ShowHelp(initialised_);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string full(34, '\xdb');
+    EXPECT_EQ(pages[0].text[0], full + "INSTRUCTIONS" + full);
+    EXPECT_EQ(pages[0].text[21],
+              std::string(22, '\xdb') + "HIT SPACE BAR TO SCROLL, ESC TO EXIT" + std::string(22, '\xdb'));
+    for (int line : {1, 22})
+      for (std::uint8_t a : pages[0].attr[line - 1]) ASSERT_EQ(a, c.bar) << "line " << line;
+    for (int line = 2; line <= 21; ++line)
+      for (std::uint8_t a : pages[0].attr[line - 1]) ASSERT_EQ(a, c.text) << "line " << line;
+  }
+}
+
+TEST_F(HelpTest, WindowColoursAreFixedByTheFirstCall) {
+  WriteDoc("x\r\n");
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  colourDisplay = false;  // the flag says the settings are made: they stay
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].attr[1][0], plat::MakeAttr(15, 6));
+  EXPECT_EQ(pages[1].attr[0][0], plat::MakeAttr(4, 7));
+}
+
+TEST_F(HelpTest, LongLinesAreCutAndEveryLineEndIsALineEnd) {
+  const std::string hundred = std::string(70, 'a') + std::string(30, 'b');
+  WriteDoc(hundred + "\r\nlf\ncr\rlast without end");
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].text[1], hundred.substr(0, 80));
+  EXPECT_EQ(pages[0].text[2], Padded("lf"));
+  EXPECT_EQ(pages[0].text[3], Padded("cr"));
+  EXPECT_EQ(pages[0].text[4], Padded("last without end"));
+  EXPECT_EQ(pages[0].text[5], Padded(""));
+}
+
+TEST_F(HelpTest, ControlBytesAreShownAsCharactersNotObeyed) {
+  WriteDoc(std::string("\x1b[2J\x07\x0c\x09|\xb2", 8) + "\r\n");
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].text[1], Padded(std::string("\x1b[2J\x07\x0c\x09|\xb2", 8)));
+}
+
+TEST_F(HelpTest, AnyKeyButEscAdvancesAndEventKeysAreNotRead) {
+  WriteDoc(Lines(1, 25));
+  // No handlers: the function key reaches the key queue and must be passed over.
+  console->Key(' ', 1);
+  console->Key(key::kEnter, 2);
+  console->Key('q', 3);
+  console->Key(key::F(3), 4);
+  console->Key(key::kEsc, 5);
+  ShowHelp(initialised_);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_EQ(Tones(), (std::vector<double>{2000, 55, 55, 55, 2000}));
+}
+
+TEST_F(HelpTest, MissingAndEmptyFilesEndTheViewerAndRestoreTheScreen) {
+  struct Case {
+    const char* name;
+    bool create;
+    std::vector<double> tones;
+  };
+  for (const Case& c : {Case{"missing", false, {2000}}, Case{"empty", true, {2000, 2000}}}) {
+    SCOPED_TRACE(c.name);
+    console->ClearSounds();
+    fs::remove(dir_ / "velkris.doc");
+    if (c.create) WriteDoc("");
+    PaintBoardLikeScreen();
+    const auto before = AllCells();
+    ShowHelpFile(initialised_, "velkris.doc");  // no key is scripted: it must not wait
+    EXPECT_TRUE(AllCells() == before);
+    EXPECT_EQ(Tones(), c.tones);
+  }
+}
+
+TEST_F(HelpTest, SilentWithSoundOff) {
+  soundOn = false;
+  WriteDoc(Lines(1, 3));
+  console->Type(" ", 1);
+  console->Key(key::kEsc, 2);
+  ShowHelp(initialised_);
+  EXPECT_TRUE(console->Sounds().empty());
+}
+
+TEST_F(HelpTest, AFolderNamedLikeTheFileCountsAsUnreadable) {
+  fs::create_directory(dir_ / "velkris.doc");
+  PaintBoardLikeScreen();
+  const auto before = AllCells();
+  ShowHelp(initialised_);
+  EXPECT_TRUE(AllCells() == before);
+  EXPECT_EQ(Tones(), (std::vector<double>{2000}));
+}
+
+TEST_F(HelpTest, AStopRequestFromOutsideClosesTheWindow) {
+  WriteDoc(Lines(1, 3));
+  PaintBoardLikeScreen();
+  const auto before = AllCells();
+  plat::RaiseSignalFlag(plat::Signal::kHangup);
+  ShowHelp(initialised_);
+  EXPECT_TRUE(AllCells() == before);
+  EXPECT_EQ(plat::PendingSignal(), plat::Signal::kHangup);  // left for the shell
+}
+
+TEST_F(HelpTest, FindsTheFileHereElseTheCopyBesideTheSources) {
+  const char* src = std::getenv("VELKRIS_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(HelpFilePath(), fs::path(src) / "velkris.doc", ec)) << HelpFilePath();
+
+  // With nothing here, F5 shows the source tree's copy.
+  std::ifstream doc(fs::path(src) / "velkris.doc");
+  std::string first;
+  std::getline(doc, first);
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].text[1], Padded(first));
+
+  WriteDoc("local\r\n");
+  EXPECT_STREQ(HelpFilePath(), "velkris.doc");
+}
+
+TEST_F(HelpTest, InstalledCopyLivesUnderShareBesideBin) {
+  char out[256];
+  ASSERT_TRUE(InstalledHelpPath("/opt/vk/bin/velkris", out, sizeof out));
+  EXPECT_EQ(fs::path(out), fs::path("/opt/vk/share/velkris/velkris.doc"));
+  EXPECT_FALSE(InstalledHelpPath("velkris", out, sizeof out));
+  EXPECT_FALSE(InstalledHelpPath("", out, sizeof out));
+  char tiny[8];
+  EXPECT_FALSE(InstalledHelpPath("/opt/vk/bin/velkris", tiny, sizeof tiny));
+}
+
+TEST_F(HelpTest, RectanglesRoundTripAndRefuseWhatDoesNotFit) {
+  PaintBoardLikeScreen();
+  const auto before = AllCells();
+  std::uint8_t buf[RectBufferBytes(3, 11)];
+  ASSERT_TRUE(SaveRect(11, 35, 3, 11, buf));
+  EXPECT_EQ(buf[0], 10);
+  EXPECT_EQ(buf[1], 2);
+  EXPECT_EQ(buf[2], plat::ReadChar(11, 35));
+  EXPECT_EQ(buf[3], plat::ReadAttr(11, 35));
+
+  ASSERT_TRUE(OpenWindow(11, 35, 3, 11, 15, 4, buf));
+  EXPECT_EQ(plat::ReadChar(12, 40), ' ');
+  EXPECT_EQ(plat::ReadAttr(13, 45), plat::MakeAttr(15, 4));
+  EXPECT_EQ(plat::ReadAttr(13, 46), before[12 * 80 + 45].attr);
+  ASSERT_TRUE(CloseWindow(11, 35, buf));
+  EXPECT_TRUE(AllCells() == before);
+
+  // Too small a buffer, a rectangle off the screen, a header that overruns.
+  std::uint8_t small[RectBufferBytes(3, 11) - 1];
+  EXPECT_FALSE(SaveRect(11, 35, 3, 11, small));
+  EXPECT_FALSE(OpenWindow(24, 1, 3, 80, 15, 4, buf));
+  EXPECT_FALSE(SaveRect(1, 75, 1, 10, buf));
+  buf[0] = 79;
+  EXPECT_FALSE(RestoreRect(1, 1, buf));
+  buf[0] = 10;
+  EXPECT_FALSE(RestoreRect(1, 75, buf));
+  EXPECT_TRUE(AllCells() == before);
+}
+
+}  // namespace
