@@ -1,0 +1,19 @@
+// The computer's turn around the search (thinking time, draw offers, playing
+// the chosen move) and the per-turn count of legal moves with the two side
+// scores shown beside the board.
+#pragma once
+
+#include "rules/board.h"
+
+// Offers: at a level above kDrawOfferLevel when the best value is this bad or
+// worse; at a level above 1 when the position came up three times before.
+constexpr int kDrawOfferLevel = 4;
+constexpr int kHopelessValue = -500;
+constexpr int kRepetitionsForOffer = 3;
+
+// Plays one turn of sideToMove as the computer.
+void ComputerMove(BoardArray& board);
+// Both sides' legal moves and evaluations of the game position, and the two
+// scores beside the board. Leaves level 1 holding the position with sideToMove
+// to move.
+void CountLegalMoves(BoardArray& board);

@@ -1,0 +1,237 @@
+#include "ai/search.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "ai/evaluate.h"
+#include "ai/trace.h"
+#include "platform/format.h"
+#include "platform/halt.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "rules/diag.h"
+#include "shell/state.h"
+#include "ui/board_view.h"
+
+int searchDepth;
+int currentLevel;
+std::int16_t levelScore[kTopLevel + 1];
+std::int16_t bestScore[kSearchLevels + 1];
+std::int16_t windowLow[kSearchLevels + 1];
+std::int16_t windowHigh[kSearchLevels + 1];
+int moveIndex[kSearchLevels + 1];
+MoveRecord bestLine[kSearchLevels + 1];
+double evalCount;
+int pollCountdown;
+
+namespace {
+
+// Where this search writes its best-move text: the computer's message line,
+// fixed when the search starts.
+int bestMoveLine;
+int bestMoveCol;
+
+std::int16_t Clamp16(float d) {
+  if (d < static_cast<float>(kLost)) d = static_cast<float>(kLost);
+  if (d > static_cast<float>(kWon)) d = static_cast<float>(kWon);
+  return static_cast<std::int16_t>(d);
+}
+
+void ShowEvalCount() {
+  int line = 0;
+  int col = 0;
+  MessageLinePos(sideToMove, line, col);
+  plat::SetColour(7, panelBackground);
+  plat::Locate(line, 1);
+  plat::Write(FormatNumber(evalCount, "EVALS:#########"));
+}
+
+void WriteSpacesToLineEnd() {
+  const int n = plat::kCols - plat::CursorCol() + 1;
+  if (n > 0) plat::Write(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+}  // namespace
+
+bool IsBetterValue(int v, int b) {
+  const bool coin = plat::Rnd() < 0.5;
+  return v > b || (v == b && coin);
+}
+
+void ScoreLeaf(int L) {
+  const float e1 = EvaluateSide(L, LevelSide[L]);
+  const float e2 = EvaluateSide(L, 3 - LevelSide[L]);
+  levelScore[L] = Clamp16(e1 - e2);
+}
+
+void RecordBestMove(int L, int i) {
+  if (L == 1 && i < 1) {
+    MessageLinePos(sideToMove, bestMoveLine, bestMoveCol);
+    plat::SetColour(7, panelBackground);
+    plat::Locate(bestMoveLine, bestMoveCol);
+    WriteSpacesToLineEnd();
+    return;
+  }
+  if (L == 1) {
+    SetSideColour(sideToMove, 1);
+    plat::Locate(bestMoveLine, bestMoveCol);
+    plat::Write(FormatNumber(::level, "BEST MOVE (#): "));
+  }
+  bestLine[L] = MoveList[L].move[i];
+  if (L != 1) return;
+
+  const MoveRecord& m = bestLine[1];
+  std::string text = std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(DisplayCol(m.FromCol)) +
+                     "->" + std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(DisplayCol(m.ToCol));
+  if (TraceLevel > 0) text += " (" + std::to_string(std::abs(static_cast<int>(bestScore[1]))) + ")";
+
+  const int length = static_cast<int>(text.size());
+  if (plat::kCols - length + 1 < plat::CursorCol()) WriteSpacesToLineEnd();
+  const int line = plat::CursorLine();
+  plat::Write(text);
+  plat::SetColour(7, panelBackground);
+  if (plat::CursorLine() == line) WriteSpacesToLineEnd();
+}
+
+void UndoTriedMove(int L, int i) {
+  if (MoveList[L].move[i].MoveStatus < 1) Stop();
+  if (TraceLevel > 0) DimTraceLine(0, L);
+  if (i < 1 || i > MoveList[L].count) Stop();
+  const MoveRecord& m = MoveList[L].move[i];
+  UndoMove(1, L, LevelSide[L], m.FromRow, m.FromCol, m.ToRow, m.ToCol);
+}
+
+void PollSearchKeys() {
+  plat::Poll();  // function keys and the clock tick run here
+  if (quitRequested) {
+    interruptReason = 3;
+    searchInterrupted = true;
+    return;
+  }
+  const int k = plat::ReadKey();
+  if (k == key::kNone) return;
+  if (k == key::kEsc) {
+    // Only once there is a root move to play.
+    if (bestLine[1].MoveStatus > 0) {
+      if (soundOn) {
+        plat::Tone(1666, 0.5);
+        plat::Tone(0, 0.1);
+      }
+      plat::WaitMusicDone();
+      interruptReason = 1;
+      searchInterrupted = true;
+    }
+    return;
+  }
+  if (k == '!') {
+    if (soundOn) plat::PlayTune("MBMLT255L64O3G#GF#FEDC");
+    plat::WaitMusicDone();
+    interruptReason = 2;
+    searchInterrupted = true;
+    gameOver = true;
+    winner = 0;
+  }
+}
+
+void SearchNode() {
+  if (searchInterrupted) return;
+  TraceLevel = debugLevel;
+  ++currentLevel;
+  const int L = currentLevel;
+
+  CopyLevel(L);
+  if (TraceLevel > 0) ShowLevelBoard(L);
+  GenerateMoves(L);
+  legalMoveCount[LevelSide[L]] = MoveList[L].count;
+
+  if (L > searchDepth) {
+    // The mobility term needs both sides' counts in this position.
+    const int side = LevelSide[L];
+    LevelSide[L] = 3 - side;
+    GenerateMoves(L);
+    legalMoveCount[3 - side] = MoveList[L].count;
+    LevelSide[L] = side;
+    ScoreLeaf(L);
+    evalCount += 1;
+    ShowEvalCount();
+  } else if (MoveList[L].count < 1) {
+    levelScore[L] = kLost;
+  } else {
+    windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
+    windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
+    bestScore[L] = kLost;
+    moveIndex[L] = 0;
+    bool stopped = false;
+    while (++moveIndex[L] <= MoveList[L].count) {
+      if (--pollCountdown < 0) {
+        pollCountdown = kPollInterval;
+        PollSearchKeys();
+      }
+      if (searchInterrupted) {
+        stopped = true;
+        break;
+      }
+      TryMove(1, L, moveIndex[L]);
+      if (TraceLevel > 0) ShowWindowField(L);
+      SearchNode();
+      if (searchInterrupted) {
+        // The value of a move cut short is not used.
+        UndoTriedMove(L, moveIndex[L]);
+        stopped = true;
+        break;
+      }
+      const int v = -levelScore[L + 1];
+      levelScore[L] = static_cast<std::int16_t>(v);
+      UndoTriedMove(L, moveIndex[L]);
+      // The coin is drawn for every move compared, needed or not.
+      const bool better = IsBetterValue(v, bestScore[L]);
+      if (bestScore[L] == kLost || better) {
+        bestScore[L] = static_cast<std::int16_t>(v);
+        RecordBestMove(L, moveIndex[L]);
+      }
+      if (TraceLevel > 0) ShowValueLines(L, v);
+      if (bestScore[L] >= windowHigh[L]) break;
+      if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
+    }
+    if (!stopped) levelScore[L] = bestScore[L];
+  }
+
+  --currentLevel;
+  if (TraceLevel > 0) ShowLevelBoard(currentLevel);
+}
+
+void SearchBestMove() {
+  searchDepth = level;
+  RecordBestMove(1, 0);
+  evalCount = 0;
+  pollCountdown = 0;
+  plat::DiscardKeys();
+  for (int L = 0; L <= kSearchLevels; ++L) {
+    bestLine[L].MoveStatus = 0;
+    windowLow[L] = kLost;
+    windowHigh[L] = kWon;
+  }
+  currentLevel = 0;
+  SearchNode();
+  if (currentLevel != 0) Stop();
+}
+
+void ResetAiState() {
+  searchDepth = 0;
+  currentLevel = 0;
+  for (auto& s : levelScore) s = 0;
+  for (int L = 0; L <= kSearchLevels; ++L) {
+    bestScore[L] = 0;
+    windowLow[L] = 0;
+    windowHigh[L] = 0;
+    moveIndex[L] = 0;
+    bestLine[L] = MoveRecord{};
+  }
+  evalCount = 0;
+  pollCountdown = 0;
+  bestMoveLine = 0;
+  bestMoveCol = 0;
+}
