@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build and the tests need.
-DEPS_BUILD := cmake make g++ libncurses-dev
+DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
 DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish
 
 .PHONY: play build test test-asan bench deps deps-test install clean

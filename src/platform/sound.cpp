@@ -17,6 +17,7 @@ int g_count = 0;
 double g_lastEnd = 0;
 SoundObserver* g_observer = nullptr;
 AudioOut* g_audio = nullptr;
+bool g_enabled = true;
 std::string g_tuneError;
 
 void Drain(double now) {
@@ -86,12 +87,18 @@ class Parser {
       case 'M': {
         if (pos_ >= s_.size()) return Fail(t, "M without a letter");
         const char m = static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_++])));
-        if (m == 'B') t.background = true;
-        else if (m == 'F') t.background = false;
-        else if (m == 'L') fill_ = 1.0;
-        else if (m == 'N') fill_ = 7.0 / 8.0;
-        else if (m == 'S') fill_ = 3.0 / 4.0;
-        else return Fail(t, "unknown M command");
+        if (m == 'B')
+          t.background = true;
+        else if (m == 'F')
+          t.background = false;
+        else if (m == 'L')
+          fill_ = 1.0;
+        else if (m == 'N')
+          fill_ = 7.0 / 8.0;
+        else if (m == 'S')
+          fill_ = 3.0 / 4.0;
+        else
+          return Fail(t, "unknown M command");
         return;
       }
       case 'T':
@@ -131,8 +138,10 @@ class Parser {
     static constexpr int kStep[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     if (c < 'A' || c > 'G') return Fail(t, "unknown command");
     int semi = 12 * octave_ + kStep[c - 'A'];
-    if (pos_ < s_.size() && (s_[pos_] == '#' || s_[pos_] == '+')) ++semi, ++pos_;
-    else if (pos_ < s_.size() && s_[pos_] == '-') --semi, ++pos_;
+    if (pos_ < s_.size() && (s_[pos_] == '#' || s_[pos_] == '+'))
+      ++semi, ++pos_;
+    else if (pos_ < s_.size() && s_[pos_] == '-')
+      --semi, ++pos_;
     int len = length_;
     const std::size_t before = pos_;
     if (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
@@ -159,9 +168,20 @@ Tune ParseTune(std::string_view mml) { return Parser(mml).Run(); }
 void SetSoundObserver(SoundObserver* o) { g_observer = o; }
 void SetAudioOut(AudioOut* a) { g_audio = a; }
 
+void SetSoundEnabled(bool on) {
+  if (!on && g_enabled) {
+    g_head = g_count = 0;
+    g_lastEnd = 0;
+    if (g_audio != nullptr) g_audio->Silence();
+  }
+  g_enabled = on;
+}
+
+bool SoundEnabled() { return g_enabled; }
+
 void Tone(double hz, double ticks) {
   if (g_observer != nullptr) g_observer->OnSound(SoundRequest{false, hz, ticks, {}, Elapsed()});
-  if (ticks <= 0) return;
+  if (ticks <= 0 || !g_enabled) return;
   Enqueue(Note{hz, ticks / kTicksPerSecond, 0});
 }
 
@@ -169,6 +189,7 @@ void PlayTune(std::string_view mml) {
   if (g_observer != nullptr) g_observer->OnSound(SoundRequest{true, 0, 0, std::string(mml), Elapsed()});
   Tune t = ParseTune(mml);
   g_tuneError = t.error;
+  if (!g_enabled) return;
   for (const Note& n : t.notes) Enqueue(n);
   if (!t.background) WaitMusicDone();
 }
@@ -188,6 +209,7 @@ void ResetSoundState() {
   g_head = g_count = 0;
   g_lastEnd = 0;
   g_tuneError.clear();
+  g_enabled = true;
 }
 
 }  // namespace plat

@@ -45,8 +45,17 @@ class AudioOut {
   virtual ~AudioOut() = default;
   // `start` is the Elapsed() second at which the note begins.
   virtual void Play(double start, const Note& n) = 0;
+  // Everything queued is dropped: stop sounding at once.
+  virtual void Silence() {}
 };
 void SetAudioOut(AudioOut* a);
+
+// The platform's own guard for the game's sound switch, kept in step with
+// `soundOn` by the shell. While off, tones and tunes are still logged and tunes
+// still checked, but nothing is queued or heard; switching off also stops what
+// is sounding and empties the queue, so a wait for the music ends at once.
+void SetSoundEnabled(bool on);
+bool SoundEnabled();
 
 // A tone of `hz` (0 silence) lasting `ticks` clock ticks of 1/18.2 s.
 void Tone(double hz, double ticks);
