@@ -1,1 +1,0 @@
-// Room placeholder; removed when the room has sources.

@@ -1,0 +1,92 @@
+# Shared by the tmux runs: a private tmux server, polling waits and checks.
+# Each script sources this with the velkris binary as its first argument.
+set -u
+
+VELKRIS=${1:?usage: $0 path/to/velkris}
+TMUX_BIN=${TMUX_PROGRAM:-tmux}
+SOCKET="velkris-$(basename "$0" .sh)-$$"
+FAILED=0
+
+t() { "$TMUX_BIN" -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() { t kill-server >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- pane:" >&2
+  t capture-pane -p -t "${PANE:-vk}" >&2 2>/dev/null || true
+  FAILED=1
+  exit 1
+}
+
+# A detached session of the given size running a plain shell, with a short
+# escape-time so that Esc reaches the program at once.
+start_session() {
+  local cols=$1 rows=$2
+  t new-session -d -s vk -x "$cols" -y "$rows" \
+    "env -u TMUX LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile" || fail "tmux did not start"
+  t set -g escape-time 0
+  PANE=vk
+  wait_for 5 pane_has '^\$' || fail "no shell prompt"
+}
+
+pane_text() { t capture-pane -p -t "$PANE"; }
+pane_sgr() { t capture-pane -p -e -t "$PANE"; }
+pane_line() { pane_text | sed -n "${1}p"; }
+pane_has() { pane_text | grep -qE -- "$1"; }
+pane_lacks() { ! pane_text | grep -qE -- "$1"; }
+fmt() { t display-message -p -t "$PANE" "$1"; }
+
+# wait_for SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds.
+wait_for() {
+  local limit=$1
+  shift
+  local whole=${limit%%.*} frac=000
+  [[ $limit == *.* ]] && frac="${limit#*.}000"
+  local deadline=$(($(date +%s%3N) + whole * 1000 + 10#${frac:0:3}))
+  while :; do
+    "$@" && return 0
+    [ "$(date +%s%3N)" -ge "$deadline" ] && return 1
+    sleep 0.02
+  done
+}
+
+# The velkris started in the pane's shell, once it is running.
+game_pid() {
+  local shell_pid
+  shell_pid=$(fmt '#{pane_pid}')
+  pgrep -P "$shell_pid" -x velkris | head -1
+}
+
+game_running() { [ -n "$(game_pid)" ]; }
+
+# start_game [VAR=value...]: runs velkris in the pane's shell with that
+# environment.
+start_game() {
+  t send-keys -t "$PANE" "$* $VELKRIS; echo \"rc=\$?\"" Enter
+  wait_for 5 game_running || true
+  GAME_PID=$(game_pid)
+  [ -n "$GAME_PID" ] || fail "velkris did not start"
+}
+
+# After the game ended: normal screen, cursor shown, mouse off, line editing
+# and echo back, and the exit status printed by the shell.
+check_restored() {
+  local want_rc=$1
+  wait_for 5 pane_has "^rc=$want_rc\$" || fail "expected exit status $want_rc"
+  [ "$(fmt '#{alternate_on}')" = 0 ] || fail "alternate screen still on"
+  [ "$(fmt '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
+  [ "$(fmt '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')" = 0000 ] ||
+    fail "mouse reporting still on"
+  t send-keys -t "$PANE" "clear; stty -a | tr ';' '\\n' | tr ' ' '\\n' | grep -xE -- '-?(icanon|echo|isig|icrnl|ixon)' | tr '\\n' ' '; echo MODES-\"\"END" Enter
+  wait_for 5 pane_has 'MODES-END$' || fail "stty did not answer"
+  local modes
+  modes=$(pane_text | grep 'MODES-END$' | tail -1)
+  for m in isig icanon echo icrnl ixon; do
+    case " $modes " in
+      *" $m "*) ;;
+      *) fail "terminal mode $m not restored: $modes" ;;
+    esac
+  done
+}
