@@ -23,6 +23,8 @@ class Backend {
   // Brings the real screen up to date with the model. `urgent` is false at
   // polling points inside long work, where the back end may skip the flush.
   virtual void Present(const Screen& s, bool urgent) = 0;
+  // Switches the device's pointer reports on or off (the mouse room asks).
+  virtual void SetPointerReporting(bool on) {}
   // Gives the terminal back (idempotent).
   virtual void Shutdown() {}
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
+#include "platform/platform.h"
+
 namespace plat {
 
 namespace {
@@ -25,5 +28,7 @@ void ResetPointerState() {
   g_available = false;
   g_state = PointerState{};
 }
+
+void SetPointerReporting(bool on) { CurrentBackend().SetPointerReporting(on); }
 
 }  // namespace plat

@@ -24,5 +24,7 @@ void ReportPointer(int line, int col, int buttons);
 void SetPointerTracksMotion(bool on);
 PointerState Pointer();
 void ResetPointerState();
+// Asks the back end to start or stop pointer reports.
+void SetPointerReporting(bool on);
 
 }  // namespace plat

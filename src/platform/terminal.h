@@ -90,6 +90,7 @@ class Terminal : public Backend {
   double WallTimeOfDay() override;
   void Present(const Screen& s, bool urgent) override;
   void Shutdown() override;
+  void SetPointerReporting(bool on) override { EnableMouse(on); }
 
   // Mouse reporting (clicks, drags and plain motion where the terminal has
   // it); switched off again on every way out. Feeds plat::ReportPointer.
