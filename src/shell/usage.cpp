@@ -7,7 +7,7 @@
 
 std::string UsageText() {
   return "Usage: velkris [letters]\n"
-         "       velkris --help | --version\n"
+         "       velkris --help | --version | --terminal-check\n"
          "\n"
          "A chess-variant game for the terminal on a 5 x 5 or 6 x 5 board, played\n"
          "by two people, a person against the computer, or the computer against\n"
@@ -20,6 +20,9 @@ std::string UsageText() {
          "  D          no mouse\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
+         "  --terminal-check\n"
+         "             show the terminal's colours and glyphs and name every key\n"
+         "             and click it sends (q ends it)\n"
          "\n"
          "Keys at any time (Alt and a digit stands in for a function key the\n"
          "terminal keeps for itself):\n"

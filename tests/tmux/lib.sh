@@ -64,7 +64,7 @@ game_running() { [ -n "$(game_pid)" ]; }
 # start_game [VAR=value...]: runs velkris in the pane's shell with that
 # environment.
 start_game() {
-  t send-keys -t "$PANE" "$* $VELKRIS; echo \"rc=\$?\"" Enter
+  t send-keys -t "$PANE" "$* $VELKRIS ${VELKRIS_ARGS:-}; echo \"rc=\$?\"" Enter
   wait_for 5 game_running || true
   GAME_PID=$(game_pid)
   [ -n "$GAME_PID" ] || fail "velkris did not start"

@@ -2,6 +2,7 @@
 # SIGTERM, SIGHUP, Ctrl-C and a crash end the game with the terminal given
 # back; a closed window ends it too, instead of leaving it spinning.
 . "$(dirname "$0")/lib.sh"
+VELKRIS_ARGS=--terminal-check
 
 start_session 80 25
 

@@ -3,6 +3,7 @@
 # colours, keys answered promptly, the blink, Ctrl-Z and fg, the mouse, and
 # the terminal given back after "q".
 . "$(dirname "$0")/lib.sh"
+VELKRIS_ARGS=--terminal-check
 
 start_session 80 25
 start_game

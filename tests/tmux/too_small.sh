@@ -2,6 +2,7 @@
 # A 60 x 20 window gets a clear message instead of a clipped screen; growing
 # it to 80 x 25 and beyond draws the whole frame, centred in the border colour.
 . "$(dirname "$0")/lib.sh"
+VELKRIS_ARGS=--terminal-check
 
 start_session 60 20
 start_game

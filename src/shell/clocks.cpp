@@ -1,0 +1,192 @@
+#include "shell/clocks.h"
+
+#include <malloc.h>
+
+#include <cmath>
+
+#include "platform/format.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "shell/files.h"
+#include "shell/game.h"
+#include "shell/panel.h"
+#include "shell/state.h"
+#include "ui/board_view.h"
+#include "ui/readouts.h"
+
+namespace {
+
+constexpr const char* kEndTune = "MBMLT255L64O3C>C<C>C<C>C<C>C<C";
+constexpr const char* kNextGamePrompt = "PRESS ANY KEY FOR NEXT GAME    ";
+
+void SideColour(int side) { plat::SetColour(side == WHITE ? whiteColour : blackColour, panelBackground); }
+
+}  // namespace
+
+void ClockTick() {
+  PreserveScreenState(1);
+  ShowClock();
+  PreserveScreenState(2);
+  NoticeStopRequest();
+}
+
+std::string ClockText(double timeOfDay) {
+  // Hundredths of 50 or more round the seconds up, carrying into the hours.
+  long seconds = std::lround(std::floor(timeOfDay * 100.0 + 0.5)) / 100;
+  const long hundredths = std::lround(std::floor(timeOfDay * 100.0 + 0.5)) % 100;
+  if (hundredths >= 50) ++seconds;
+  seconds %= 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+void ShowClock() {
+  plat::SetColour(clrCyan, panelBackground);
+  plat::Locate(25, 72);
+  plat::Write(ClockText(plat::TimeOfDay()));
+  if (!gameRunning) return;
+  gameTime += 1;
+  totalTime[sideToMove] += 1;
+  moveTime[sideToMove] += 1;
+  ShowGameClock();
+  ShowSideTimes();
+}
+
+long FreeMemoryBytes() {
+  // Free space held by the allocator: the nearest thing to the old figure of
+  // free string space.
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.fordblks);
+}
+
+void ShowGameClock() {
+  plat::SetColour(clrMagenta, panelBackground);
+  plat::Locate(25, 63);
+  plat::Write(FormatDuration(gameTime));
+  if (debugLevel > 0) {
+    plat::SetColour(clrWhite, panelBackground);
+    plat::Locate(3, 72);
+    plat::Write(FormatNumber(static_cast<double>(FreeMemoryBytes()), "#######"));
+  }
+}
+
+void ShowSideTimes() {
+  plat::Locate(23, 35);
+  SideColour(WHITE);
+  plat::Write(FormatNumber(totalTime[WHITE], "WHITE:####### SEC"));
+  SideColour(BLACK);
+  plat::Write(FormatNumber(totalTime[BLACK], "  BLACK:####### SEC"));
+  plat::Locate(23, 1);
+  if (!gameRunning) {
+    plat::SetColour(clrWhite, panelBackground);
+    plat::Write(std::string(34, ' '));
+  } else {
+    SetSideColour(sideToMove, 0);
+    plat::Write(FormatNumber(moveTime[sideToMove], "CURRENT MOVE:####### SEC"));
+  }
+  plat::SetColour(clrWhite, panelBackground);
+}
+
+void ShowTurnHeader() {
+  plat::SetColour(clrWhite, panelBackground);
+  plat::Locate(1, 1);
+  plat::Write(FormatUsing(
+      "GAME:#####  ROUND:#####  MOVE:#####",
+      {static_cast<double>(gameNumber), static_cast<double>(roundNumber), static_cast<double>(moveNumber)}));
+  plat::Write("  PLAYER: ");
+  SideColour(sideToMove);
+  plat::Write(sideToMove == WHITE ? "WHITE" : "BLACK");
+  plat::SetColour(clrWhite, panelBackground);
+}
+
+void ShowMatchLine() {
+  plat::Locate(24, 1);
+  plat::SetColour(clrMagenta, panelBackground);
+  plat::Write("MATCHES: ");
+  plat::SetColour(tieColour, panelBackground);
+  plat::Write(FormatNumber(matchTally[0], "TIE:######"));
+  SideColour(WHITE);
+  plat::Write(FormatNumber(matchTally[1], "  WHITE:####"));
+  SideColour(BLACK);
+  plat::Write(FormatNumber(matchTally[2], "  BLACK:####"));
+  plat::SetColour(clrWhite, panelBackground);
+}
+
+int Centre(std::string_view text) {
+  const int k = static_cast<int>(text.size()) / 2;
+  const int col = (40 - k) % 2 == 0 ? 40 - k : 41 - k;
+  // A full-width text would land on column 0, off the screen.
+  return col < 1 ? 1 : col;
+}
+
+std::string ResultText() {
+  std::string text = winner == 0 ? "DRAW IN " : winner == WHITE ? "WHITE" : "BLACK";
+  if (winner > 0) text += " WINS ";
+  text += "GAME NUMBER" + NumberText(gameNumber) + " IN" + NumberText(roundNumber) + " ROUND";
+  if (roundNumber != 1) text += "S";
+  text += " (TIME:" + NumberText(gameTime) + " SEC)";
+  return text;
+}
+
+void FinishGame() {
+  DisableKeys({1});
+  gameRunning = false;
+  if (soundOn) plat::PlayTune(kEndTune);
+  const std::string text = ResultText();
+  plat::SetColour(clrWhite, panelBackground);
+  plat::Locate(22, 1);
+  plat::Write(std::string(80, ' '));
+  if (winner > 0) {
+    SetSideColour(winner, 2);
+  } else {
+    plat::SetColour(clrWhite + clrBright + 16, panelBackground);
+  }
+  plat::Locate(22, Centre(text));
+  plat::Write(text);
+  Pause(computerPause);
+  // A 16-bit tally would wrap to a negative score; it stops at the top.
+  if (winner >= 0 && winner <= 2 && matchTally[winner] < kTallyLimit) ++matchTally[winner];
+  ShowMatchLine();
+  if (soundOn) Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
+  SaveScores();
+  DisableKeys({5});
+  DeleteSavedGame();
+  EnableKeys({5});
+  EnableKeys({1});
+  WaitForNextGame();
+}
+
+void WaitForNextGame() {
+  plat::SetColour(clrWhite, panelBackground);
+  plat::Locate(21, 1);
+  plat::Write(std::string(80, ' '));
+  plat::SetColour(colourDisplay ? clrBlue : clrBlack, clrWhite);
+  plat::Locate(21, Centre(kNextGamePrompt));
+  plat::Write(kNextGamePrompt);
+  const int countdownCol = plat::CursorCol() - 3;
+
+  // Keys typed while the end tune plays do not skip the wait.
+  while (plat::NotesQueued() > 0 || plat::KeyWaiting()) {
+    plat::DiscardKeys();
+    NoticeStopRequest();
+    plat::Idle();
+  }
+  plat::DiscardKeys();
+
+  const double start = plat::TimeOfDay();
+  for (;;) {
+    const double remaining = kNextGameWait - std::fabs(plat::TimeOfDay() - start);
+    if (remaining <= 0) break;
+    if (plat::ReadKey() != 0) break;
+    plat::SetColour(colourDisplay ? clrRed : clrBlack, clrWhite);
+    plat::Locate(21, countdownCol);
+    plat::Write(FormatNumber(remaining, "###"));
+    plat::SetColour(clrWhite, panelBackground);
+    NoticeStopRequest();
+    if (quitRequested) ShutDown();
+    plat::Idle();
+  }
+}

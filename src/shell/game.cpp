@@ -1,0 +1,251 @@
+#include "shell/game.h"
+
+#include <cmath>
+#include <string>
+
+#include "ai/computer.h"
+#include "ai/repetition.h"
+#include "ai/trace.h"
+#include "display/closing.h"
+#include "display/display.h"
+#include "mouse/mouse.h"
+#include "platform/backend.h"
+#include "platform/halt.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/setup.h"
+#include "shell/clocks.h"
+#include "shell/files.h"
+#include "shell/panel.h"
+#include "shell/questions.h"
+#include "shell/state.h"
+#include "ui/board_view.h"
+#include "ui/move_entry.h"
+#include "ui/readouts.h"
+
+namespace {
+
+constexpr int kArrowRound = 21;  // from this round the thinking note is two arrowheads
+
+void ClearPositionHistory() {
+  HistorySlot = 0;
+  for (int slot = 1; slot <= kHistorySlots; ++slot)
+    for (int r = 0; r <= kMaxBoardRows; ++r)
+      for (int c = 0; c <= kMaxBoardCols; ++c) PositionHistory[slot][r][c] = EMPTY;
+}
+
+// Winner by material or a missing king, 0 when the game goes on. sideToMove
+// is still the side that has just moved.
+int MaterialWinner() {
+  int side = 0;
+  if (GameBoard[0][WHITE] < 1) side = BLACK;
+  if (GameBoard[0][BLACK] < 1) side = WHITE;
+  if (side != 0) return side;
+  LoadRootPosition(GameBoard);
+  if (!KingPresent[1][sideToMove]) side = 3 - sideToMove;
+  // Decides when neither king is left.
+  if (!KingPresent[1][3 - sideToMove]) side = sideToMove;
+  return side;
+}
+
+// The countdown to an agreed draw after a refused offer; true when the draw
+// has fallen due (or the position repeated).
+bool AgreedDrawDue() {
+  if (!drawPending) return false;
+  if (PositionRepeated(10, 1)) return true;
+  if (drawSide != WHITE && drawSide != BLACK) {
+    drawPending = false;
+    return false;
+  }
+  const int now = GameBoard[0][drawSide] - GameBoard[0][3 - drawSide];
+  const int then = drawMaterial[drawSide] - drawMaterial[3 - drawSide];
+  const bool holding = then >= now;
+  if (!holding) drawPending = false;
+  return drawSide == sideToMove && drawRound <= roundNumber && holding;
+}
+
+void RunProgram(int argc, char** argv, bool terminalHasColour) {
+  LoadPieceKindTable();
+  plat::SetTextMode(true);
+  plat::SetColour(7, 0);
+  plat::SetBorder(0);
+  plat::SeedRandomFromClock();
+  debugLevel = 0;
+  gameRunning = false;
+  quitRequested = false;
+  maxLevel = 9;
+  const std::string commandLine = CommandLineText(argc, argv);
+  mouseDisabled = CommandLineHas(commandLine, 'D');
+  DetectDisplay(commandLine, terminalHasColour, colourDisplay, soundOn);
+  plat::SetSoundEnabled(soundOn);  // the speaker itself stays silent too
+  ShowTitleScreen(soundOn, colourDisplay, kTitleText);
+  FixPalette(colourDisplay);
+  MouseStart();
+  InstallTraceHooks();
+  InstallEventHandlers();
+  ApplyDefaults();
+  resumedGame = false;
+  TransferSavedGame(Transfer::kLoad);
+  for (int& tally : matchTally) tally = 0;
+  LoadScores();
+  gameNumber = 0;
+  // Each pass is one game; the end of a game returns here instead of calling
+  // the next one, so a night of games never deepens the stack.
+  for (;;) StartGame();
+}
+
+}  // namespace
+
+bool StopRequested() { return plat::PendingSignal() != plat::Signal::kNone; }
+
+void NoticeStopRequest() {
+  if (!StopRequested()) return;
+  quitRequested = true;
+  if (!gameRunning) ShutDown();
+}
+
+void Beep(double hz, double ticks, double silenceTicks) {
+  if (!soundOn) return;
+  plat::Tone(hz, ticks);
+  plat::Tone(0, silenceTicks);
+  plat::WaitMusicDone();
+}
+
+int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour) {
+  plat::SetBackend(&console);
+  try {
+    RunProgram(argc, argv, terminalHasColour);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+void StartGame() {
+  plat::SetTickOn(false);
+  DisableAllKeys();
+  plat::WaitMusicDone();
+  NoticeStopRequest();
+  ++gameNumber;
+  gameRunning = false;
+  DrawPanel();
+  EnableAllKeys();
+  ShowClock();
+  plat::SetTickOn(true);
+  if (!resumedGame) AskVariant();
+  ShowTitleLine();
+  if (!resumedGame) AskBoardSize();
+  PromoRow[WHITE] = boardRows;
+  PromoRow[BLACK] = 1;
+  if (!resumedGame) {
+    PrepareNewGame();
+    SetUpPosition();
+  }
+  AskHomeRow();
+  ShowOptions();
+  DrawBoard(GameBoard);
+  DisableKeys({kLevelDownKey, kLevelUpKey});
+  AskDifficultyLevel();
+  ShowLevel();
+  EnableKeys({kLevelUpKey, kLevelDownKey});
+  if (!resumedGame) {
+    firstSide = WHITE;
+    sideToMove = firstSide;
+    roundNumber = 0;
+    moveNumber = 0;
+    ClearPositionHistory();
+    drawPending = false;
+    drawSide = 0;
+    drawRound = 0;
+    gameTime = 0;
+  }
+  totalTime[WHITE] = 0;
+  totalTime[BLACK] = 0;
+  ShowGameClock();
+  ShowSideTimes();
+  gameRunning = true;
+  gameOver = false;
+  PlayGame();
+}
+
+void PlayGame() {
+  for (;;) {
+    if (!resumedGame) {
+      ++moveNumber;
+      if (sideToMove == firstSide) ++roundNumber;
+    }
+    NoticeStopRequest();
+    if (quitRequested) ShutDown();
+    ShowTurnHeader();
+    ShowOptions();
+    ShowDrawCountdown();
+    resumedGame = false;
+    if (soundOn) {
+      plat::Tone(100 + std::round(10 * plat::Rnd()), 0.5);
+      plat::Tone(0, 0.1);
+    }
+    plat::WaitMusicDone();
+
+    CountLegalMoves(GameBoard);
+    if (legalMoveCount[sideToMove] < 1) {
+      gameOver = true;
+      winner = 3 - sideToMove;
+    }
+    if (gameOver) return FinishGame();
+
+    moveTime[sideToMove] = 0;
+    drawOfferedThisTurn = false;
+    const bool turnQuit = PlayTurn();
+    if (gameOver) return FinishGame();
+    if (turnQuit) ShutDown();
+
+    winner = MaterialWinner();
+    if (winner > 0) {
+      gameOver = true;
+      return FinishGame();
+    }
+    if (AgreedDrawDue()) {
+      gameOver = true;
+      winner = 0;
+      return FinishGame();
+    }
+    sideToMove = 3 - sideToMove;
+  }
+}
+
+bool PlayTurn() {
+  bool moved = false;
+  if (playerType[sideToMove] == KEYBOARD) {
+    moved = ReadHumanMove(GameBoard);
+    if (quitRequested) return true;
+  }
+  if (!moved) {
+    const std::string note = roundNumber < kArrowRound ? "THINKING" : std::string("\x10\x11      ");
+    ShowMessage(sideToMove, note, 2);
+    ComputerMove(GameBoard);
+    if (searchInterrupted && interruptReason == 2) ClearMessageLine(sideToMove);
+    if (searchInterrupted && interruptReason == 3) return true;
+  }
+  return false;
+}
+
+void ShutDown() {
+  // After a hang-up nobody is watching: the files are written, nothing more
+  // is shown or waited for.
+  const bool hangup = plat::PendingSignal() == plat::Signal::kHangup;
+  MouseHide();
+  plat::SetTickOn(false);
+  DisableAllKeys();
+  if (!hangup) plat::WaitMusicDone();
+  if (gameRunning) TransferSavedGame(Transfer::kSave);
+  SaveScores();
+  TransferSettings(2);
+  if (!hangup) ShowClosingScreen(colourDisplay, soundOn);
+  plat::SetColour(7, 0);
+  plat::SetBorder(0);
+  throw ProgramEnd{0};
+}

@@ -1,0 +1,302 @@
+#include "shell/questions.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "mouse/mouse.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "platform/textfile.h"
+#include "shell/clocks.h"
+#include "shell/game.h"
+#include "shell/state.h"
+#include "ui/move_entry.h"
+#include "ui/readouts.h"
+
+namespace {
+
+constexpr float kPauseLow = 0.1f;
+constexpr float kPauseHigh = 9.9f;
+
+void Blank(int line, int count) {
+  plat::Locate(line, 1);
+  plat::Write(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+// An unknown value read from a file falls back to the default.
+int ValidPlayerType(int value, int fallback) {
+  return value == KEYBOARD || value == COMPUTER ? value : fallback;
+}
+bool ValidFlag(int value, bool fallback) {
+  if (value == -1) return true;
+  if (value == 0) return false;
+  return fallback;
+}
+
+void ClampPauseAndLevel() {
+  if (!(computerPause >= kPauseLow)) computerPause = kPauseLow;  // NaN too
+  if (computerPause > kPauseHigh) computerPause = kPauseHigh;
+  if (level < 1) level = 1;
+  if (level > maxLevel) level = maxLevel;
+}
+
+void CheckColours() {
+  if (!colourDisplay) {
+    whiteColour = clrCyan;
+    blackColour = clrRed;
+    tieColour = clrGreen;
+    lightSquareColour = clrWhite;
+    return;
+  }
+  if (blackColour < 2 || blackColour > 7) blackColour = clrRed;
+  if (whiteColour < 2 || whiteColour > 7) whiteColour = clrCyan;
+  if (tieColour < 2 || tieColour > 7) tieColour = clrGreen;
+  if (lightSquareColour != clrCyan && lightSquareColour != clrWhite) lightSquareColour = clrWhite;
+  if (lightSquareColour == whiteColour)
+    lightSquareColour = lightSquareColour == clrWhite ? clrCyan : clrWhite;
+}
+
+// Each field is taken as soon as it is read; the first failure ends the
+// transfer with the rest left as they were.
+void LoadSettingFields() {
+  plat::TextReader in;
+  int value = 0;
+  if (!in.Open(kSettingsFile) || !in.ReadInt(value)) return;
+  playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
+  if (!in.ReadInt(value)) return;
+  playerType[BLACK] = ValidPlayerType(value, COMPUTER);
+  if (!in.ReadSingle(computerPause) || !in.ReadInt(level) || !in.ReadInt(value)) return;
+  variantZorper = ValidFlag(value, false);
+  if (!in.ReadInt(value)) return;
+  whiteAtBottom = ValidFlag(value, true);
+  if (!in.ReadInt(whiteColour) || !in.ReadInt(blackColour) || !in.ReadInt(tieColour)) return;
+  in.ReadInt(lightSquareColour);
+}
+
+void LoadSettings() {
+  LoadSettingFields();
+  ClampPauseAndLevel();
+  CheckColours();
+}
+
+void SaveSettings() {
+  plat::TextWriter out;
+  const bool open = out.Open(kSettingsFile);
+  if (open) {
+    out.WriteInt(playerType[WHITE]);
+    out.NextZone();
+    out.WriteInt(playerType[BLACK]);
+    out.NextZone();
+    out.WriteSingle(computerPause);
+    out.NextZone();
+    out.WriteInt(level);
+    out.EndLine();
+  }
+  ClampPauseAndLevel();
+  if (open) {
+    out.WriteFlag(variantZorper);
+    out.NextZone();
+    out.WriteFlag(whiteAtBottom);
+    out.EndLine();
+  }
+  CheckColours();
+  if (!open) return;
+  out.WriteInt(whiteColour);
+  out.NextZone();
+  out.WriteInt(blackColour);
+  out.NextZone();
+  out.WriteInt(tieColour);
+  out.NextZone();
+  out.WriteInt(lightSquareColour);
+  out.EndLine();
+  out.Close();
+}
+
+char UpperKey(int code) {
+  if (code <= 0 || code > 255) return 0;
+  return static_cast<char>(std::toupper(code));
+}
+
+// Waits for a key or a click on a digit lo..hi of the question whose cursor
+// stood at (line, col). Returns the key (or picked digit); a stop request
+// shuts down, as no game runs while the questions are asked.
+char ReadAnswerKey(int line, int col, int lo, int hi) {
+  for (;;) {
+    char answer = UpperKey(plat::ReadKey());
+    MouseShow();
+    MousePoll();
+    if (mouseButtons != 0) {
+      MouseWaitRelease();
+      MouseHide();
+      MousePickDigit(answer, line, col, lo, hi);
+    }
+    if (answer != 0) return answer;
+    NoticeStopRequest();
+    plat::Idle();
+  }
+}
+
+char ReadOneOrTwo(int line, int col) {
+  char answer = 0;
+  while (answer != '1' && answer != '2') answer = ReadAnswerKey(line, col, 1, 2);
+  return answer;
+}
+
+// The board-size and home-row questions: the answer stays visible for half a
+// second before the line is erased.
+char AskSizeOrSide(int line, const char* prompt) {
+  plat::SetColour(clrCyan + clrBright, panelBackground);
+  Blank(line, 80);
+  plat::Locate(line, 1);
+  plat::Write(prompt);
+  const int l = plat::CursorLine(), c = plat::CursorCol();
+  plat::DiscardKeys();
+  const char answer = ReadOneOrTwo(l, c);
+  plat::Locate(l, c);
+  plat::SetColour(clrPrompt, panelBackground);
+  plat::WriteChar(static_cast<std::uint8_t>(answer));
+  MouseHide();
+  Pause(0.5);
+  plat::SetColour(7, panelBackground);
+  Blank(line, 80);
+  return answer;
+}
+
+}  // namespace
+
+void ApplyDefaults() {
+  level = 0;
+  borderColour = colourDisplay ? 1 : 0;
+  panelBackground = colourDisplay ? 1 : 0;
+  computerPause = 1.0f;
+  playerType[WHITE] = KEYBOARD;
+  playerType[BLACK] = COMPUTER;
+  blackColour = clrRed;
+  whiteColour = clrWhite;
+  tieColour = clrGreen;
+  lightSquareColour = clrCyan;
+  variantZorper = false;
+  whiteAtBottom = true;
+  castlingAllowed = false;
+  queenSideCastling = false;
+  enPassantAllowed = false;
+  TransferSettings(1);
+}
+
+void TransferSettings(int mode) {
+  if (mode == 1) LoadSettings();
+  if (mode == 2) SaveSettings();
+}
+
+char AskOneOrTwo(int line, const char* prompt) {
+  plat::SetColour(7, panelBackground);
+  Blank(line, 30);
+  plat::SetColour(clrPrompt, panelBackground);
+  plat::Locate(line, 1);
+  plat::Write(prompt);
+  const int l = plat::CursorLine(), c = plat::CursorCol();
+  plat::DiscardKeys();
+  const char answer = ReadOneOrTwo(l, c);
+  plat::Locate(l, c);
+  plat::SetColour(clrPrompt, panelBackground);
+  plat::WriteChar(static_cast<std::uint8_t>(answer));
+  MouseHide();
+  plat::SetColour(7, panelBackground);
+  Blank(line, 80);
+  return answer;
+}
+
+void AskVariant() {
+  variantZorper = AskOneOrTwo(3, "ZORP (1) OR ZORPER (2) CHESS? ") == '2';
+  castlingAllowed = false;
+  if (!variantZorper) AskCastling();
+  AskEnPassant();
+}
+
+void AskCastling() {
+  plat::SetColour(clrMagenta + clrBright, panelBackground);
+  Blank(4, 30);
+  plat::Locate(4, 1);
+  plat::Write("CASTLING PERMITTED (Y/N)? ");
+  sideToMove = WHITE;  // the echo comes in White's colour
+  castlingAllowed = ReadYesNo() == 'Y';
+  NoticeStopRequest();
+  if (castlingAllowed) queenSideCastling = AskOneOrTwo(4, "QUEEN SIDE (1) OR KING SIDE (2)? ") == '1';
+  plat::SetColour(7, panelBackground);
+  Blank(4, 80);
+}
+
+void AskEnPassant() { enPassantAllowed = AskOneOrTwo(5, "EN PASSANT ALLOWED (1=NO, 2=YES)? ") == '2'; }
+
+void AskBoardSize() {
+  if (BothComputer()) {
+    if (boardRows < 1 || boardCols < 1) {
+      boardRows = Random(2) + 4;
+      boardCols = 5;
+    }
+    return;
+  }
+  const char answer = AskSizeOrSide(5, "BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)? ");
+  boardRows = answer == '1' ? 5 : 6;
+  boardCols = 5;
+}
+
+void AskHomeRow() {
+  whiteAtBottom = AskSizeOrSide(6, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN? ") == '1';
+}
+
+void ShowTitleLine() {
+  plat::SetColour(7, panelBackground);
+  Blank(2, 80);
+  std::string title = variantZorper ? "ZORPER" : "ZORP";
+  title += "(TM) CHESS VARIANT. (C) THE VELKRIS DEVELOPERS, ALL RIGHTS RESERVED.";
+  plat::SetColour(0, panelBackground);
+  plat::Locate(2, Centre(title));
+  plat::Write(title);
+}
+
+void ShowOptions() {
+  plat::SetColour(clrRed, panelBackground);
+  plat::Locate(1, 60);
+  plat::Write(castlingAllowed ? "CASTLING" : "        ");
+  plat::SetColour(clrMagenta, panelBackground);
+  plat::Locate(1, 70);
+  plat::Write(enPassantAllowed ? "EN PASSANT" : "          ");
+}
+
+void AskDifficultyLevel() {
+  for (;;) {
+    plat::SetColour(clrPrompt, panelBackground);
+    Blank(1, 80);
+    Beep(432, 0.5, 0.1);
+    plat::SetColour(clrPrompt, panelBackground);
+    plat::Locate(1, 1);
+    std::string prompt = "DIFFICULTY LEVEL (";
+    for (int n = 1; n <= maxLevel; ++n) {
+      if (n > 1) prompt += ',';
+      prompt += std::to_string(n);
+    }
+    prompt += ")? ";
+    plat::Write(prompt);
+    const int l = plat::CursorLine(), c = plat::CursorCol();
+    plat::WaitMusicDone();
+    plat::DiscardKeys();
+    const char key = ReadAnswerKey(l, c, 1, maxLevel);
+    MouseHide();
+    plat::Locate(l, c);
+    const std::string highest = std::to_string(maxLevel);
+    const std::string typed(1, key);
+    if (typed < "1" || typed > highest) continue;
+    plat::SetColour(clrPrompt, panelBackground);
+    plat::WriteChar(static_cast<std::uint8_t>(key));
+    Pause(0.25);
+    level = key - '0';
+    if (level < 1 || level > maxLevel) continue;
+    break;
+  }
+  plat::SetColour(7, panelBackground);
+  Blank(1, 80);
+}

@@ -1,0 +1,27 @@
+#include "shell/reset.h"
+
+#include "ai/repetition.h"
+#include "ai/search.h"
+#include "mouse/mouse.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
+#include "platform/sound.h"
+#include "platform/textfile.h"
+#include "rules/board.h"
+#include "shell/panel.h"
+#include "shell/state.h"
+#include "ui/ui_state.h"
+
+void ResetProgramState() {
+  plat::ResetPlatformState();
+  plat::ResetSoundState();
+  plat::ResetPointerState();
+  plat::InjectWriteFault(-1);
+  ResetShellState();
+  ResetRulesState();
+  ResetUiState();
+  ResetAiState();
+  for (auto& score : evaluationScore) score = 0;  // the repetition file has no reset of its own
+  ResetMouseState();
+  ResetPanelState();
+}

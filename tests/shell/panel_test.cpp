@@ -1,0 +1,243 @@
+// The panel, the key handlers and the quit question.
+#include "shell/panel.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/halt.h"
+#include "shell/clocks.h"
+#include "shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class PanelTest : public ShellRun {
+ protected:
+  void SetUp() override {
+    ShellRun::SetUp();
+    plat::SetTextMode(true);
+    level = 1;
+    DrawPanel();
+  }
+  // Presses an event key and lets it be handled.
+  void Press(int code) {
+    console().Key(code);
+    plat::Poll();
+  }
+};
+
+TEST_F(PanelTest, PanelLegendsStandAtTheirPlaces) {
+  EXPECT_EQ(Cells(25, 1, 45), "F1=QUIT F2=MUTE  F3/F4=WHITE/BLACK   F5=HELP ");
+  EXPECT_EQ(Cells(25, 46, 15), "F7/F8=LEVEL (1)");
+  EXPECT_EQ(Cells(24, 45, 3), "F6=");
+  EXPECT_EQ(plat::ReadChar(24, 48), 2);
+  EXPECT_EQ(plat::ReadAttr(24, 48), plat::MakeAttr(whiteColour, 1));
+  EXPECT_EQ(Cells(24, 50, 3), "F9=");
+  EXPECT_EQ(plat::ReadChar(24, 53), 1);
+  EXPECT_EQ(plat::ReadAttr(24, 53), plat::MakeAttr(blackColour, 1));
+  EXPECT_EQ(Cells(24, 55, 25), "F3:WHITE=KBD F4:BLACK=CMP");
+  EXPECT_EQ(plat::ReadAttr(24, 55), plat::MakeAttr(whiteColour, 1));
+  EXPECT_EQ(plat::ReadAttr(24, 68), plat::MakeAttr(blackColour, 1));
+  EXPECT_EQ(Cells(23, 77, 3), "1.0");
+  EXPECT_EQ(plat::Border(), 1);
+  soundOn = false;
+  ShowSoundLegend();
+  EXPECT_EQ(Cells(25, 9, 8), "F2=SOUND");
+}
+
+TEST_F(PanelTest, LevelKeysStopAtTheirBounds) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  struct Case {
+    int from, key, to;
+  };
+  const Case cases[] = {{1, key::F(7), 1}, {9, key::F(8), 9}, {5, key::F(7), 4}, {5, key::F(8), 6}};
+  for (const Case& k : cases) {
+    level = k.from;
+    Press(k.key);
+    EXPECT_EQ(level, k.to);
+    EXPECT_EQ(Cells(25, 46, 15), "F7/F8=LEVEL (" + std::to_string(k.to) + ")");
+  }
+  // Disabled during the level question.
+  DisableKeys({7, 8});
+  Press(key::F(8));
+  EXPECT_EQ(level, 6);
+}
+
+TEST_F(PanelTest, PauseKeysStepInSinglePrecisionAndStopAtTheBounds) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  computerPause = 0.1f;
+  Press(key::kDown);
+  EXPECT_FLOAT_EQ(computerPause, 0.1f);
+  EXPECT_EQ(Cells(23, 77, 3), "0.1");
+  computerPause = 9.9f;
+  Press(key::kUp);
+  EXPECT_FLOAT_EQ(computerPause, 9.9f);
+  EXPECT_EQ(Cells(23, 77, 3), "9.9");
+  computerPause = 1.0f;
+  float expected = 1.0f;
+  for (int i = 0; i < 13; ++i) {
+    Press(key::kUp);
+    expected += 0.1f;
+  }
+  EXPECT_EQ(computerPause, expected);  // the single-precision sum, not 2.3 exactly
+  EXPECT_EQ(Cells(23, 77, 3), "2.3");
+  // The cursor and colours of an interrupted prompt are kept.
+  plat::Locate(5, 20);
+  plat::SetColour(14, 1);
+  Press(key::kDown);
+  EXPECT_EQ(plat::CursorLine(), 5);
+  EXPECT_EQ(plat::CursorCol(), 20);
+  EXPECT_EQ(plat::Foreground(), 14);
+}
+
+TEST_F(PanelTest, ColourKeysNeverGiveBothSidesOneColourNorTheTieEither) {
+  whiteColour = 3;
+  blackColour = 4;
+  NextWhiteColour();
+  EXPECT_EQ(whiteColour, 5);
+  for (int i = 0; i < 40; ++i) {
+    if (i % 3 == 0) {
+      NextBlackColour();
+    } else {
+      NextWhiteColour();
+    }
+    EXPECT_NE(whiteColour, blackColour);
+    EXPECT_GE(whiteColour, 2);
+    EXPECT_LE(whiteColour, 7);
+    EXPECT_GE(blackColour, 2);
+    EXPECT_LE(blackColour, 7);
+    EXPECT_NE(tieColour, whiteColour);
+    EXPECT_NE(tieColour, blackColour);
+    EXPECT_NE(lightSquareColour, whiteColour);
+    EXPECT_EQ(plat::ReadAttr(24, 48), plat::MakeAttr(whiteColour, 1));
+    EXPECT_EQ(plat::ReadAttr(24, 53), plat::MakeAttr(blackColour, 1));
+    EXPECT_EQ(plat::ReadAttr(24, 10), plat::MakeAttr(tieColour, 1));  // the draw count
+  }
+}
+
+TEST_F(PanelTest, MonochromeColourAndBorderKeysDoNothingVisible) {
+  colourDisplay = false;
+  FixPalette(false);
+  panelBackground = borderColour = 0;
+  DrawPanel();
+  const plat::Screen before = plat::TheScreen();
+  NextWhiteColour();
+  NextBlackColour();
+  NextBorderColour();
+  EXPECT_EQ(plat::Border(), 0);
+  EXPECT_EQ(borderColour, 0);
+  EXPECT_EQ(whiteColour, 7);
+  for (int l = 1; l <= plat::kLines; ++l)
+    for (int c = 1; c <= plat::kCols; ++c) EXPECT_EQ(plat::TheScreen().cell[l][c], before.cell[l][c]);
+}
+
+TEST_F(PanelTest, BorderKeyCyclesThroughEightColours) {
+  borderColour = 6;
+  const int expected[] = {7, 0, 1, 2};
+  for (int e : expected) {
+    NextBorderColour();
+    EXPECT_EQ(borderColour, e);
+    EXPECT_EQ(plat::Border(), e);
+  }
+}
+
+TEST_F(PanelTest, PlayerKeysSwitchTheSides) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  Press(key::F(3));
+  Press(key::F(4));
+  EXPECT_EQ(playerType[WHITE], COMPUTER);
+  EXPECT_EQ(playerType[BLACK], KEYBOARD);
+  EXPECT_EQ(Cells(24, 55, 25), "F3:WHITE=CMP F4:BLACK=KBD");
+}
+
+class QuitBoxTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    // Something under the box worth restoring: varied characters and colours.
+    for (int l = 10; l <= 14; ++l) {
+      plat::Locate(l, 30);
+      plat::SetColour((l * 3) % 16 + 16 * (l % 2), l % 8);
+      plat::Write("ABCDEFGHIJKLMNOPQRSTU");
+    }
+    plat::Locate(7, 12);
+    plat::SetColour(11, 3);
+  }
+  void Answer(int code) {
+    console().Key(code, console().Monotonic() + 0.5);
+    QuitConfirmation();
+  }
+};
+
+TEST_F(QuitBoxTest, DeclinedQuitRestoresTheScreenCellForCell) {
+  const plat::Screen before = plat::TheScreen();
+  bool boxShown = false;
+  console().AnswerContaining("QUIT?  ", "", 12).onSight = [&] {
+    boxShown = plat::ReadChar(11, 35) == 177 && plat::ReadChar(13, 45) == 177 &&
+               plat::ReadAttr(12, 37) == plat::MakeAttr(31, 4);
+  };
+  Answer('N');
+  EXPECT_TRUE(boxShown);
+  EXPECT_FALSE(quitRequested);
+  for (int l = 1; l <= plat::kLines; ++l)
+    for (int c = 1; c <= plat::kCols; ++c)
+      EXPECT_EQ(plat::TheScreen().cell[l][c], before.cell[l][c]) << l << "," << c;
+  EXPECT_EQ(plat::CursorLine(), 7);
+  EXPECT_EQ(plat::CursorCol(), 12);
+  EXPECT_EQ(plat::Foreground(), 11);
+  EXPECT_EQ(plat::Background(), 3);
+}
+
+TEST_F(QuitBoxTest, YQAndEscapeConfirmDuringAGame) {
+  gameRunning = true;
+  for (int code : std::initializer_list<int>{'Y', 'y', 'Q', 'q', key::kEsc}) {
+    quitRequested = false;
+    plat::Locate(1, 77);
+    plat::Write("    ");
+    Answer(code);
+    EXPECT_TRUE(quitRequested) << code;
+    EXPECT_EQ(Cells(1, 77, 4), "QUIT");
+    EXPECT_EQ(plat::ReadAttr(1, 77), plat::MakeAttr(7 + 8 + 16, 1));
+  }
+  for (int code : std::initializer_list<int>{'N', 'x', ' ', key::kEnter}) {
+    quitRequested = false;
+    Answer(code);
+    EXPECT_FALSE(quitRequested) << code;
+  }
+}
+
+TEST_F(QuitBoxTest, CtrlKCyclesTheDebugLevelAndDeclines) {
+  for (int expected : {1, 2, 0, 1}) {
+    Answer(key::kCtrlK);
+    EXPECT_EQ(debugLevel, expected);
+    EXPECT_FALSE(quitRequested);
+  }
+}
+
+TEST_F(QuitBoxTest, ConfirmedWithNoGameRunningEndsTheProgram) {
+  gameRunning = false;
+  EXPECT_THROW(Answer('Y'), ProgramEnd);
+  EXPECT_TRUE(Exists("VELKRIS.SET"));
+  EXPECT_TRUE(Exists("VELKRIS.SCR"));
+  EXPECT_FALSE(Exists("VELKRIS.TMP"));
+}
+
+TEST_F(QuitBoxTest, QuitKeyIsOffWhileItsBoxIsUp) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  gameRunning = true;
+  console().Key(key::F(1), console().Monotonic() + 0.2);
+  console().Key(key::F(1), console().Monotonic() + 0.3);
+  console().Key('N', console().Monotonic() + 0.6);
+  console().Key('x', console().Monotonic() + 0.7);
+  plat::Poll();
+  for (int i = 0; i < 40; ++i) plat::Idle();
+  EXPECT_TRUE(plat::KeyEnabled(1));
+  EXPECT_EQ(plat::ReadKey(), 'x');  // the second F1 did not open a second box
+  EXPECT_FALSE(quitRequested);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real binary in an 80 x 25 tmux window with no files: the questions, two
+# moves from the keyboard, F1 and Y; the saved game resumed by a second start;
+# then a hang-up during the game, which saves it and leaves the terminal clean.
+. "$(dirname "$0")/lib.sh"
+
+WORK=$(mktemp -d /tmp/velkris-tmux-XXXXXX)
+trap 'cleanup; rm -rf "$WORK"' EXIT
+
+answer() {  # answer REGEX KEYS...: waits for a question, then types the answer
+  local re=$1
+  shift
+  wait_for 10 pane_has "$re" || fail "no question matching: $re"
+  sleep 0.2
+  t send-keys -t "$PANE" "$@"
+}
+
+# "YOUR MOVE? " on White's line with nothing typed after it yet.
+fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
+no_fresh_prompt() { ! fresh_prompt; }
+
+type_move() {  # type_move DIGITS: one move at a fresh prompt
+  wait_for 20 fresh_prompt || fail "no move prompt"
+  sleep 0.2
+  local k
+  for k in $(echo "$1" | grep -o .); do
+    t send-keys -t "$PANE" "$k"
+    sleep 0.1
+  done
+  wait_for 10 no_fresh_prompt || fail "the move was not taken"
+}
+
+# CPU seconds (user + system) used by a process so far.
+cpu_seconds() { awk '{ printf "%.2f", ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$1/stat"; }
+
+start_session 80 25
+t send-keys -t "$PANE" "cd $WORK" Enter
+
+# First run: no files.
+start_game
+answer 'PRESS SPACE BAR TO BEGIN-' Space
+answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
+answer 'CASTLING PERMITTED \(Y/N\)\?' n
+answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
+answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
+answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+pane_has 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || fail "match line not at zero"
+type_move 4131
+type_move 5534
+wait_for 20 fresh_prompt || fail "no third move prompt"
+
+# Waiting for a person costs next to no CPU.
+before=$(cpu_seconds "$GAME_PID")
+sleep 5
+after=$(cpu_seconds "$GAME_PID")
+cpu=$(awk "BEGIN { printf \"%.1f\", ($after - $before) / 5 * 100 }")
+echo "CPU while waiting for a move: ${cpu}%"
+awk "BEGIN { exit !($cpu < 5) }" || fail "waiting for a move used ${cpu}% CPU"
+
+t send-keys -t "$PANE" F1
+answer 'QUIT\?' y
+check_restored 0
+[ -s "$WORK/VELKRIS.TMP" ] || fail "no saved game after a quit during the game"
+[ -s "$WORK/VELKRIS.SET" ] || fail "no settings file"
+[ -s "$WORK/VELKRIS.SCR" ] || fail "no score file"
+# Everything but the clocks of line 1 must come back as it was.
+saved=$(tail -n +2 "$WORK/VELKRIS.TMP")
+
+# Second run: the saved game comes back; only the home row and level are asked.
+t send-keys -t "$PANE" "clear" Enter
+start_game
+answer 'PRESS SPACE BAR TO BEGIN-' Space
+answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+pane_lacks 'ZORP \(1\) OR ZORPER' || fail "variant asked again for a resumed game"
+answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+wait_for 20 fresh_prompt || fail "resumed game shows no move prompt"
+pane_has 'GAME: +1  ROUND: +3  MOVE: +5  PLAYER: WHITE' || fail "resumed game counted its first turn again"
+pane_lacks 'BOARD SIZE' || fail "board size asked for a resumed game"
+
+# A closed terminal: the game is saved, nothing more is shown, the terminal is
+# given back.
+rm -f "$WORK/VELKRIS.TMP"
+kill -HUP "$GAME_PID"
+wait_for 5 pane_has '^rc=' || fail "velkris did not end on SIGHUP"
+check_restored 129
+[ -s "$WORK/VELKRIS.TMP" ] || fail "no saved game after SIGHUP"
+[ "$(tail -n +2 "$WORK/VELKRIS.TMP")" = "$saved" ] || fail "the game saved at SIGHUP is not the resumed one"
+echo "PASS"
