@@ -55,6 +55,13 @@ void Prompt() {
   plat::DiscardKeys();
 }
 
+// A hang-up or stop signal ends the entry at once as a confirmed quit does.
+bool StopFromOutside() {
+  if (plat::PendingSignal() == plat::Signal::kNone) return false;
+  quitRequested = true;
+  return true;
+}
+
 bool ReadSquareOf(const BoardArray& board, int& row, int& col) {
   row = 0;
   col = 0;
@@ -64,7 +71,7 @@ bool ReadSquareOf(const BoardArray& board, int& row, int& col) {
   int dr = 0;
   int dc = 0;
   for (;;) {
-    if (IsComputer(sideToMove) || quitRequested) {
+    if (StopFromOutside() || IsComputer(sideToMove) || quitRequested) {
       MouseHide();
       return false;
     }
@@ -221,7 +228,7 @@ bool ReadSquare(int& row, int& col) { return ReadSquareOf(GameBoard, row, col); 
 bool ReadPromotionChoice(int& number) {
   number = 0;
   for (;;) {
-    if (quitRequested) {
+    if (StopFromOutside() || quitRequested) {
       MouseHide();
       return false;
     }
@@ -332,6 +339,8 @@ char ReadYesNo() {
         MouseWaitRelease();
         YesNoClick(answer, line, col);
       }
+      // A closed terminal or a stop signal answers no: nobody is left to ask.
+      if (answer == 0 && plat::PendingSignal() != plat::Signal::kNone) answer = 'N';
       if (answer == 0) plat::Idle();
     }
     MouseHide();

@@ -315,6 +315,24 @@ TEST_F(EntryTest, EntryEndsWithoutAMoveWhenTheSideGoesToTheComputerOrQuitIsReque
   }
 }
 
+TEST_F(EntryTest, AStopSignalEndsTheEntryAtOnceAsAQuit) {
+  KeysAt(1.0, "4");
+  At(1.5, [] { plat::RaiseSignalFlag(plat::Signal::kHangup); });
+  KeysAt(3.0, "131");
+  EXPECT_FALSE(ReadHumanMove(GameBoard));
+  EXPECT_TRUE(quitRequested);
+  EXPECT_EQ(GameBoard[2][1], -PAWN);
+  EXPECT_LT(Now(), 2.0) << "it waited for more keys";
+}
+
+TEST_F(EntryTest, AStopSignalAnswersAYesNoQuestionWithNo) {
+  ShowMessage(WHITE, "RESIGN (Y/N)? ", 1);
+  At(2.0, [] { plat::RaiseSignalFlag(plat::Signal::kTerminate); });
+  EXPECT_EQ(ReadYesNo(), 'N');
+  EXPECT_LT(Now(), 2.5);
+  EXPECT_EQ(Trimmed(kWhiteLine, 29).substr(0, 16), "RESIGN (Y/N)? NO");
+}
+
 TEST_F(EntryTest, QuitAtThePromotionQuestionEndsWithoutAMove) {
   Place({"..K..", ".....", ".....", "P....", "....k"});
   KeysAt(1.0, "2111");
