@@ -1,5 +1,6 @@
 // velkris: the game in the terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
       status = VelkrisMain(argc, argv, terminal, terminal.ColourPalette() != plat::term::Palette::kMono);
     }
     terminal.Shutdown();
+    // For measuring the front end: VELKRIS_STATS=FILE gets the flush figures.
+    if (const char* path = std::getenv("VELKRIS_STATS")) {
+      if (std::FILE* f = std::fopen(path, "w")) {
+        const plat::TermStats st = plat::TerminalStats();
+        std::fprintf(f, "frames %ld cells %ld flush_seconds %.3f run_seconds %.3f\n", st.presents, st.cellsSent,
+                     st.presentSeconds, plat::Elapsed());
+        std::fclose(f);
+      }
+    }
     if (plat::PendingSignal() != plat::Signal::kNone) status = plat::ExitStatusFor(plat::PendingSignal());
   } catch (const FatalStop&) {
     std::fputs("STOP\n", stderr);
