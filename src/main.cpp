@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     if (const char* path = std::getenv("VELKRIS_STATS")) {
       if (std::FILE* f = std::fopen(path, "w")) {
         const plat::TermStats st = plat::TerminalStats();
-        std::fprintf(f, "frames %ld cells %ld flush_seconds %.3f run_seconds %.3f\n", st.presents, st.cellsSent,
-                     st.presentSeconds, plat::Elapsed());
+        std::fprintf(f, "frames %ld cells %ld flush_seconds %.3f run_seconds %.3f\n", st.presents,
+                     st.cellsSent, st.presentSeconds, plat::Elapsed());
         std::fclose(f);
       }
     }

@@ -38,7 +38,8 @@ std::string ConsoleDigits(double v, int sig) {
   }
   if (exp < 0) return "." + std::string(static_cast<std::size_t>(-exp - 1), '0') + mant;
   if (n <= exp + 1) return mant + std::string(static_cast<std::size_t>(exp + 1 - n), '0');
-  return mant.substr(0, static_cast<std::size_t>(exp + 1)) + "." + mant.substr(static_cast<std::size_t>(exp + 1));
+  return mant.substr(0, static_cast<std::size_t>(exp + 1)) + "." +
+         mant.substr(static_cast<std::size_t>(exp + 1));
 }
 
 std::string Signed(double v, int sig) {

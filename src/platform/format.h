@@ -15,8 +15,8 @@ inline std::string FormatNumber(double value, std::string_view tmpl) { return Fo
 // The console form without the trailing space: " " or "-", then the digits,
 // rounded to 7 significant digits (single precision) or 16 (double), without
 // trailing zeros or a leading zero (0.1 -> " .1", 1.1000001f -> " 1.1").
-std::string NumberText(double value);        // double precision
-std::string NumberTextSingle(float value);   // single precision
+std::string NumberText(double value);       // double precision
+std::string NumberTextSingle(float value);  // single precision
 // The digits of the integer part without the sign position.
 std::string NumText(double value);
 inline char DigitChar(int n) { return static_cast<char>(n + 48); }

@@ -33,8 +33,8 @@ struct Ring {
   void Clear() { head = count = 0; }
 };
 
-Ring<256> g_keys;     // ordinary keys for the readers
-Ring<64> g_pending;   // enabled event keys not yet handled
+Ring<256> g_keys;    // ordinary keys for the readers
+Ring<64> g_pending;  // enabled event keys not yet handled
 
 Handler g_keyHandler[key::kEventKeys + 1];
 bool g_keyEnabled[key::kEventKeys + 1];
@@ -165,7 +165,9 @@ double TimeOfDay() {
   return std::floor(t * 100.0) / 100.0;
 }
 
-long TickCount() { return static_cast<long>(std::floor(std::fmod(g_backend->WallTimeOfDay(), 86400.0) * kTicksPerSecond)); }
+long TickCount() {
+  return static_cast<long>(std::floor(std::fmod(g_backend->WallTimeOfDay(), 86400.0) * kTicksPerSecond));
+}
 
 double Elapsed() { return g_backend->Monotonic(); }
 

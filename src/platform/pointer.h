@@ -9,10 +9,11 @@ constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
 
 struct PointerState {
-  int line = 1;     // 1..25 on the 80 x 25 screen
-  int col = 1;      // 1..80
-  int buttons = 0;  // kButton* bits held now
+  int line = 1;               // 1..25 on the 80 x 25 screen
+  int col = 1;                // 1..80
+  int buttons = 0;            // kButton* bits held now
   bool tracksMotion = false;  // the terminal reports movement, not only clicks
+  bool reported = false;      // a report has come, so line and col are real
 };
 
 // Whether a pointer can be had at all (the terminal reports mouse events).
@@ -23,6 +24,10 @@ bool PointerAvailable();
 void ReportPointer(int line, int col, int buttons);
 void SetPointerTracksMotion(bool on);
 PointerState Pointer();
+// The buttons pressed since the last call, also those released again since
+// (a click that came and went between two looks would otherwise be lost).
+// Presses older than `maxAge` seconds are dropped: nobody was listening.
+int TakePointerPresses(double maxAge);
 void ResetPointerState();
 // Asks the back end to start or stop pointer reports.
 void SetPointerReporting(bool on);

@@ -31,13 +31,6 @@ namespace {
 
 constexpr int kArrowRound = 21;  // from this round the thinking note is two arrowheads
 
-void ClearPositionHistory() {
-  HistorySlot = 0;
-  for (int slot = 1; slot <= kHistorySlots; ++slot)
-    for (int r = 0; r <= kMaxBoardRows; ++r)
-      for (int c = 0; c <= kMaxBoardCols; ++c) PositionHistory[slot][r][c] = EMPTY;
-}
-
 // Winner by material or a missing king, 0 when the game goes on. sideToMove
 // is still the side that has just moved.
 int MaterialWinner() {
@@ -100,6 +93,8 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
 
 }  // namespace
 
+TurnHook afterTurnHook = nullptr;
+
 bool StopRequested() { return plat::PendingSignal() != plat::Signal::kNone; }
 
 void NoticeStopRequest() {
@@ -157,7 +152,7 @@ void StartGame() {
     sideToMove = firstSide;
     roundNumber = 0;
     moveNumber = 0;
-    ClearPositionHistory();
+    PrepareNewGame();  // the history is cleared for a new game
     drawPending = false;
     drawSide = 0;
     drawRound = 0;
@@ -200,6 +195,7 @@ void PlayGame() {
     moveTime[sideToMove] = 0;
     drawOfferedThisTurn = false;
     const bool turnQuit = PlayTurn();
+    if (afterTurnHook != nullptr) afterTurnHook();
     if (gameOver) return FinishGame();
     if (turnQuit) ShutDown();
 

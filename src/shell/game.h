@@ -23,6 +23,11 @@ bool PlayTurn();
 // VelkrisMain (throws ProgramEnd).
 [[noreturn]] void ShutDown();
 
+// Called after every turn, before the end-of-game tests; null in the game.
+// Tests hang their position checks and probes here.
+using TurnHook = void (*)();
+extern TurnHook afterTurnHook;
+
 // A stop request from outside (hang-up, SIGTERM, Ctrl-C) counts as a
 // confirmed quit: between games and during the set-up it shuts down at once,
 // during a game it ends the game at the next turn boundary.

@@ -43,8 +43,7 @@ double moveTime[3];
 
 int matchTally[3];
 
-int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown,
-    clrWhite, clrBright, clrPrompt;
+int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown, clrWhite, clrBright, clrPrompt;
 
 int whiteColour;
 int blackColour;

@@ -15,10 +15,10 @@ constexpr PieceCode EMPTY = 0;
 extern bool colourDisplay;
 extern bool soundOn;
 extern bool mouseDisabled;
-extern int debugLevel;        // 0..2
-extern float computerPause;   // seconds, 0.1..9.9 (single precision on purpose)
-extern int playerType[3];     // [side]: 1 keyboard, 2 computer
-extern int level;             // 1..maxLevel
+extern int debugLevel;       // 0..2
+extern float computerPause;  // seconds, 0.1..9.9 (single precision on purpose)
+extern int playerType[3];    // [side]: 1 keyboard, 2 computer
+extern int level;            // 1..maxLevel
 extern int maxLevel;
 extern bool variantZorper;
 extern bool castlingAllowed;
@@ -61,8 +61,7 @@ extern double moveTime[3];   // [side]
 extern int matchTally[3];  // [0] draws, [1] White wins, [2] Black wins
 
 // --- palette, fixed at start-up from colourDisplay --------------------------
-extern int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown,
-    clrWhite, clrBright, clrPrompt;
+extern int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown, clrWhite, clrBright, clrPrompt;
 
 // --- user colours -----------------------------------------------------------
 extern int whiteColour;

@@ -40,7 +40,8 @@ class EngineCli : public ::testing::Test {
 
   Outcome Engine(const std::string& args) {
     const std::string out = dir_ + "/out", err = dir_ + "/err";
-    const std::string cmd = std::string("'") + VELKRIS_ENGINE + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string cmd =
+        std::string("'") + VELKRIS_ENGINE + "' " + args + " >'" + out + "' 2>'" + err + "'";
     Outcome r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -154,5 +155,6 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
 TEST_F(EngineCli, HelpListsTheSubcommands) {
   Outcome r = Engine("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* sub : {"perft", "start", "analyse", "bench"}) EXPECT_NE(r.out.find(sub), std::string::npos) << sub;
+  for (const char* sub : {"perft", "start", "analyse", "bench"})
+    EXPECT_NE(r.out.find(sub), std::string::npos) << sub;
 }
