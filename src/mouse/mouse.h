@@ -11,12 +11,20 @@ extern std::int16_t mouseButtons;  // bits of the last poll: 1 left, 2 right, 4 
 extern std::int16_t mouseCol;      // 1..80 at the last poll
 extern std::int16_t mouseRow;      // 1..25 at the last poll
 
-// Once at start-up: finds the pointer unless mouseDisabled.
+// Where the terminal reports movement, the pointer is this character (a
+// diamond) in bright white on the background of the cell it covers, drawn
+// into the screen and taken off again without a trace.
+constexpr std::uint8_t kPointerChar = 4;
+
+// Once at start-up: asks for pointer reports and notes whether a pointer is
+// there, unless mouseDisabled (then the device is never touched).
 void MouseStart();
 void MouseShow();
 void MouseHide();
 bool MouseShown();
-// Refreshes mouseButtons, mouseCol and mouseRow.
+// Refreshes mouseButtons, mouseCol and mouseRow. A button pressed and released
+// since the last poll reads as down once, so a quick click is not lost. At
+// debug levels 1 and 2 the three numbers are written on line 23.
 void MousePoll();
 // Waits (a polling point) until no button is down, so a click is taken once,
 // on release.

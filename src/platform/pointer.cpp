@@ -10,8 +10,8 @@ namespace plat {
 namespace {
 bool g_available = false;
 PointerState g_state;
-int g_pressed = 0;       // buttons pressed since last taken
-double g_pressedAt = 0;  // when the latest of them went down
+PointerClicks g_clicks;  // since last taken
+double g_pressedAt = 0;  // when the latest press went down
 }  // namespace
 
 void SetPointerAvailable(bool available) { g_available = available; }
@@ -22,17 +22,23 @@ void ReportPointer(int line, int col, int buttons) {
   g_state.col = std::clamp(col, 1, 80);
   const int now = buttons & 7;
   if ((now & ~g_state.buttons) != 0) {
-    g_pressed |= now & ~g_state.buttons;
+    g_clicks.pressed |= now & ~g_state.buttons;
     g_pressedAt = Elapsed();
+  }
+  if (now == 0 && g_state.buttons != 0) {
+    g_clicks.released = true;
+    g_clicks.line = g_state.line;
+    g_clicks.col = g_state.col;
   }
   g_state.buttons = now;
   g_state.reported = true;
 }
 
-int TakePointerPresses(double maxAge) {
-  const int pressed = g_pressed;
-  g_pressed = 0;
-  return Elapsed() - g_pressedAt <= maxAge ? pressed : 0;
+PointerClicks TakePointerClicks(double maxAge) {
+  PointerClicks taken = g_clicks;
+  g_clicks = PointerClicks{};
+  if (Elapsed() - g_pressedAt > maxAge) taken.pressed = 0;
+  return taken;
 }
 
 void SetPointerTracksMotion(bool on) { g_state.tracksMotion = on; }
@@ -41,7 +47,7 @@ PointerState Pointer() { return g_state; }
 void ResetPointerState() {
   g_available = false;
   g_state = PointerState{};
-  g_pressed = 0;
+  g_clicks = PointerClicks{};
   g_pressedAt = 0;
 }
 

@@ -24,10 +24,17 @@ bool PointerAvailable();
 void ReportPointer(int line, int col, int buttons);
 void SetPointerTracksMotion(bool on);
 PointerState Pointer();
-// The buttons pressed since the last call, also those released again since
-// (a click that came and went between two looks would otherwise be lost).
+// What happened since the last look: the buttons pressed, also those released
+// again since (a click that came and went between two looks would otherwise
+// be lost), and where the buttons were last all let go, which is where a click
+// lands even when the pointer has moved on since.
+struct PointerClicks {
+  int pressed = 0;        // kButton* bits
+  bool released = false;  // all buttons went up since the last look
+  int line = 1, col = 1;  // where they did
+};
 // Presses older than `maxAge` seconds are dropped: nobody was listening.
-int TakePointerPresses(double maxAge);
+PointerClicks TakePointerClicks(double maxAge);
 void ResetPointerState();
 // Asks the back end to start or stop pointer reports.
 void SetPointerReporting(bool on);
