@@ -8,6 +8,7 @@
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/game.h"
 #include "shell/panel.h"
 #include "shell/state.h"
 #include "ui/ui_state.h"
@@ -24,4 +25,5 @@ void ResetProgramState() {
   for (auto& score : evaluationScore) score = 0;  // the repetition file has no reset of its own
   ResetMouseState();
   ResetPanelState();
+  afterTurnHook = nullptr;
 }

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# SIGHUP, SIGTERM and Ctrl-C in every state of the real game: the title, a
+# set-up question, a person's move, the computer's search, the quit box, the
+# help viewer and the next-game wait. Every time the terminal comes back, no
+# file is left half-written, and a running game is saved and resumes exactly.
+# Optional second argument: the states to run (default all).
+. "$(dirname "$0")/lib.sh"
+
+STATES=${2:-"move search quitbox help title question nextgame"}
+ROOT=$(mktemp -d /tmp/velkris-sig-XXXXXX)
+trap 'cleanup; sleep 0.3; rm -rf "$ROOT"' EXIT
+
+answer() {  # answer REGEX KEYS...: waits for a question, then types the answer
+  local re=$1
+  shift
+  wait_for 15 pane_has "$re" || fail "no question matching: $re"
+  sleep 0.15
+  t send-keys -t "$PANE" "$@"
+}
+fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
+no_fresh_prompt() { ! fresh_prompt; }
+type_move() {
+  wait_for 20 fresh_prompt || fail "no move prompt"
+  sleep 0.15
+  local k
+  for k in $(echo "$1" | grep -o .); do
+    t send-keys -t "$PANE" "$k"
+    sleep 0.08
+  done
+  wait_for 10 no_fresh_prompt || fail "the move was not taken"
+}
+
+# The header's counters and the board, without the clocks, the message-line
+# texts and the side scores that a resumed game need not repeat.
+game_view() {
+  local h
+  h=$(pane_line 1 | cut -c1-50)
+  echo "$h"
+  pane_text | sed -n '3,22p' | sed -E 's/YOUR MOVE\? ?[0-9,-]*//; s/[0-9],[0-9]->[0-9],[0-9]//; s/THINKING//; s/EVALS: +[0-9]+//; s/^ {0,21}[ 0-9-]{6}//; s/ +$//'
+}
+
+# No temporaries beside the three files, and each file has its shape.
+check_files() {
+  local dir=$1 f
+  for f in "$dir"/VELKRIS.*; do
+    [ -e "$f" ] || continue
+    case "$(basename "$f")" in
+      VELKRIS.SET | VELKRIS.SCR | VELKRIS.TMP) ;;
+      *) fail "left behind: $(basename "$f")" ;;
+    esac
+  done
+  if [ -e "$dir/VELKRIS.SET" ]; then
+    [ "$(grep -c $'\r$' "$dir/VELKRIS.SET")" = 3 ] || fail "VELKRIS.SET is not three whole lines"
+  fi
+  if [ -e "$dir/VELKRIS.SCR" ]; then
+    tr -d '\r' <"$dir/VELKRIS.SCR" | grep -qxE ' *-?[0-9]+ +-?[0-9]+ +-?[0-9]+ *' || fail "VELKRIS.SCR does not parse"
+  fi
+  if [ -e "$dir/VELKRIS.TMP" ]; then
+    local n
+    n=$(grep -c $'\r$' "$dir/VELKRIS.TMP")
+    [ "$n" = 23 ] || [ "$n" = 24 ] || fail "VELKRIS.TMP has $n whole lines"
+    [ "$(wc -l <"$dir/VELKRIS.TMP")" = "$n" ] || fail "VELKRIS.TMP ends in a partial line"
+  fi
+}
+
+# send_stop HUP|TERM|INT: the stop from outside, as a user or the system sends it.
+send_stop() {
+  case $1 in
+    INT) t send-keys -t "$PANE" C-c ;;
+    *) kill -"$1" "$GAME_PID" ;;
+  esac
+}
+status_for() { case $1 in HUP) echo 129 ;; TERM) echo 143 ;; INT) echo 130 ;; esac }
+
+run_in() {  # run_in DIR: a fresh pane line, then the game in that folder
+  t send-keys -t "$PANE" "clear; cd $1" Enter
+  sleep 0.1
+  start_game
+}
+
+# A new game against the computer with one move each played; ends at the
+# fresh prompt for White's second move.
+to_person_move() {
+  answer 'PRESS SPACE BAR TO BEGIN-' Space
+  answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
+  answer 'CASTLING PERMITTED \(Y/N\)\?' n
+  answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
+  answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
+  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+  type_move 4131
+  wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
+  sleep 0.3
+}
+
+# The saved game comes back as it was: same header and board, and quitting
+# straight away saves the same game again.
+check_resumes() {  # DIR VIEW LEVEL
+  local dir=$1 view=$2 lvl=$3 saved
+  saved=$(tail -n +2 "$dir/VELKRIS.TMP")
+  run_in "$dir"
+  answer 'PRESS SPACE BAR TO BEGIN-' Space
+  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+  pane_lacks 'ZORP \(1\) OR ZORPER' || fail "a new game was started instead of the saved one"
+  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$lvl"
+  if [ "$lvl" = 8 ]; then
+    wait_for 20 eval "pane_has 'BEST MOVE \(8\)' || fresh_prompt" || fail "resumed game neither searches nor asks"
+    view=$(game_view)
+  else
+    wait_for 20 fresh_prompt || fail "resumed game shows no move prompt"
+    sleep 0.3
+  fi
+  local now
+  now=$(game_view)
+  [ "$now" = "$view" ] || fail "resumed game differs:
+--- before
+$view
+--- after
+$now"
+  t send-keys -t "$PANE" F1
+  answer 'QUIT\?' y
+  check_restored 0
+  [ "$(tail -n +2 "$dir/VELKRIS.TMP")" = "$saved" ] || fail "the game saved again differs from the one resumed"
+  check_files "$dir"
+}
+
+start_session 80 25
+n=0
+for state in $STATES; do
+  for sig in HUP TERM INT; do
+    n=$((n + 1))
+    dir="$ROOT/$state-$sig"
+    mkdir -p "$dir"
+    want=$(status_for "$sig")
+    view=
+    case $state in
+      title)
+        # A game saved by an earlier run comes through untouched.
+        earlier="$ROOT/move-HUP/VELKRIS.TMP"
+        [ -e "$earlier" ] && cp "$earlier" "$dir/VELKRIS.TMP"
+        run_in "$dir"
+        wait_for 10 pane_has 'PRESS SPACE BAR TO BEGIN-' || fail "no title"
+        send_stop "$sig"
+        check_restored "$want"
+        if [ -e "$earlier" ]; then
+          cmp -s "$earlier" "$dir/VELKRIS.TMP" || fail "the saved game changed at a stop during the title"
+        else
+          [ ! -e "$dir/VELKRIS.TMP" ] || fail "a game was saved from the title"
+        fi
+        ;;
+      question)
+        run_in "$dir"
+        answer 'PRESS SPACE BAR TO BEGIN-' Space
+        wait_for 10 pane_has 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' || fail "no question"
+        sleep 0.2
+        send_stop "$sig"
+        check_restored "$want"
+        [ ! -e "$dir/VELKRIS.TMP" ] || fail "a game was saved during the set-up"
+        ;;
+      move)
+        run_in "$dir"
+        to_person_move
+        view=$(game_view)
+        send_stop "$sig"
+        check_restored "$want"
+        ;;
+      search)
+        # White is the computer at level 8, Black the keyboard.
+        printf ' 2             1             1             8 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
+        run_in "$dir"
+        answer 'PRESS SPACE BAR TO BEGIN-' Space
+        answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
+        answer 'CASTLING PERMITTED \(Y/N\)\?' n
+        answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
+        answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
+        answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+        answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 8
+        wait_for 20 pane_has 'BEST MOVE \(8\)' || fail "no search at level 8"
+        sleep 0.3
+        pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
+        [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat")" = R ] || fail "not searching"
+        view=searching
+        send_stop "$sig"
+        check_restored "$want"
+        # The stop is noticed at the next clock tick; a search that ends
+        # before it has its move played first. Either way the file tells.
+        echo "  saved at move $(sed -n 3p "$dir/VELKRIS.TMP" | awk '{ print $1 }') after a stop in the search"
+        ;;
+      quitbox)
+        run_in "$dir"
+        to_person_move
+        view=$(game_view)
+        t send-keys -t "$PANE" F1
+        wait_for 10 pane_has 'QUIT\?' || fail "no quit box"
+        sleep 0.2
+        send_stop "$sig"
+        check_restored "$want"
+        ;;
+      help)
+        run_in "$dir"
+        to_person_move
+        view=$(game_view)
+        t send-keys -t "$PANE" F5
+        wait_for 10 pane_has 'VELKRIS  -  INSTRUCTIONS' || fail "no help"
+        sleep 0.2
+        send_stop "$sig"
+        check_restored "$want"
+        ;;
+      nextgame)
+        run_in "$dir"
+        to_person_move
+        t send-keys -t "$PANE" R
+        answer 'RESIGN \(Y/N\)\?' y
+        wait_for 20 pane_has 'PRESS ANY KEY FOR NEXT GAME' || fail "no next-game wait"
+        sleep 0.3
+        send_stop "$sig"
+        check_restored "$want"
+        [ ! -e "$dir/VELKRIS.TMP" ] || fail "a finished game was saved"
+        tr -d '\r' <"$dir/VELKRIS.SCR" | grep -qxE ' *0 +0 +1 *' || fail "the result was not kept: $(cat "$dir/VELKRIS.SCR")"
+        ;;
+      *) fail "unknown state $state" ;;
+    esac
+    check_files "$dir"
+    if [ -n "$view" ]; then
+      [ -s "$dir/VELKRIS.TMP" ] || fail "$state/$sig: the running game was not saved"
+      lvl=1
+      [ "$state" = search ] && lvl=8
+      check_resumes "$dir" "$view" "$lvl"
+    fi
+    echo "ok $n - $state $sig"
+  done
+done
+echo "PASS"
