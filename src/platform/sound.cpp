@@ -42,6 +42,8 @@ double Pitch(int semitone) {  // semitone 0 = C of octave 0
   return 440.0 * std::pow(2.0, (semitone - 33) / 12.0);
 }
 
+constexpr int kMaxDots = 3;
+
 class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
@@ -75,6 +77,9 @@ class Parser {
   void Fail(Tune& t, const char* what) { t.error = std::string(what) + " at " + std::to_string(pos_); }
 
   void Emit(Tune& t, double hz, int len, int dots) {
+    // Each dot adds half again; a run of them would make a note last for
+    // hours (or for ever) and stall every wait for the music.
+    if (dots > kMaxDots) return Fail(t, "more than three dots");
     double d = 240.0 / (len * tempo_);
     for (int i = 0; i < dots; ++i) d *= 1.5;
     t.notes.push_back(Note{hz, d * fill_, d * (1 - fill_)});

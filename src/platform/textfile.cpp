@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/format.h"
 
@@ -17,6 +19,9 @@ namespace plat {
 namespace {
 
 long g_write_fault = -1;
+
+// Temporaries written before this moment belong to an earlier run.
+const std::time_t g_run_start = std::time(nullptr);
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -96,6 +101,32 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The six characters mkstemp puts in place of XXXXXX.
+bool IsTempChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A save killed between mkstemp and rename leaves "<target>.XXXXXX" behind.
+// Removes those of the target that are regular files of ours written before
+// this run began; a temporary of this run may be another copy of the game
+// saving right now, and anything else is not ours to touch.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* dir = ::opendir(FolderOf(target).c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+      continue;
+    bool pattern = true;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i) pattern = pattern && IsTempChar(name[i]);
+    struct stat st {};
+    if (!pattern || ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime < g_run_start)
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 // --- reading -------------------------------------------------------------------
@@ -104,6 +135,7 @@ bool TextReader::Open(const char* path, std::size_t max_bytes) {
   text_.clear();
   pos_ = 0;
   ok_ = false;
+  cut_ = false;
   // Non-blocking so that a FIFO planted under the name cannot hang the open.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -124,7 +156,9 @@ bool TextReader::Open(const char* path, std::size_t max_bytes) {
     if (r == 0) break;
     text_.append(chunk, static_cast<std::size_t>(r));
     if (text_.size() > max_bytes) {
-      good = false;
+      // Only the first max_bytes are read; whatever reaches past them fails.
+      text_.resize(max_bytes);
+      cut_ = true;
       break;
     }
   }
@@ -143,7 +177,9 @@ bool TextReader::ReadNumber(double& out) {
   const std::size_t start = pos_;
   while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
   const std::size_t len = pos_ - start;
-  if (len == 0 || len > kMaxNumberChars || !ParseNumber(text_.data() + start, len, out)) {
+  // A token running up to the cut may go on beyond it.
+  const bool cut = cut_ && pos_ == text_.size();
+  if (len == 0 || cut || len > kMaxNumberChars || !ParseNumber(text_.data() + start, len, out)) {
     ok_ = false;
     return false;
   }
@@ -189,6 +225,10 @@ bool TextReader::ReadLine(std::string& out) {
   }
   const std::size_t start = pos_;
   while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+  if (cut_ && pos_ == text_.size()) {
+    ok_ = false;
+    return false;
+  }
   out.assign(text_, start, pos_ - start);
   // CR LF, a lone LF or a lone CR ends the line.
   if (pos_ < text_.size() && text_[pos_] == '\r') {
@@ -207,6 +247,10 @@ bool TextWriter::Open(const char* path) {
   text_.clear();
   line_start_ = 0;
   target_ = path;
+  // A file the user made read-only stays as it is, as on a write-protected
+  // disk; the rename below would replace it regardless.
+  if (::access(path, F_OK) == 0 && ::access(path, W_OK) != 0) return false;
+  RemoveStaleTemporaries(target_);
   // Same folder as the target, so the rename never crosses file systems.
   std::string name = target_ + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
@@ -311,7 +355,11 @@ void TextWriter::Abandon() {
   ok_ = false;
 }
 
-bool DeleteTextFile(const char* path) { return ::unlink(path) == 0 || errno == ENOENT; }
+bool DeleteTextFile(const char* path) {
+  // A deleted file's leftovers go with it.
+  RemoveStaleTemporaries(path);
+  return ::unlink(path) == 0 || errno == ENOENT;
+}
 
 void InjectWriteFault(long bytes) { g_write_fault = bytes; }
 

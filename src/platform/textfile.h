@@ -10,7 +10,7 @@
 
 namespace plat {
 
-// Larger files are not ours: reading one is an error.
+// Only this much of a file is read: a field reaching past it is a read error.
 constexpr std::size_t kMaxTextFileBytes = 64 * 1024;
 // A longer number token is garbage, whatever it says.
 constexpr std::size_t kMaxNumberChars = 40;
@@ -22,8 +22,9 @@ constexpr int kPrintZone = 14;
 // read on and check once, or stop at the first false.
 class TextReader {
  public:
-  // False when the file is missing, not a regular file, unreadable or larger
-  // than max_bytes.
+  // False when the file is missing, not a regular file or unreadable. Of a
+  // larger file only the first max_bytes are read, and a field or line that
+  // reaches their end fails, as any bad field does.
   bool Open(const char* path, std::size_t max_bytes = kMaxTextFileBytes);
 
   // The next number, after any run of separators. A 16-bit integer field
@@ -39,7 +40,7 @@ class TextReader {
   bool ReadLine(std::string& out);
 
   // True when every byte has been consumed.
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() const { return pos_ >= text_.size() && !cut_; }
   bool ok() const { return ok_; }
 
  private:
@@ -47,6 +48,7 @@ class TextReader {
   std::string text_;
   std::size_t pos_ = 0;
   bool ok_ = false;
+  bool cut_ = false;  // the file goes on past text_
 };
 
 // Collects a file's text and, at Close, writes it to a fresh temporary file
@@ -60,7 +62,9 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
   ~TextWriter() { Abandon(); }
 
-  // Creates the temporary file; false when the folder does not allow it.
+  // Creates the temporary file; false when the folder does not allow it or
+  // the target exists and is read-only. Removes the target's temporaries
+  // left by saves of earlier runs that were killed before their rename.
   bool Open(const char* path);
 
   // One field in console form with its trailing space.
@@ -89,7 +93,8 @@ class TextWriter {
   bool ok_ = false;
 };
 
-// Removes a file. True when it is gone afterwards (also when there was none).
+// Removes a file and, as a save does, its temporaries of earlier runs. True
+// when the file is gone afterwards (also when there was none).
 bool DeleteTextFile(const char* path);
 
 // Fault injection for tests: every later save fails, as on a full disk, once

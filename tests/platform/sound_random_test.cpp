@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -67,6 +68,15 @@ TEST(TuneParse, MalformedTextIsReportedAndItsBadPartNotPlayed) {
   }
   plat::Tune t = plat::ParseTune("CDXE");
   EXPECT_EQ(t.notes.size(), 2u);
+}
+
+TEST(TuneParse, ARunOfDotsIsRefusedInsteadOfANoteThatNeverEnds) {
+  plat::Tune t = plat::ParseTune("T255L64C...D");
+  ASSERT_TRUE(t.error.empty()) << t.error;
+  EXPECT_EQ(t.notes.size(), 2u);
+  t = plat::ParseTune("C" + std::string(2000, '.') + "D");
+  EXPECT_FALSE(t.error.empty());
+  EXPECT_TRUE(t.notes.empty());
 }
 
 TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {

@@ -259,8 +259,9 @@ TEST_F(TextFileTest, OpenRefusesWhatIsNotASmallRegularFile) {
   int v = 0;
   EXPECT_TRUE(r.ReadInt(v));
   EXPECT_EQ(v, 12);
+  // One byte more and the number reaches past what is read: a read error.
   Put("BIG", std::string(plat::kMaxTextFileBytes - 2, ' ') + "12 ");
-  EXPECT_FALSE(r.Open(Path("BIG").c_str()));
+  ASSERT_TRUE(r.Open(Path("BIG").c_str()));
   EXPECT_FALSE(r.ReadInt(v));
 }
 

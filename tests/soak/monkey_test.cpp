@@ -68,6 +68,12 @@ class MonkeyConsole : public plat::Headless {
 
   // After the budget: the run is asked to end, and must.
   void AskToEnd() {
+    // A button pressed by the last click comes up, as it always does on a
+    // real terminal; a wait for its release must not outlast the run.
+    if (releaseDue_) {
+      releaseDue_ = false;
+      plat::ReportPointer(clickLine_, clickCol_, 0);
+    }
     switch (Pick(1, 4)) {
       case 1:
         plat::RaiseSignalFlag(plat::Signal::kHangup);
