@@ -2,125 +2,239 @@
 
 #include <cstdlib>
 
+#include "rules/bits.h"
 #include "rules/board.h"
+#include "rules/diag.h"
 #include "rules/moves.h"
 #include "shell/state.h"
 
+// The terms are played out on the square sets of the level instead of the
+// level's board: "can a piece of this side reach that square" is one ReachTo,
+// and a trial move is a copy of the sets with the move played on it, so
+// nothing of the level is touched and nothing needs restoring. Bloc entries
+// are still visited in bloc order wherever the first one found decides.
+// Like the documented steps, this relies on level L equalling level L - 1
+// (a leaf just copied, or the root), where taking a move back restores it.
+
 namespace {
 
-// A pawn of `side`, written into a square so that the other side's pieces may
-// "capture" there: the movement rules then tell who defends it.
-PieceCode PawnOf(int side) { return static_cast<PieceCode>(side == WHITE ? -PAWN : PAWN); }
+using bits::Attacks;
+using bits::Bits;
+using bits::Pos;
 
-// Level `L` always equals L - 1 here, so taking a trial move back by
-// copying from the L above restores the position exactly.
-void TrialMove(int L, int mover, int fr, int fc, int tr, int tc) {
-  ApplyMove(L, mover, fr, fc, tr, tc, OfficerKinds[DefaultPromoSlot]);
+int ValueOf(PieceCode code) { return PieceValue[bits::KindIndex(code)]; }
+
+int DefaultPromo() { return OfficerKinds[DefaultPromoSlot]; }
+
+// Entries of `bloc` on the board whose square is in `m`, counted up to `limit`.
+int CountListed(const BlocList& bloc, Bits m, int limit) {
+  int n = 0;
+  for (int k = 1; k <= bloc.count && n < limit; ++k) {
+    const BlocEntry e = bloc.entry[k];
+    if (OnBoard(e.row, e.col) && (m & bits::Bit(bits::Sq(e.row, e.col)))) ++n;
+  }
+  return n;
 }
 
-void TakeBack(int L, int mover, int fr, int fc, int tr, int tc) { UndoMove(0, L, mover, fr, fc, tr, tc); }
-
-bool PieceReaches(int L, int side, const BlocEntry& e, int row, int col) {
-  return OnBoard(e.row, e.col) && IsLegalMove(L, side, e.row, e.col, row, col);
+// Pieces of `side` that defend its piece on sq: the square holds an enemy
+// pawn during the test, so that they may "capture" there, and its own code
+// again afterwards.
+int CountDefenders(Pos& p, int side, int sq, int limit) {
+  const PieceCode code = p.code[sq];
+  bits::Put(p, sq, static_cast<PieceCode>(side == WHITE ? PAWN : -PAWN));
+  const Bits m = bits::ReachTo(p, side, sq);
+  bits::Put(p, sq, code);
+  return m ? CountListed(Bloc[p.level][side], m, limit) : 0;
 }
 
-// Some piece of `side` could move to (row, col).
-bool AnyPieceReaches(int L, int side, int row, int col) {
-  const int count = Bloc[L][side].count;
-  for (int k = 1; k <= count; ++k)
-    if (PieceReaches(L, side, Bloc[L][side].entry[k], row, col)) return true;
-  return false;
+// A trial move that neither moves nor makes a wizard, castles or takes en
+// passant changes nothing of the other side's attacks but the occupancy.
+bool PlainTrial(const Pos& p, int mover, int from, int to) {
+  if (TraceLevel > 0) return false;
+  const PieceCode code = p.code[from];
+  const int kind = bits::KindIndex(code);
+  if (kind == bits::kW) return false;
+  const PieceCode target = p.code[to];
+  if (target != EMPTY && bits::SideOf(target) == mover) return false;
+  if (kind == bits::kP && target == EMPTY && bits::ColOf(to) != bits::ColOf(from)) return false;
+  if ((kind == bits::kP || kind == bits::kA) && bits::RowOf(to) == PromoRow[mover] &&
+      (DefaultPromo() == WIZARD || DefaultPromo() < 1 || DefaultPromo() > kKindCount))
+    return false;
+  return true;
 }
 
-// Counts the pieces of `side` that defend its piece on (row, col), stopping at
-// `limit`. The square holds an enemy pawn during the test and its own code
-// again afterwards, whether the loop stopped early or not.
-int CountDefenders(int L, int side, int row, int col, int limit) {
-  const PieceCode code = LevelBoard[L][row][col];
-  LevelBoard[L][row][col] = PawnOf(3 - side);
-  int defenders = 0;
-  const int count = Bloc[L][side].count;
-  for (int k = 1; k <= count && defenders < limit; ++k)
-    if (PieceReaches(L, side, Bloc[L][side].entry[k], row, col)) ++defenders;
-  LevelBoard[L][row][col] = code;
-  return defenders;
-}
-
-// The piece of `mover` on (row, col) can step to a square, in board order, on
-// which no enemy piece could take it.
-bool HasSafeSquare(int L, int mover, int row, int col) {
-  for (int qr = 1; qr <= boardRows; ++qr) {
-    for (int qc = 1; qc <= boardCols; ++qc) {
-      if (!IsLegalMove(L, mover, row, col, qr, qc)) continue;
-      TrialMove(L, mover, row, col, qr, qc);
-      const bool safe = !AnyPieceReaches(L, 3 - mover, qr, qc);
-      TakeBack(L, mover, row, col, qr, qc);
-      if (safe) return true;
+// The piece of `mover` on sq can step to a square, in board order, on which
+// no enemy piece could take it.
+bool HasSafeSquare(const Pos& p, int mover, int sq) {
+  bool ok = true;
+  Bits targets = bits::TargetsFrom(p, mover, sq, ok);
+  while (targets) {
+    const int q = bits::First(targets);
+    targets &= targets - 1;
+    if (PlainTrial(p, mover, sq, q)) {
+      const Bits occ = (p.occ & ~bits::Bit(sq)) | bits::Bit(q);
+      if (bits::AttackersWith(p, 3 - mover, q, occ, bits::Bit(q)) == 0) return true;
+      continue;
     }
+    Pos after = p;
+    bits::PlayOn(after, mover, sq, q, DefaultPromo());
+    if (TraceLevel > 0) bits::ReportTrialMove(p, mover, sq, q, after);
+    if (bits::ReachTo(after, 3 - mover, q) == 0) return true;
   }
   return false;
 }
 
-// Adds the terms of one piece of `side` on (row, col) to E. A return is "go to
-// the next piece": nothing more is looked at for this one.
-void EvaluatePiece(int L, int side, int row, int col, bool toMove, float& E) {
+// Adds the terms of one piece of `side` on sq to E. A return is "go to the
+// next piece": nothing more is looked at for this one. This one asks the
+// square sets question by question; it serves any blocs, even ones that do
+// not match the board.
+void EvaluatePieceGeneral(Pos& p, int side, int sq, bool toMove, float& E) {
   const int opp = 3 - side;
-  const PieceCode code = LevelBoard[L][row][col];
-  const int v = PieceValue[KindOf(code)];
+  const int L = p.level;
+  const PieceCode code = p.code[sq];
+  const int v = ValueOf(code);
 
   E += kMaterialWeight * static_cast<float>(v);
 
   if (IsPawnLike(code)) {
-    const int d = std::abs(HomeRow(side) - row);
+    const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
     E += kAdvanceWeight * static_cast<float>(d * d);
   }
 
-  E += kDefenderBonus * static_cast<float>(CountDefenders(L, side, row, col, kMaxDefendersCounted));
+  E += kDefenderBonus * static_cast<float>(CountDefenders(p, side, sq, kMaxDefendersCounted));
+
+  const BlocList& enemies = Bloc[L][opp];
+  const int enemyCount = enemies.count;
 
   // Threats against the piece.
-  const int attackers = Bloc[L][opp].count;
-  for (int j = 1; j <= attackers; ++j) {
-    const BlocEntry a = Bloc[L][opp].entry[j];
-    if (!PieceReaches(L, opp, a, row, col)) continue;
-    if (!toMove) {
-      // The opponent would capture next: a piece it cannot win (recapture by
-      // an equal or better capturer, promoted value included) is left alone.
-      TrialMove(L, opp, a.row, a.col, row, col);
-      const int w = PieceValue[KindOf(LevelBoard[L][row][col])];
-      const bool recaptured = v <= w && AnyPieceReaches(L, side, row, col);
-      TakeBack(L, opp, a.row, a.col, row, col);
-      if (recaptured) return;
-      continue;
+  const Bits attackers = bits::ReachTo(p, opp, sq);
+  if (attackers) {
+    for (int j = 1; j <= enemyCount; ++j) {
+      const BlocEntry e = enemies.entry[j];
+      if (!OnBoard(e.row, e.col)) continue;
+      const int a = bits::Sq(e.row, e.col);
+      if (!(attackers & bits::Bit(a))) continue;
+      if (!toMove) {
+        // The opponent would capture next: a piece it cannot win (recapture
+        // by an equal or better capturer, promoted value included) is left
+        // alone.
+        Pos after = p;
+        bits::PlayOn(after, opp, a, sq, DefaultPromo());
+        if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
+        const int w = ValueOf(after.code[sq]);
+        if (v <= w && bits::ReachTo(after, side, sq) != 0) return;
+        continue;
+      }
+      // To move: only the first attacker decides.
+      if (bits::ReachTo(p, side, a) != 0) {
+        E += static_cast<float>(ValueOf(p.code[a]));
+        return;
+      }
+      if (!HasSafeSquare(p, side, sq)) {
+        E -= static_cast<float>(v);
+        return;
+      }
+      break;
     }
-    // To move: only the first attacker decides.
-    if (AnyPieceReaches(L, side, a.row, a.col)) {
-      E += static_cast<float>(PieceValue[KindOf(LevelBoard[L][a.row][a.col])]);
-      return;
-    }
-    if (!HasSafeSquare(L, side, row, col)) {
-      E -= static_cast<float>(v);
-      return;
-    }
-    break;
   }
 
   // Targets of the piece; at most one counts.
-  const int targets = Bloc[L][opp].count;
-  for (int j = 1; j <= targets; ++j) {
-    const BlocEntry a = Bloc[L][opp].entry[j];
-    if (!OnBoard(a.row, a.col)) continue;
-    const int u = PieceValue[KindOf(LevelBoard[L][a.row][a.col])];
-    if (!IsLegalMove(L, side, row, col, a.row, a.col)) continue;
+  bool ok = true;
+  const Bits reach = bits::TargetsFrom(p, side, sq, ok);
+  if (!(reach & p.bloc[opp])) return;
+  for (int j = 1; j <= enemyCount; ++j) {
+    const BlocEntry e = enemies.entry[j];
+    if (!OnBoard(e.row, e.col)) continue;
+    const int a = bits::Sq(e.row, e.col);
+    if (!(reach & bits::Bit(a))) continue;
+    const int u = ValueOf(p.code[a]);
     if (toMove) {
-      if (v >= u && CountDefenders(L, opp, a.row, a.col, 1) > 0) continue;
+      if (v >= u && CountDefenders(p, opp, a, 1) > 0) continue;
       E += static_cast<float>(u);
       return;
     }
-    if (AnyPieceReaches(L, opp, row, col)) {
+    if (attackers) {
       E -= static_cast<float>(v);
       return;
     }
-    if (HasSafeSquare(L, opp, a.row, a.col)) continue;
+    if (HasSafeSquare(p, opp, a)) continue;
+    E += static_cast<float>(u);
+    return;
+  }
+}
+
+// The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
+// this occupied square" questions answered from the attack sets.
+void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove, float& E) {
+  const int opp = 3 - side;
+  const Bits here = bits::Bit(sq);
+  const PieceCode code = p.code[sq];
+  const int v = ValueOf(code);
+
+  E += kMaterialWeight * static_cast<float>(v);
+
+  if (IsPawnLike(code)) {
+    const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
+    E += kAdvanceWeight * static_cast<float>(d * d);
+  }
+
+  const int defenders = (at.two[side] & here) ? 2 : (at.one[side] & here) ? 1 : 0;
+  E += kDefenderBonus * static_cast<float>(defenders);
+
+  const std::int8_t* enemies = at.order[opp];
+  const int enemyCount = at.listedCount[opp];
+  const bool attacked = (at.one[opp] & here) != 0;
+
+  // Threats against the piece.
+  if (attacked) {
+    for (int j = 0; j < enemyCount; ++j) {
+      const int a = enemies[j];
+      if (!(at.listed[opp] & bits::Bit(a)) || !(at.cap[a] & here)) continue;
+      if (!toMove) {
+        if (PlainTrial(p, opp, a, sq)) {
+          const PieceCode mover = p.code[a];
+          const bool promotes = IsPawnLike(mover) && bits::RowOf(sq) == PromoRow[opp];
+          const int w =
+              promotes ? PieceValue[bits::KindIndex(static_cast<PieceCode>(DefaultPromo()))] : ValueOf(mover);
+          if (v <= w && bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0) return;
+          continue;
+        }
+        Pos after = p;
+        bits::PlayOn(after, opp, a, sq, DefaultPromo());
+        if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
+        const int w = ValueOf(after.code[sq]);
+        if (v <= w && bits::ReachTo(after, side, sq) != 0) return;
+        continue;
+      }
+      if (at.one[side] & bits::Bit(a)) {
+        E += static_cast<float>(ValueOf(p.code[a]));
+        return;
+      }
+      if (!HasSafeSquare(p, side, sq)) {
+        E -= static_cast<float>(v);
+        return;
+      }
+      break;
+    }
+  }
+
+  // Targets of the piece; at most one counts.
+  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] : 0;
+  if (!reach) return;
+  for (int j = 0; j < enemyCount; ++j) {
+    const int a = enemies[j];
+    if (!(reach & bits::Bit(a))) continue;
+    const int u = ValueOf(p.code[a]);
+    if (toMove) {
+      if (v >= u && (at.one[opp] & bits::Bit(a))) continue;
+      E += static_cast<float>(u);
+      return;
+    }
+    if (attacked) {
+      E -= static_cast<float>(v);
+      return;
+    }
+    if (HasSafeSquare(p, opp, a)) continue;
     E += static_cast<float>(u);
     return;
   }
@@ -134,11 +248,19 @@ float EvaluateSide(int L, int side) {
   if (legalMoveCount[side] < 1) return kLostValue;
   E += static_cast<float>(legalMoveCount[side]);
   const bool toMove = LevelSide[L] == side;
-  const int pieces = Bloc[L][side].count;
-  for (int i = 1; i <= pieces; ++i) {
-    const BlocEntry p = Bloc[L][side].entry[i];
-    if (!OnBoard(p.row, p.col)) continue;
-    EvaluatePiece(L, side, p.row, p.col, toMove, E);
+  const Pos& kept = bits::Current(L);
+  const BlocList& bloc = Bloc[L][side];
+  const int pieces = bloc.count;
+  if (!kept.clean[1] || !kept.clean[2]) {
+    Pos p = kept;
+    for (int i = 1; i <= pieces; ++i) {
+      const BlocEntry e = bloc.entry[i];
+      if (!OnBoard(e.row, e.col)) continue;
+      EvaluatePieceGeneral(p, side, bits::Sq(e.row, e.col), toMove, E);
+    }
+    return E;
   }
+  const Attacks& at = bits::AttacksOf(kept);
+  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(kept, at, side, at.order[side][i], toMove, E);
   return E;
 }

@@ -1,6 +1,7 @@
 #include "ai/search.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ai/evaluate.h"
@@ -40,13 +41,141 @@ std::int16_t Clamp16(float d) {
   return static_cast<std::int16_t>(d);
 }
 
+// Written at every leaf, so it is built in place instead of through the
+// number templates (which give the same text for a count below 10^9).
 void ShowEvalCount() {
   int line = 0;
   int col = 0;
   MessageLinePos(sideToMove, line, col);
   plat::SetColour(7, panelBackground);
   plat::Locate(line, 1);
-  plat::Write(FormatNumber(evalCount, "EVALS:#########"));
+  if (!(evalCount >= 0 && evalCount < 1e9)) {
+    plat::Write(FormatNumber(evalCount, "EVALS:#########"));
+    return;
+  }
+  char text[] = "EVALS:         ";
+  auto n = static_cast<std::uint32_t>(evalCount);
+  int i = static_cast<int>(sizeof text) - 2;
+  do {
+    text[i--] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  // What Write does for these fifteen cells, which never reach the line's end.
+  plat::Screen& screen = plat::TheScreen();
+  const std::uint8_t attr = plat::MakeAttr(screen.fg, screen.bg);
+  plat::Cell* cells = &screen.cell[screen.line][screen.col];
+  for (std::size_t j = 0; j + 1 < sizeof text; ++j) {
+    const plat::Cell next{static_cast<std::uint8_t>(text[j]), attr};
+    if (!(cells[j] == next)) {
+      cells[j] = next;
+      ++screen.version;
+    }
+  }
+  screen.col += static_cast<int>(sizeof text - 1);
+}
+
+// Leaves repeat: different move orders reach the same position, and a leaf's
+// outcome (both sides' move counts, the move list it leaves behind and its
+// value) depends on nothing but the level's position and the game's settings,
+// which stay fixed for one search. So it is kept, exactly, in a small table.
+struct LeafKey {
+  std::int8_t board[kMaxBoardRows * kMaxBoardCols];
+  std::int8_t bloc[2][kBlocSize][2];  // entries 1..count as (row, col), the rest zero
+  std::int8_t count[2];
+  std::int8_t side;
+  std::int8_t flags;  // InCheck and KingPresent of both sides
+};
+
+constexpr int kLeafListMax = 40;
+struct LeafMemo {
+  LeafKey key;
+  std::uint32_t search;  // the search that stored it; 0: empty
+  std::int16_t score;
+  std::int16_t moves[3];
+  std::int16_t listCount;
+  std::int16_t listLength;  // entries kept, with what the first list left beyond the count
+  MoveRecord list[kLeafListMax];
+};
+
+constexpr std::size_t kLeafMemos = 4096;
+LeafMemo g_leafMemo[kLeafMemos];
+std::uint32_t g_search = 0;
+LeafKey g_leafKey;
+std::size_t g_leafSlot = 0;
+bool g_leafKeyed = false;
+
+// Fills g_leafKey for level L; false when the leaf must not be kept (the
+// diagnostics are on, or en passant could look at a differing level above).
+bool MakeLeafKey(int L) {
+  if (TraceLevel > 0 || boardRows < 1 || boardRows > kMaxBoardRows) return false;
+  const std::size_t rowBytes = sizeof(LevelBoard[L][0]) * static_cast<std::size_t>(boardRows);
+  if (enPassantAllowed && std::memcmp(&LevelBoard[L][1][0], &LevelBoard[L - 1][1][0], rowBytes) != 0)
+    return false;
+  LeafKey& k = g_leafKey;
+  std::memset(&k, 0, sizeof k);
+  int i = 0;
+  for (int r = 1; r <= boardRows; ++r) {
+    for (int c = 1; c <= kMaxBoardCols; ++c) {
+      const PieceCode code = LevelBoard[L][r][c];
+      if (code < -kKindCount || code > kKindCount) return false;
+      k.board[i++] = static_cast<std::int8_t>(code);
+    }
+  }
+  for (int s = 1; s <= 2; ++s) {
+    const BlocList& b = Bloc[L][s];
+    if (b.count < 0 || b.count > kBlocSize) return false;
+    k.count[s - 1] = static_cast<std::int8_t>(b.count);
+    for (int e = 1; e <= b.count; ++e) {
+      const BlocEntry be = b.entry[e];
+      if (be.row < 0 || be.row > kMaxBoardRows || be.col < 0 || be.col > kMaxBoardCols) return false;
+      k.bloc[s - 1][e - 1][0] = static_cast<std::int8_t>(be.row);
+      k.bloc[s - 1][e - 1][1] = static_cast<std::int8_t>(be.col);
+    }
+  }
+  k.side = static_cast<std::int8_t>(LevelSide[L]);
+  k.flags = static_cast<std::int8_t>(InCheck[L][1] | InCheck[L][2] << 1 | KingPresent[L][1] << 2 |
+                                     KingPresent[L][2] << 3);
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  const auto* w = reinterpret_cast<const unsigned char*>(&k);
+  std::size_t j = 0;
+  for (; j + 8 <= sizeof k; j += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, w + j, 8);
+    h = (h ^ x) * 0xff51afd7ed558ccdull;
+  }
+  for (; j < sizeof k; ++j) h = (h ^ w[j]) * 0x100000001b3ull;
+  h ^= h >> 29;
+  g_leafSlot = static_cast<std::size_t>(h) & (kLeafMemos - 1);
+  return true;
+}
+
+// A kept outcome for this leaf, put back as the leaf would have left it.
+bool RecallLeaf(int L) {
+  g_leafKeyed = MakeLeafKey(L);
+  if (!g_leafKeyed) return false;
+  const LeafMemo& m = g_leafMemo[g_leafSlot];
+  if (m.search != g_search || std::memcmp(&m.key, &g_leafKey, sizeof g_leafKey) != 0) return false;
+  legalMoveCount[1] = m.moves[1];
+  legalMoveCount[2] = m.moves[2];
+  MoveList[L].count = m.listCount;
+  std::memcpy(&MoveList[L].move[1], m.list, sizeof(MoveRecord) * static_cast<std::size_t>(m.listLength));
+  levelScore[L] = m.score;
+  return true;
+}
+
+void KeepLeaf(int L, int firstCount) {
+  if (!g_leafKeyed) return;
+  const int length = firstCount > MoveList[L].count ? firstCount : MoveList[L].count;
+  if (length > kLeafListMax) return;
+  LeafMemo& m = g_leafMemo[g_leafSlot];
+  m.key = g_leafKey;
+  m.search = g_search;
+  m.score = levelScore[L];
+  m.moves[1] = static_cast<std::int16_t>(legalMoveCount[1]);
+  m.moves[2] = static_cast<std::int16_t>(legalMoveCount[2]);
+  m.listCount = static_cast<std::int16_t>(MoveList[L].count);
+  m.listLength = static_cast<std::int16_t>(length);
+  std::memcpy(m.list, &MoveList[L].move[1], sizeof(MoveRecord) * static_cast<std::size_t>(length));
 }
 
 void WriteSpacesToLineEnd() {
@@ -144,17 +273,25 @@ void SearchNode() {
 
   CopyLevel(L);
   if (TraceLevel > 0) ShowLevelBoard(L);
-  GenerateMoves(L);
-  legalMoveCount[LevelSide[L]] = MoveList[L].count;
-
-  if (L > searchDepth) {
-    // The mobility term needs both sides' counts in this position.
-    const int side = LevelSide[L];
-    LevelSide[L] = 3 - side;
+  const bool leaf = L > searchDepth;
+  const bool recalled = leaf && RecallLeaf(L);
+  if (!recalled) {
     GenerateMoves(L);
-    legalMoveCount[3 - side] = MoveList[L].count;
-    LevelSide[L] = side;
-    ScoreLeaf(L);
+    legalMoveCount[LevelSide[L]] = MoveList[L].count;
+  }
+
+  if (leaf) {
+    if (!recalled) {
+      // The mobility term needs both sides' counts in this position.
+      const int firstCount = MoveList[L].count;
+      const int side = LevelSide[L];
+      LevelSide[L] = 3 - side;
+      GenerateMoves(L);
+      legalMoveCount[3 - side] = MoveList[L].count;
+      LevelSide[L] = side;
+      ScoreLeaf(L);
+      KeepLeaf(L, firstCount);
+    }
     evalCount += 1;
     ShowEvalCount();
   } else if (MoveList[L].count < 1) {
@@ -205,6 +342,11 @@ void SearchNode() {
 
 void SearchBestMove() {
   searchDepth = level;
+  // Nothing kept by an earlier search is used: settings may have changed.
+  if (++g_search == 0) {
+    for (LeafMemo& m : g_leafMemo) m.search = 0;
+    g_search = 1;
+  }
   RecordBestMove(1, 0);
   evalCount = 0;
   pollCountdown = 0;

@@ -104,8 +104,14 @@ void LoadRootPosition(const BoardArray& board) {
 void CopyLevel(int L) {
   if (L < 1 || L > kTopLevel) Stop();
   const int from = L - 1;
-  for (int r = 0; r <= boardRows; ++r) {
-    for (int c = 0; c <= boardCols; ++c) LevelBoard[L][r][c] = LevelBoard[from][r][c];
+  if (boardCols == kMaxBoardCols && boardRows >= 0 && boardRows <= kMaxBoardRows) {
+    // Rows 0..boardRows at their full width in one block.
+    std::memcpy(LevelBoard[L], LevelBoard[from],
+                sizeof(LevelBoard[L][0]) * static_cast<std::size_t>(boardRows + 1));
+  } else {
+    for (int r = 0; r <= boardRows; ++r) {
+      for (int c = 0; c <= boardCols; ++c) LevelBoard[L][r][c] = LevelBoard[from][r][c];
+    }
   }
   for (int side = 1; side <= 2; ++side) {
     InCheck[L][side] = InCheck[from][side];

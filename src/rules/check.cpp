@@ -1,6 +1,28 @@
 // Kings and check. An attack is simply a move the movement rules allow onto
-// the king's square; there is no attack table.
+// the king's square; the square sets answer "can any listed enemy piece move
+// there" in one step instead of asking the rules piece by piece.
+#include "rules/bits.h"
 #include "rules/moves.h"
+
+namespace {
+
+bool CheckOn(const bits::Pos& p, int L, int side) {
+  const int kr = KingRow[L][side];
+  const int kc = KingCol[L][side];
+  if (!KingPresent[L][side] || !OnBoard(kr, kc)) return false;
+  const int opp = 3 - side;
+  if (p.bad) {
+    // A corrupted board: the rules themselves report the piece and halt.
+    const BlocList& bloc = Bloc[L][opp];
+    for (int k = 1; k <= bloc.count; ++k) {
+      if (IsLegalMove(L, opp, bloc.entry[k].row, bloc.entry[k].col, kr, kc)) return true;
+    }
+    return false;
+  }
+  return bits::ReachTo(p, opp, bits::Sq(kr, kc)) != 0;
+}
+
+}  // namespace
 
 void FindKing(int L, int side) {
   KingPresent[L][side] = false;
@@ -19,20 +41,14 @@ void FindKing(int L, int side) {
 }
 
 bool IsInCheck(int L, int side) {
-  const int kr = KingRow[L][side];
-  const int kc = KingCol[L][side];
-  if (!KingPresent[L][side] || !OnBoard(kr, kc)) return false;
-  const int opp = 3 - side;
-  const BlocList& bloc = Bloc[L][opp];
-  for (int k = 1; k <= bloc.count; ++k) {
-    if (IsLegalMove(L, opp, bloc.entry[k].row, bloc.entry[k].col, kr, kc)) return true;
-  }
-  return false;
+  bits::Pos p = bits::Current(L);
+  return CheckOn(p, L, side);
 }
 
 void RefreshKings(int L) {
   FindKing(L, 1);
   FindKing(L, 2);
-  InCheck[L][1] = IsInCheck(L, 1);
-  InCheck[L][2] = IsInCheck(L, 2);
+  const bits::Pos& p = bits::Current(L);
+  InCheck[L][1] = CheckOn(p, L, 1);
+  InCheck[L][2] = CheckOn(p, L, 2);
 }

@@ -3,6 +3,7 @@
 // taking it back is a copy; nothing else is recorded.
 #include "platform/format.h"
 #include "platform/halt.h"
+#include "rules/bits.h"
 #include "rules/diag.h"
 #include "rules/diag_internal.h"
 #include "rules/moves.h"
@@ -31,7 +32,44 @@ void BlocProblemOnMove(int L, int side, int fr, int fc, int tr, int tc) {
   RulesWaitForKey();
 }
 
+void BlocProblemRemoving(int L, int side, int row, int col) {
+  RulesMessage(FormatUsing("BLOC PROBLEM REMOVING PLAYER## LEVEL## ON # #",
+                           {double(side), double(L), double(row), double(col)}));
+  RulesWaitForKey();
+}
+
+void EmptyUnmove(int L, int side, int tr, int tc) {
+  RulesMessage(FormatUsing("EMPTY UNMOVE PLAYER## LEVEL## I2J2 ## ##",
+                           {double(side), double(L), double(DisplayRow(tr)), double(DisplayCol(tc))}));
+  RulesWaitForKey();
+}
+
 }  // namespace
+
+void bits::ReportTrialMove(const Pos& before, int side, int from, int to, const Pos& after) {
+  if (TraceLevel <= 0) return;
+  const int L = before.level;
+  const int opp = 3 - side;
+  const int fr = RowOf(from), fc = ColOf(from), tr = RowOf(to), tc = ColOf(to);
+  const PieceCode p = before.code[from];
+  const PieceCode q = before.code[to];
+  const int dr = Abs(tr - fr), dc = Abs(tc - fc);
+  bool castling = false;
+  if (KindOf(p) == PAWN && q == EMPTY && dr == 1 && dc == 1) {
+    if (!(before.bloc[opp] & Bit(Sq(fr, tc)))) BlocProblemRemoving(L, opp, fr, tc);
+  } else if (tr == PromoRow[side] && IsPawnLike(p)) {
+  } else if (fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING &&
+             KindOf(q) == ROOK) {
+    castling = true;
+  }
+  if (!(before.bloc[side] & Bit(from))) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+  if (castling) {
+    if (!(before.bloc[side] & Bit(to))) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+  } else if (IsOwnPiece(opp, q) && !(before.bloc[opp] & Bit(to))) {
+    BlocProblemRemoving(L, opp, tr, tc);
+  }
+  if (after.code[to] == EMPTY) EmptyUnmove(L, side, tr, tc);
+}
 
 void RemoveFromBloc(int L, int side, int row, int col) {
   BlocList& bloc = Bloc[L][side];
@@ -42,15 +80,12 @@ void RemoveFromBloc(int L, int side, int row, int col) {
       return;
     }
   }
-  if (TraceLevel > 0) {
-    RulesMessage(FormatUsing("BLOC PROBLEM REMOVING PLAYER## LEVEL## ON # #",
-                             {double(side), double(L), double(row), double(col)}));
-    RulesWaitForKey();
-  }
+  if (TraceLevel > 0) BlocProblemRemoving(L, side, row, col);
 }
 
 void ApplyMove(int L, int side, int fr, int fc, int tr, int tc, int promoKind) {
   BoardArray& b = LevelBoard[L];
+  const bool follow = TraceLevel <= 0 && OnBoard(fr, fc) && OnBoard(tr, tc) && bits::FollowsLevel(L);
   const int opp = 3 - side;
   const PieceCode p = b[fr][fc];
   const PieceCode q = b[tr][tc];
@@ -88,6 +123,7 @@ void ApplyMove(int L, int side, int fr, int fc, int tr, int tc, int promoKind) {
     if (!MoveBlocEntry(bloc, fr, fc, tr, tc)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
     if (IsOwnPiece(opp, q)) RemoveFromBloc(L, opp, tr, tc);
   }
+  if (follow) bits::FollowMove(L, side, fr, fc, tr, tc, promoKind);
   RefreshKings(L);
 }
 
@@ -98,11 +134,7 @@ void UndoMove(int trace, int L, int side, int fr, int fc, int tr, int tc) {
   }
   BoardArray& b = LevelBoard[L];
   const BoardArray& before = LevelBoard[L - 1];
-  if (b[tr][tc] == EMPTY && TraceLevel > 0) {
-    RulesMessage(FormatUsing("EMPTY UNMOVE PLAYER## LEVEL## I2J2 ## ##",
-                             {double(side), double(L), double(DisplayRow(tr)), double(DisplayCol(tc))}));
-    RulesWaitForKey();
-  }
+  if (b[tr][tc] == EMPTY && TraceLevel > 0) EmptyUnmove(L, side, tr, tc);
   b[fr][fc] = before[fr][fc];
   b[tr][tc] = before[tr][tc];
   b[fr][tc] = before[fr][tc];  // a pawn taken en passant

@@ -1,10 +1,12 @@
 // Movement rules of the twelve kinds and the move list of a level. The rules
 // are a yes/no test of a (from, to) pair; the generator asks it for every
 // square of the board.
+#include <bit>
 #include <string>
 
 #include "platform/format.h"
 #include "platform/halt.h"
+#include "rules/bits.h"
 #include "rules/diag.h"
 #include "rules/diag_internal.h"
 #include "rules/moves.h"
@@ -103,7 +105,7 @@ bool CastlingRule(int L, int side, int fr, int fc, int tr, int tc) {
   Stop();
 }
 
-void AppendMove(int L, int fr, int fc, int tr, int tc, int promoKind) {
+inline void AppendMove(int L, int fr, int fc, int tr, int tc, int promoKind) {
   MoveListTable& list = MoveList[L];
   // Past the cap the last entry is overwritten by each further move.
   const int n = list.count + 1 > kMaxMoves ? kMaxMoves : list.count + 1;
@@ -116,6 +118,10 @@ void AppendMove(int L, int fr, int fc, int tr, int tc, int promoKind) {
                             static_cast<std::int16_t>(promoKind)};
 }
 
+// The general path: every target asked of the movement rules, every
+// movement-legal move made and taken back to read the mover's check flag, as
+// the documented steps do. Used when diagnostics are on (the trial moves then
+// show their own) and for a level whose blocs do not match its board.
 void GeneratePieceMoves(int L, int side, int fr, int fc) {
   if (!OnBoard(fr, fc)) return;
   const bool pawnLike = IsPawnLike(LevelBoard[L][fr][fc]);
@@ -131,6 +137,186 @@ void GeneratePieceMoves(int L, int side, int fr, int fc) {
       } else {
         AppendMove(L, fr, fc, tr, tc, 0);
       }
+    }
+  }
+}
+
+void GenerateGeneral(int L, int side) {
+  const BlocList& bloc = Bloc[L][side];
+  // The king comes right after the first piece that has a move.
+  bool kingVisited = false;
+  for (int k = 2; k <= bloc.count; ++k) {
+    GeneratePieceMoves(L, side, bloc.entry[k].row, bloc.entry[k].col);
+    if (!kingVisited && MoveList[L].count > 0) {
+      GeneratePieceMoves(L, side, bloc.entry[1].row, bloc.entry[1].col);
+      kingVisited = true;
+    }
+  }
+  if (!kingVisited) GeneratePieceMoves(L, side, bloc.entry[1].row, bloc.entry[1].col);
+}
+
+// The fast path needs what every position of a game has: the side's bloc
+// lists each of its squares once, each holding one of its pieces, with at
+// most one king among them, and promotion never makes a king. The check
+// flag after a move is then "can any listed enemy piece reach the king".
+bool CanGenerateFast(const bits::Pos& p, int L, int side) {
+  if (TraceLevel > 0 || L < 1 || p.bad || !p.clean[side]) return false;
+  if (OfficerKinds[DefaultPromoSlot] == KING) return false;
+  const bits::Bits kings = p.kind[side][bits::kK] & p.bloc[side];
+  return (kings & (kings - 1)) == 0;
+}
+
+bool LeavesKingAttacked(const bits::Pos& p, int side, int from, int to, int promoKind) {
+  bits::Pos after = p;
+  bits::PlayOn(after, side, from, to, promoKind);
+  const bits::Bits king = after.kind[side][bits::kK] & after.bloc[side];
+  return king != 0 && bits::ReachTo(after, 3 - side, bits::First(king)) != 0;
+}
+
+// What decides, for one generation, whether a move leaves the king attacked
+// without playing it on a copy: the king's square, whether it is attacked
+// now, and the pieces that stand between it and an enemy slider.
+struct KingSafety {
+  int king;  // -1: no king, nothing is ever dropped
+  bool inCheck;
+  bits::Bits pinned;
+};
+
+KingSafety KingSafetyOf(const bits::Pos& p, int side) {
+  KingSafety ks{-1, false, 0};
+  const bits::Bits king = p.kind[side][bits::kK] & p.bloc[side];
+  if (!king) return ks;
+  const bits::Tables& t = *p.t;
+  const int k = bits::First(king);
+  ks.king = k;
+  ks.inCheck = bits::ReachTo(p, 3 - side, k) != 0;
+  const bits::Bits* e = p.kind[3 - side];
+  const bits::Bits queens = e[bits::kQ] | e[bits::kD] | e[bits::kM];
+  if (!(t.lines[k] & (queens | e[bits::kR] | e[bits::kB]))) return ks;
+  for (int d = 0; d < 8; ++d) {
+    const bits::Bits sliders =
+        (d == 0 || d == 1 || d == 4 || d == 5) ? e[bits::kR] | queens : e[bits::kB] | queens;
+    if (!(t.ray[k][d] & sliders)) continue;
+    const bits::Bits first = bits::RayAttacks(t, k, d, p.occ) & p.occ;
+    if (!(first & p.side[side])) continue;
+    const int b = bits::First(first);
+    if (bits::RayAttacks(t, b, d, p.occ) & p.occ & sliders) ks.pinned |= first;
+  }
+  return ks;
+}
+
+// The mover's king is attacked after the move. Moves that change which
+// pieces are frozen, castling and en passant are played on a copy; the rest
+// are answered from the occupancy after the move.
+bool KingAttackedAfter(const bits::Pos& p, const KingSafety& ks, int side, int from, int to, int kind,
+                       bool wizardPromotion) {
+  if (ks.king < 0) return false;
+  const bits::Bits occ = (p.occ & ~bits::Bit(from)) | bits::Bit(to);
+  const bool enPassant = kind == bits::kP && p.code[to] == EMPTY && bits::ColOf(to) != bits::ColOf(from);
+  const bool castling = p.code[to] != EMPTY && bits::SideOf(p.code[to]) == side;
+  if (kind == bits::kW || wizardPromotion || enPassant || castling)
+    return LeavesKingAttacked(p, side, from, to, OfficerKinds[DefaultPromoSlot]);
+  if (kind == bits::kK) return bits::AttackersWith(p, 3 - side, to, occ, bits::Bit(to)) != 0;
+  if (!ks.inCheck && !(ks.pinned & bits::Bit(from))) return false;
+  return bits::AttackersWith(p, 3 - side, ks.king, occ, bits::Bit(to)) != 0;
+}
+
+// How each kind's targets follow from what it attacks: capture-only kinds
+// (pawn, archer) take only enemy pieces, the rest also step onto empty
+// squares; joker and mother go to any empty square, the wizard to an empty
+// neighbour, pawn and archer one row forward onto an empty square.
+struct KindMoves {
+  bool captureOnly;
+  bool anyEmpty;
+  bool nextEmpty;
+  bool aheadEmpty;
+};
+constexpr KindMoves kKindMoves[kKindCount + 1] = {
+    {true, false, false, false},   // codes outside the table never get here
+    {true, false, false, true},    // PAWN
+    {false, false, false, false},  // KING
+    {false, false, false, false},  // BISHOP
+    {false, false, false, false},  // KNIGHT
+    {false, false, false, false},  // ROOK
+    {false, false, false, false},  // QUEEN
+    {false, false, false, false},  // EARL
+    {true, false, true, false},    // WIZARD
+    {true, true, false, false},    // JOKER
+    {true, false, false, true},    // ARCHER
+    {false, false, false, false},  // DUKE
+    {false, true, false, false},   // MOTHER
+};
+
+// The same targets as TargetsFrom, from the position's attack sets.
+bits::Bits TargetsOf(const bits::Pos& p, const bits::Attacks& at, int side, int s, int kind) {
+  if (at.frozen[side] & bits::Bit(s)) return 0;
+  const bits::Tables& t = *p.t;
+  const bits::Bits enemy = p.side[3 - side];
+  const bits::Bits empty = t.board & ~p.occ;
+  const KindMoves& k = kKindMoves[kind];
+  bits::Bits r = at.cap[s] & (k.captureOnly ? enemy : t.board & ~p.side[side]);
+  r |= k.anyEmpty ? empty : 0;
+  r |= k.nextEmpty ? t.adj[s] & empty : 0;
+  r |= k.aheadEmpty ? t.ahead1[side][s] & empty : 0;
+  if (kind == bits::kP) {
+    if (enPassantAllowed) {
+      if ((r & t.ahead1[side][s]) && bits::RowOf(s) == t.startRow[side]) r |= t.ahead2[side][s] & empty;
+      bits::Bits open = t.aheadDiag[side][s] & empty;
+      while (open) {
+        const int q = bits::First(open);
+        open &= open - 1;
+        if (bits::EnPassantOpen(p, side, q)) r |= bits::Bit(q);
+      }
+    }
+  } else if (kind == bits::kK && castlingAllowed && bits::RowOf(s) == HomeRow(side)) {
+    const int rookSq = bits::Sq(bits::RowOf(s), queenSideCastling ? 1 : 5);
+    if (bits::CastlingKingSquare(p, side, rookSq) == s) r |= bits::Bit(rookSq);
+  }
+  return r;
+}
+
+void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
+                       const BlocEntry e) {
+  if (!OnBoard(e.row, e.col)) return;
+  const int from = bits::Sq(e.row, e.col);
+  const PieceCode code = p.code[from];
+  bits::Bits targets = TargetsOf(p, at, side, from, bits::KindIndex(code));
+  if (!targets) return;
+  const bool pawnLike = IsPawnLike(code);
+  const int kind = bits::KindIndex(code);
+  const int promoRow = PromoRow[side];
+  const bits::Bits promoSquares = pawnLike && promoRow >= 1 && promoRow <= boardRows
+                                      ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1))
+                                      : 0;
+  // Most pieces cannot uncover their king: every target stands.
+  const bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
+                                    kind != bits::kW && kind != bits::kP && !promoSquares);
+  MoveListTable& list = MoveList[L];
+  // A piece has at most 29 targets, so below 72 entries they all fit.
+  if (free && !(targets & promoSquares) && list.count < kMaxMoves - bits::kSquares) {
+    int n = list.count;
+    const auto fr = static_cast<std::int16_t>(e.row), fc = static_cast<std::int16_t>(e.col);
+    while (targets) {
+      const int to = bits::First(targets);
+      targets &= targets - 1;
+      list.move[++n] = MoveRecord{
+          1, fr, fc, static_cast<std::int16_t>(bits::RowOf(to)), static_cast<std::int16_t>(bits::ColOf(to)),
+          0};
+    }
+    list.count = n;
+    return;
+  }
+  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
+  while (targets) {
+    const int to = bits::First(targets);
+    targets &= targets - 1;
+    const bool promotes = (promoSquares & bits::Bit(to)) != 0;
+    if (!free && KingAttackedAfter(p, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+    const int tr = bits::RowOf(to), tc = bits::ColOf(to);
+    if (promotes) {
+      for (int slot = 1; slot <= 4; ++slot) AppendMove(L, e.row, e.col, tr, tc, OfficerKinds[slot]);
+    } else {
+      AppendMove(L, e.row, e.col, tr, tc, 0);
     }
   }
 }
@@ -188,14 +374,21 @@ void GenerateMoves(int L) {
   MoveList[L].count = 0;
   const BlocList& bloc = Bloc[L][side];
   if (bloc.count == 0) return;
+  const bits::Pos& p = bits::Current(L);
+  if (!CanGenerateFast(p, L, side)) {
+    GenerateGeneral(L, side);
+    return;
+  }
+  const KingSafety ks = KingSafetyOf(p, side);
+  const bits::Attacks& at = bits::AttacksOf(p);
   // The king comes right after the first piece that has a move.
   bool kingVisited = false;
   for (int k = 2; k <= bloc.count; ++k) {
-    GeneratePieceMoves(L, side, bloc.entry[k].row, bloc.entry[k].col);
+    GeneratePieceFast(p, at, ks, L, side, bloc.entry[k]);
     if (!kingVisited && MoveList[L].count > 0) {
-      GeneratePieceMoves(L, side, bloc.entry[1].row, bloc.entry[1].col);
+      GeneratePieceFast(p, at, ks, L, side, bloc.entry[1]);
       kingVisited = true;
     }
   }
-  if (!kingVisited) GeneratePieceMoves(L, side, bloc.entry[1].row, bloc.entry[1].col);
+  if (!kingVisited) GeneratePieceFast(p, at, ks, L, side, bloc.entry[1]);
 }

@@ -116,7 +116,7 @@ TEST_F(EngineToolTest, BenchSignature) {
   EXPECT_EQ(r.status, 0);
   const std::size_t last = r.out.rfind("bench: ");
   ASSERT_NE(last, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(last), "bench: 4656846\n");
+  EXPECT_EQ(r.out.substr(last), "bench: 4696205\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command.h"
 
@@ -12,3 +13,7 @@ int AnalyseCommand(const Args& args);
 // Searches at a few levels from fixed positions, with evaluations per second;
 // returns the total of evaluated positions.
 std::uint64_t BenchSearches();
+
+// Writes the positions the bench searches from as saved games into `dir`
+// (one NAME.tmp each), so that other tools can time the same searches.
+void WriteBenchPositions(const std::string& dir);

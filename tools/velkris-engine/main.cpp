@@ -30,14 +30,59 @@ constexpr Subcommand kSubcommands[] = {
      "analyse --position FILE --level N [--seed N]\n"
      "      the computer's move, its value and the evaluated positions (N 1..9)",
      AnalyseCommand},
-    {"bench", "bench\n      a fixed set of perfts; total leaves and leaves per second", BenchCommand},
+    {"bench",
+     "bench [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations per second, the "
+     "time of each search,\n      and the signature; with DIR, writes the searched positions as saved games "
+     "instead",
+     BenchCommand},
 };
 
 void PrintHelp() {
-  std::printf("usage: velkris-engine SUBCOMMAND [ARGUMENTS]\n\nsubcommands:\n");
+  std::printf(
+      "usage: velkris-engine SUBCOMMAND [ARGUMENTS]\n"
+      "       velkris-engine --help\n"
+      "\n"
+      "The game's own rules engine and computer player, without the screen.\n"
+      "\n"
+      "subcommands:\n");
   for (const Subcommand& s : kSubcommands) std::printf("  %s\n", s.usage);
   std::printf(
-      "\nPositions are White to move unless read from FILE. Errors: one line on stderr, exit status 2.\n");
+      "\n"
+      "a new game (perft --start, start):\n"
+      "  zorp | zorper          the variant\n"
+      "  --rows 5|6             a 5 x 5 or a 6 x 5 board (required)\n"
+      "  --castling queen|king  castling allowed, on that side (zorp only)\n"
+      "  --en-passant           the pawns' two-square advance and en passant\n"
+      "  --seed N               seeds the set-up's random draws (zorper's kinds and\n"
+      "                         columns); without it, the clock does\n"
+      "  A new game is White to move in round 1.\n"
+      "\n"
+      "FILE is a saved game as the game writes VELKRIS.TMP (start writes one); the\n"
+      "side to move and the options are the file's. analyse --seed N (default 1)\n"
+      "fixes the choice among equally good moves.\n"
+      "\n"
+      "output on stdout:\n"
+      "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
+      "           the engine's order, then \"nodes: TOTAL\"\n"
+      "  start    nothing; the position goes to FILE\n"
+      "  analyse  \"move: FROM->TO\" (\"move: none\" when the side to move has no\n"
+      "           move), \"score: VALUE\" for the side to move (-32767 lost .. 32767\n"
+      "           won) and \"evals: COUNT\", the positions evaluated\n"
+      "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
+      "           evaluations, seconds, evaluations per second), the totals and\n"
+      "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
+      "           changes only when an answer of the engine changes; with\n"
+      "           --write-positions, the name of each file written, one a line\n"
+      "  A square is ROW,COL on the board, row 1 being White's home row (the screen\n"
+      "  counts rows from its top instead); a promotion adds \"=KIND\", the kind's\n"
+      "  number: 3 bishop, 4 knight, 5 rook, 6 queen, 7 earl, 8 wizard, 9 joker,\n"
+      "  11 duke, 12 mother.\n"
+      "\n"
+      "exit status:\n"
+      "  0  done\n"
+      "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
+      "     or written or is not a valid saved game, or an internal error: one line\n"
+      "     on stderr saying which, and nothing on stdout\n");
 }
 
 }  // namespace

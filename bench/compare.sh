@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Side-by-side speed figures, all in one run on one machine:
+#  (a) perft 7 of the ZORP 5 x 5 start, velkris-engine against Fairy-Stockfish
+#      (same leaf count), leaves per second and their ratio;
+#  (b) searches at levels 1 to 5 from three fixed positions, the fast engine
+#      against the reference engine kept in the tests, evaluations per second
+#      and their ratio;
+#  (c) the time of one level 9 search from the ZORP 5 x 5 start and from the
+#      bench's middle-game positions.
+#
+# usage: bench/compare.sh [BUILD_DIR]   (default: build; a Release or
+#        RelWithDebInfo build with velkris-engine and velkris-reference-bench)
+# FAIRY_STOCKFISH may name the Fairy-Stockfish binary.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+engine=$build/tools/velkris-engine
+reference=$build/tests/reference/velkris-reference-bench
+fsf=${FAIRY_STOCKFISH:-$(command -v fairy-stockfish || echo /usr/games/fairy-stockfish)}
+runs=${RUNS:-3}
+
+for tool in "$engine" "$reference"; do
+  [[ -x $tool ]] || { echo "missing $tool (cmake --build $build --target velkris-engine velkris-reference-bench)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s.%N; }
+# Best wall time of $runs runs of a command; its last output in $work/out.
+best_time() {
+  local best="" t0 t1 t
+  for ((i = 0; i < runs; ++i)); do
+    t0=$(now)
+    "$@" >"$work/out"
+    t1=$(now)
+    t=$(echo "$t1 - $t0" | bc -l)
+    if [[ -z $best ]] || (($(echo "$t < $best" | bc -l))); then best=$t; fi
+  done
+  echo "$best"
+}
+
+echo "== (a) perft 7, ZORP 5x5 start (R B K Q N, no castling, no en passant)"
+echo "\$ $engine perft 7 --start zorp --rows 5"
+ours_t=$(best_time "$engine" perft 7 --start zorp --rows 5)
+ours_n=$(sed -n 's/^nodes: //p' "$work/out")
+printf '   velkris-engine:  %s leaves in %.3f s = %.0f leaves/s\n' "$ours_n" "$ours_t" "$(echo "$ours_n / $ours_t" | bc -l)"
+
+if [[ -x $fsf ]]; then
+  cat >"$work/variants.ini" <<'EOF'
+[velkris5:chess]
+maxRank = 5
+maxFile = e
+promotionRank = 5
+doubleStep = false
+castling = false
+startFen = rbkqn/ppppp/5/PPPPP/RBKQN w - - 0 1
+EOF
+  fsf_run() {
+    printf 'uci\nsetoption name VariantPath value %s\nsetoption name UCI_Variant value velkris5\nposition startpos\n%s\nquit\n' \
+      "$work/variants.ini" "$1" | "$fsf" 2>&1
+  }
+  fsf_perft() { fsf_run "go perft 7"; }
+  fsf_idle() { fsf_run "isready"; }
+  echo "\$ $fsf  (UCI: VariantPath with the ZORP 5x5 start, position startpos, go perft 7)"
+  fsf_t=$(best_time fsf_perft)
+  fsf_n=$(sed -n 's/^Nodes searched: //p' "$work/out")
+  start_t=$(best_time fsf_idle)
+  fsf_net=$(echo "$fsf_t - $start_t" | bc -l)
+  printf '   Fairy-Stockfish: %s leaves in %.3f s (%.3f s with start-up) = %.0f leaves/s\n' "$fsf_n" "$fsf_net" "$fsf_t" \
+    "$(echo "$fsf_n / $fsf_net" | bc -l)"
+  [[ $fsf_n == "$ours_n" ]] || echo "   LEAF COUNTS DIFFER"
+  printf '   ratio: %.2fx Fairy-Stockfish (target 1.0x)\n' "$(echo "($ours_n / $ours_t) / ($fsf_n / $fsf_net)" | bc -l)"
+else
+  echo "   Fairy-Stockfish not found ($fsf): skipped"
+fi
+
+"$engine" bench --write-positions "$work" >/dev/null
+
+echo
+echo "== (b) searches at levels 1 to 5, fast engine against the reference engine"
+for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
+  echo "\$ $reference --position $p.tmp --levels 1-5"
+  "$reference" --position "$work/$p.tmp" --levels 1-5 | sed 's/^/   /'
+done
+
+echo
+echo "== (c) one level 9 search (each stopped after ${LEVEL9_TIMEOUT:-120} s)"
+for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
+  echo "\$ $engine analyse --position $p.tmp --level 9"
+  t0=$(now)
+  if timeout "${LEVEL9_TIMEOUT:-120}" "$engine" analyse --position "$work/$p.tmp" --level 9 >"$work/out"; then
+    t=$(echo "$(now) - $t0" | bc -l)
+    evals=$(sed -n 's/^evals: //p' "$work/out")
+    printf '   %-20s %10s evals in %.3f s = %.0f evals/s\n' "$p" "$evals" "$t" "$(echo "$evals / $t" | bc -l)"
+  else
+    echo "   $p: not finished within ${LEVEL9_TIMEOUT:-120} s"
+  fi
+done

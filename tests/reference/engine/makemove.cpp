@@ -1,0 +1,157 @@
+// Making and taking back moves on a level. A move at level L is made on
+// LevelBoard(L) while level L - 1 still holds the position before it, so
+// taking it back is a copy; nothing else is recorded.
+#include "platform/format.h"
+#include "platform/halt.h"
+#include "reference/engine/reference.h"
+#include "rules/diag.h"
+#include "rules/diag_internal.h"
+#include "rules/moves.h"
+
+namespace ref {
+
+namespace {
+
+int Abs(int x) { return x < 0 ? -x : x; }
+
+// Moves the bloc entry (fr, fc) to (tr, tc); false when it is not there.
+bool MoveBlocEntry(BlocList& bloc, int fr, int fc, int tr, int tc) {
+  for (int k = 1; k <= bloc.count; ++k) {
+    if (bloc.entry[k].row == fr && bloc.entry[k].col == fc) {
+      bloc.entry[k] = BlocEntry{tr, tc};
+      return true;
+    }
+  }
+  return false;
+}
+
+void BlocProblemOnMove(int L, int side, int fr, int fc, int tr, int tc) {
+  if (TraceLevel <= 0) return;
+  RulesMessage(
+      FormatUsing("PLAYER## LEVEL##: ", {double(side), double(L)}) +
+      FormatUsing("BLOC PROBLEM ON MOVE # # -> # #", {double(DisplayRow(fr)), double(DisplayCol(fc)),
+                                                      double(DisplayRow(tr)), double(DisplayCol(tc))}));
+  RulesWaitForKey();
+}
+
+}  // namespace
+
+void RemoveFromBloc(int L, int side, int row, int col) {
+  BlocList& bloc = Bloc[L][side];
+  for (int k = 1; k <= bloc.count; ++k) {
+    if (bloc.entry[k].row == row && bloc.entry[k].col == col) {
+      bloc.entry[k] = BlocEntry{0, 0};
+      if (LevelBoard[L][0][side] > 0) --LevelBoard[L][0][side];
+      return;
+    }
+  }
+  if (TraceLevel > 0) {
+    RulesMessage(FormatUsing("BLOC PROBLEM REMOVING PLAYER## LEVEL## ON # #",
+                             {double(side), double(L), double(row), double(col)}));
+    RulesWaitForKey();
+  }
+}
+
+void ApplyMove(int L, int side, int fr, int fc, int tr, int tc, int promoKind) {
+  BoardArray& b = LevelBoard[L];
+  const int opp = 3 - side;
+  const PieceCode p = b[fr][fc];
+  const PieceCode q = b[tr][tc];
+  bool castling = false;
+  int kingCol = 0;
+
+  if (KindOf(p) == PAWN && q == EMPTY && Abs(tr - fr) == 1 && Abs(tc - fc) == 1) {
+    // En passant: the captured pawn stands beside the mover, in the target's column.
+    b[tr][tc] = p;
+    b[fr][fc] = EMPTY;
+    b[fr][tc] = EMPTY;
+    RemoveFromBloc(L, opp, fr, tc);
+  } else if (tr == PromoRow[side] && IsPawnLike(p)) {
+    const int kind = promoKind > 0 ? promoKind : OfficerKinds[DefaultPromoSlot];
+    b[tr][tc] = static_cast<PieceCode>(p < 0 ? -kind : kind);
+    b[fr][fc] = EMPTY;
+  } else if (fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING &&
+             KindOf(q) == ROOK) {
+    kingCol = queenSideCastling ? 2 : 4;
+    b[fr][kingCol] = static_cast<PieceCode>(p < 0 ? -KING : KING);
+    b[fr][3] = static_cast<PieceCode>(q < 0 ? -ROOK : ROOK);
+    b[fr][fc] = EMPTY;
+    b[tr][tc] = EMPTY;
+    castling = true;
+  } else {
+    b[tr][tc] = p;
+    b[fr][fc] = EMPTY;
+  }
+
+  BlocList& bloc = Bloc[L][side];
+  if (castling) {
+    if (!MoveBlocEntry(bloc, fr, fc, fr, kingCol)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+    if (!MoveBlocEntry(bloc, tr, tc, fr, 3)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+  } else {
+    if (!MoveBlocEntry(bloc, fr, fc, tr, tc)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+    if (IsOwnPiece(opp, q)) RemoveFromBloc(L, opp, tr, tc);
+  }
+  RefreshKings(L);
+}
+
+void UndoMove(int trace, int L, int side, int fr, int fc, int tr, int tc) {
+  if (L < 1) {
+    RulesMessage(FormatUsing("UNHOP L:##", {double(L)}));
+    Stop();
+  }
+  BoardArray& b = LevelBoard[L];
+  const BoardArray& before = LevelBoard[L - 1];
+  if (b[tr][tc] == EMPTY && TraceLevel > 0) {
+    RulesMessage(FormatUsing("EMPTY UNMOVE PLAYER## LEVEL## I2J2 ## ##",
+                             {double(side), double(L), double(DisplayRow(tr)), double(DisplayCol(tc))}));
+    RulesWaitForKey();
+  }
+  b[fr][fc] = before[fr][fc];
+  b[tr][tc] = before[tr][tc];
+  b[fr][tc] = before[fr][tc];  // a pawn taken en passant
+  if (fr == tr && fr == HomeRow(side)) {
+    // A move along the home row may have been castling: restore the whole row.
+    for (int c = 1; c <= boardCols; ++c) b[fr][c] = before[fr][c];
+  }
+  for (int s = 1; s <= 2; ++s) {
+    b[0][s] = before[0][s];
+    KingPresent[L][s] = KingPresent[L - 1][s];
+    InCheck[L][s] = InCheck[L - 1][s];
+    KingRow[L][s] = KingRow[L - 1][s];
+    KingCol[L][s] = KingCol[L - 1][s];
+    const BlocList& src = Bloc[L - 1][s];
+    BlocList& dst = Bloc[L][s];
+    dst.count = src.count;
+    for (int k = 1; k <= src.count; ++k) dst.entry[k] = src.entry[k];
+  }
+  if (trace == 1 && TraceLevel > 0) RulesShowLevelBoard(L);
+}
+
+bool TryMove(int trace, int L, int moveIndex) {
+  const MoveListTable& list = MoveList[L];
+  if (moveIndex < 1 || moveIndex > list.count) Stop();
+  const int side = LevelSide[L];
+  const MoveRecord& m = list.move[moveIndex];
+  const int fr = m.FromRow, fc = m.FromCol, tr = m.ToRow, tc = m.ToCol;
+  const bool legal = IsLegalMove(L, side, fr, fc, tr, tc);
+  if (trace == 1 && TraceLevel > 0) RulesShowTryLine(1, L, side, moveIndex, fr, fc, tr, tc, legal);
+  if (!legal) {
+    if (TraceLevel > 0) {
+      const BoardArray& b = LevelBoard[L];
+      RulesMessage(FormatUsing("MAKETRY PROB PLAYER## LEVEL##: ", {double(side), double(L)}) +
+                   FormatUsing("###/### ", {double(moveIndex), double(list.count)}) +
+                   FormatUsing("## ## -> ## ##", {double(DisplayRow(fr)), double(DisplayCol(fc)),
+                                                  double(DisplayRow(tr)), double(DisplayCol(tc))}) +
+                   FormatUsing(" ## ##", {double(b[fr][fc]), double(b[tr][tc])}));
+      if (trace == 1) RulesShowLevelBoard(L);
+      RulesWaitForKey();
+    }
+    return false;
+  }
+  ApplyMove(L, side, fr, fc, tr, tc, m.PromoKind);
+  if (trace == 1 && TraceLevel > 0) RulesShowLevelBoard(L);
+  if (TraceLevel == 2) RulesWaitForKey();
+  return true;
+}
+
+}  // namespace ref
