@@ -39,7 +39,9 @@ void ComputerMove(BoardArray& board) {
   DrawSquares(board);
   if (searchInterrupted && (interruptReason == 2 || interruptReason == 3)) return;
 
-  while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted) plat::Idle();
+  while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted &&
+         plat::PendingSignal() == plat::Signal::kNone)
+    plat::Idle();
 
   if (!drawPending) {
     if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;

@@ -235,6 +235,9 @@ void UndoTriedMove(int L, int i) {
 
 void PollSearchKeys() {
   plat::Poll();  // function keys and the clock tick run here
+  // A hang-up or stop signal is a confirmed quit, noticed here at once rather
+  // than at the next clock tick.
+  if (plat::PendingSignal() != plat::Signal::kNone) quitRequested = true;
   if (quitRequested) {
     interruptReason = 3;
     searchInterrupted = true;

@@ -34,7 +34,8 @@ void ClearStatusLine() {
 
 void WaitForKey() {
   plat::DiscardKeys();
-  while (plat::ReadKey() == key::kNone) plat::Idle();
+  // A closed terminal or a stop signal will never bring the key.
+  while (plat::ReadKey() == key::kNone && plat::PendingSignal() == plat::Signal::kNone) plat::Idle();
 }
 
 void ShowLevelBoard(int L) {

@@ -44,6 +44,14 @@ void EmptyUnmove(int L, int side, int tr, int tc) {
   RulesWaitForKey();
 }
 
+// Castling empties the rook's square (the target); a check for the moved
+// piece on its target must not take that for a fault.
+bool WasCastling(const BoardArray& before, int side, int fr, int fc, int tr, int tc) {
+  const PieceCode p = before[fr][fc];
+  const PieceCode q = before[tr][tc];
+  return fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING && KindOf(q) == ROOK;
+}
+
 }  // namespace
 
 void bits::ReportTrialMove(const Pos& before, int side, int from, int to, const Pos& after) {
@@ -68,7 +76,8 @@ void bits::ReportTrialMove(const Pos& before, int side, int from, int to, const 
   } else if (IsOwnPiece(opp, q) && !(before.bloc[opp] & Bit(to))) {
     BlocProblemRemoving(L, opp, tr, tc);
   }
-  if (after.code[to] == EMPTY) EmptyUnmove(L, side, tr, tc);
+  // Castling always leaves the rook's square empty: that is no fault.
+  if (!castling && after.code[to] == EMPTY) EmptyUnmove(L, side, tr, tc);
 }
 
 void RemoveFromBloc(int L, int side, int row, int col) {
@@ -134,7 +143,8 @@ void UndoMove(int trace, int L, int side, int fr, int fc, int tr, int tc) {
   }
   BoardArray& b = LevelBoard[L];
   const BoardArray& before = LevelBoard[L - 1];
-  if (b[tr][tc] == EMPTY && TraceLevel > 0) EmptyUnmove(L, side, tr, tc);
+  if (b[tr][tc] == EMPTY && TraceLevel > 0 && !WasCastling(before, side, fr, fc, tr, tc))
+    EmptyUnmove(L, side, tr, tc);
   b[fr][fc] = before[fr][fc];
   b[tr][tc] = before[tr][tc];
   b[fr][tc] = before[fr][tc];  // a pawn taken en passant

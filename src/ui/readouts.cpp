@@ -90,5 +90,7 @@ std::string FormatDuration(double seconds) {
 
 void Pause(double seconds) {
   const double start = plat::TimeOfDay();
-  while (std::fabs(plat::TimeOfDay() - start) < seconds) plat::Idle();
+  // A stop from outside ends the wait: the program is on its way out.
+  while (std::fabs(plat::TimeOfDay() - start) < seconds && plat::PendingSignal() == plat::Signal::kNone)
+    plat::Idle();
 }

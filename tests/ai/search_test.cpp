@@ -101,6 +101,23 @@ TEST_F(SearchTest, LevelOneValuesEachRootMoveByTheNegatedLeafScore) {
   EXPECT_EQ(currentLevel, 0);
 }
 
+TEST_F(SearchTest, AStopSignalEndsTheSearchAtOnceAsAQuit) {
+  StartPosition();
+  plat::RaiseSignalFlag(plat::Signal::kHangup);
+  Search(6);
+  EXPECT_TRUE(searchInterrupted);
+  EXPECT_EQ(interruptReason, 3);
+  EXPECT_TRUE(quitRequested);
+  EXPECT_EQ(evalCount, 0);
+}
+
+TEST_F(SearchTest, TheTracesWaitForAKeyEndsOnAStopSignal) {
+  const double start = plat::Elapsed();
+  plat::RaiseSignalFlag(plat::Signal::kHangup);
+  WaitForKey();
+  EXPECT_LT(plat::Elapsed() - start, 0.5);
+}
+
 TEST_F(SearchTest, RootMoveWorth32767CutsOffTheRest) {
   // The queen can take the king; the rest of the list is never tried.
   SetBoard({{1, 1, White(KING)}, {3, 3, White(QUEEN)}, {5, 5, Black(KING)}, {5, 2, Black(ROOK)}}, WHITE);

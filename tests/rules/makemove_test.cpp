@@ -1,9 +1,11 @@
 // Making and taking back every kind of move: board, blocs, counts and king
 // data after ApplyMove, and level L equal to level L - 1 again after UndoMove.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/halt.h"
+#include "rules/diag.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -197,3 +199,38 @@ TEST_F(MakeUnmake, InternalErrorsHalt) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> g_messages;
+void Capture(const char* text) { g_messages.emplace_back(text); }
+}  // namespace
+
+// Castling leaves the rook's square empty by design; with the trace on, taking
+// it back (in the generator's trial or in the search) must not report the
+// "moved piece missing" fault, which would stop the trace for a key each time.
+TEST_F(MakeUnmake, TakingBackACastlingIsNoEmptyUnmoveFault) {
+  castlingAllowed = true;
+  queenSideCastling = false;
+  TraceLevel = 1;
+  SetRulesDiagnosticSink(Capture);
+  g_messages.clear();
+  Root({"qk..r", ".....", ".....", ".....", "QK..R"});
+  GenerateMoves(1);
+  bool listed = false;
+  for (int i = 1; i <= MoveList[1].count; ++i) {
+    const MoveRecord& m = MoveList[1].move[i];
+    if (m.FromRow == 1 && m.FromCol == 2 && m.ToRow == 1 && m.ToCol == 5) listed = true;
+  }
+  EXPECT_TRUE(listed);
+  Play(WHITE, 1, 2, 1, 5);
+  Undo(WHITE, 1, 2, 1, 5);
+  EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+
+  // A piece really missing from its target is still reported.
+  Play(WHITE, 1, 1, 2, 1);
+  LevelBoard[1][2][1] = EMPTY;
+  UndoMove(0, 1, WHITE, 1, 1, 2, 1);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].substr(0, 12), "EMPTY UNMOVE");
+  TraceLevel = 0;
+}

@@ -103,8 +103,8 @@ check_resumes() {  # DIR VIEW LEVEL
   answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
   pane_lacks 'ZORP \(1\) OR ZORPER' || fail "a new game was started instead of the saved one"
   answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$lvl"
-  if [ "$lvl" = 8 ]; then
-    wait_for 20 eval "pane_has 'BEST MOVE \(8\)' || fresh_prompt" || fail "resumed game neither searches nor asks"
+  if [ "$lvl" = 9 ]; then
+    wait_for 20 eval "pane_has 'BEST MOVE \(9\)' || fresh_prompt" || fail "resumed game neither searches nor asks"
     view=$(game_view)
   else
     wait_for 20 fresh_prompt || fail "resumed game shows no move prompt"
@@ -165,8 +165,9 @@ for state in $STATES; do
         check_restored "$want"
         ;;
       search)
-        # White is the computer at level 8, Black the keyboard.
-        printf ' 2             1             1             8 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
+        # White is the computer at level 9 (seconds of search from the start),
+        # Black the keyboard.
+        printf ' 2             1             1             9 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
         run_in "$dir"
         answer 'PRESS SPACE BAR TO BEGIN-' Space
         answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
@@ -174,8 +175,8 @@ for state in $STATES; do
         answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
         answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
         answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
-        answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 8
-        wait_for 20 pane_has 'BEST MOVE \(8\)' || fail "no search at level 8"
+        answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 9
+        wait_for 20 pane_has 'BEST MOVE \(9\)' || fail "no search at level 9"
         sleep 0.3
         pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
         [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat")" = R ] || fail "not searching"
@@ -224,7 +225,7 @@ for state in $STATES; do
     if [ -n "$view" ]; then
       [ -s "$dir/VELKRIS.TMP" ] || fail "$state/$sig: the running game was not saved"
       lvl=1
-      [ "$state" = search ] && lvl=8
+      [ "$state" = search ] && lvl=9
       check_resumes "$dir" "$view" "$lvl"
     fi
     echo "ok $n - $state $sig"

@@ -164,3 +164,14 @@ TEST_F(ReadoutsTest, PauseAcrossMidnightEndsEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReadoutsTest, AStopSignalEndsAPauseAtOnce) {
+  At(1.0, [] { plat::RaiseSignalFlag(plat::Signal::kTerminate); });
+  const double start = Now();
+  Pause(9.9);
+  EXPECT_LT(Now() - start, 1.2);
+}
+
+}  // namespace

@@ -101,7 +101,10 @@ void UndoMove(int trace, int L, int side, int fr, int fc, int tr, int tc) {
   }
   BoardArray& b = LevelBoard[L];
   const BoardArray& before = LevelBoard[L - 1];
-  if (b[tr][tc] == EMPTY && TraceLevel > 0) {
+  // Castling always leaves the rook's square (the target) empty: no fault.
+  const bool castling = fr == HomeRow(side) && tr == fr && IsOwnPiece(side, before[tr][tc]) &&
+                        KindOf(before[fr][fc]) == KING && KindOf(before[tr][tc]) == ROOK;
+  if (b[tr][tc] == EMPTY && TraceLevel > 0 && !castling) {
     RulesMessage(FormatUsing("EMPTY UNMOVE PLAYER## LEVEL## I2J2 ## ##",
                              {double(side), double(L), double(DisplayRow(tr)), double(DisplayCol(tc))}));
     RulesWaitForKey();
