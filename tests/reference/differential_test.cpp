@@ -320,9 +320,21 @@ TEST_F(Differential, FastEngineAgreesWithTheReferenceFromEveryStart) {
   }
 }
 
+// One bloc entry of `side` lost (its piece still on the board): a trial
+// capture of that piece then reports a bloc problem.
+void LoseBlocEntry(int side) {
+  BlocList& b = Bloc[1][side];
+  for (int k = b.count; k >= 2; --k) {
+    if (OnBoard(b.entry[k].row, b.entry[k].col)) {
+      b.entry[k] = BlocEntry{0, 0};
+      return;
+    }
+  }
+}
+
 // With diagnostics on, the fast routines show the same messages as the
-// trial moves of the documented steps (castling leaves the rook's square
-// empty, which taking the move back reports).
+// trial moves of the documented steps, on positions whose bloc has lost an
+// entry (a sound position shows none).
 TEST_F(Differential, DiagnosticsOfTrialMovesAreTheSame) {
   RulesDisplayHooks hooks;
   hooks.message = Capture;
@@ -342,6 +354,7 @@ TEST_F(Differential, DiagnosticsOfTrialMovesAreTheSame) {
           TraceLevel = 1;
           LevelSide[1] = mover;
           g_messages.clear();
+          LoseBlocEntry(3 - mover);
           ref::GenerateMoves(1);
           legalMoveCount[mover] = MoveList[1].count;
           legalMoveCount[3 - mover] = MoveList[1].count;
@@ -351,6 +364,7 @@ TEST_F(Differential, DiagnosticsOfTrialMovesAreTheSame) {
           Restore(1, start);
           LevelSide[1] = mover;
           g_messages.clear();
+          LoseBlocEntry(3 - mover);
           GenerateMoves(1);
           EvaluateSide(1, 1);
           EvaluateSide(1, 2);
