@@ -7,6 +7,7 @@
 
 #include "ai/search.h"
 #include "rules/board.h"
+#include "support/new_game.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "support/fixture.h"
@@ -34,16 +35,7 @@ class AiTest : public HeadlessTest {
   }
 
   // A new game on a board of `rows` rows with the ZORP officer kinds.
-  void UseBoard(int rows) {
-    boardRows = rows;
-    boardCols = 5;
-    PrepareNewGame();
-    OfficerKinds[1] = ROOK;
-    OfficerKinds[2] = BISHOP;
-    OfficerKinds[3] = QUEEN;
-    OfficerKinds[4] = KNIGHT;
-    DefaultPromoSlot = 3;
-  }
+  void UseBoard(int rows) { UseZorpBoard(rows); }
 
   void StartPosition() {
     SetUpPosition();

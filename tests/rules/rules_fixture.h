@@ -10,6 +10,7 @@
 
 #include "platform/random.h"
 #include "rules/board.h"
+#include "support/new_game.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
@@ -70,15 +71,7 @@ class RulesTest : public ::testing::Test {
     UseBoard(5);
   }
 
-  void UseBoard(int rows) {
-    boardRows = rows;
-    PrepareNewGame();
-    OfficerKinds[1] = ROOK;
-    OfficerKinds[2] = BISHOP;
-    OfficerKinds[3] = QUEEN;
-    OfficerKinds[4] = KNIGHT;
-    DefaultPromoSlot = 3;
-  }
+  void UseBoard(int rows) { UseZorpBoard(rows); }
 
   // Puts the drawn position into GameBoard and loads it as the root.
   void Root(const std::vector<std::string>& rows, int side = WHITE) {

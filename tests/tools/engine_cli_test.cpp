@@ -14,6 +14,7 @@
 #include "rules/setup.h"
 #include "shell/files.h"
 #include "shell/state.h"
+#include "support/new_game.h"
 
 namespace {
 
@@ -99,14 +100,7 @@ TEST_F(EngineCli, PromotingMovesCarryTheirKind) {
   // White pawn one step from promotion on an otherwise bare 5 x 5 board.
   ResetShellState();
   ResetRulesState();
-  boardRows = 5;
-  boardCols = 5;
-  PrepareNewGame();
-  OfficerKinds[1] = ROOK;
-  OfficerKinds[2] = BISHOP;
-  OfficerKinds[3] = QUEEN;
-  OfficerKinds[4] = KNIGHT;
-  DefaultPromoSlot = 3;
+  UseZorpBoard(5);
   for (auto& row : GameBoard)
     for (auto& c : row) c = EMPTY;
   GameBoard[1][1] = static_cast<PieceCode>(-KING);
