@@ -99,6 +99,7 @@ struct LeafMemo {
 
 constexpr std::size_t kLeafMemos = 4096;
 LeafMemo g_leafMemo[kLeafMemos];
+std::uint8_t g_leafVictim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 0;
 LeafKey g_leafKey;
 std::size_t g_leafSlot = 0;
@@ -145,7 +146,9 @@ bool MakeLeafKey(int L) {
   }
   for (; j < sizeof k; ++j) h = (h ^ w[j]) * 0x100000001b3ull;
   h ^= h >> 29;
-  g_leafSlot = static_cast<std::size_t>(h) & (kLeafMemos - 1);
+  // Two ways per set: a leaf may sit in either, so two positions whose
+  // hashes meet do not keep pushing each other out.
+  g_leafSlot = static_cast<std::size_t>(h) & (kLeafMemos - 2);
   return true;
 }
 
@@ -153,8 +156,15 @@ bool MakeLeafKey(int L) {
 bool RecallLeaf(int L) {
   g_leafKeyed = MakeLeafKey(L);
   if (!g_leafKeyed) return false;
-  const LeafMemo& m = g_leafMemo[g_leafSlot];
-  if (m.search != g_search || std::memcmp(&m.key, &g_leafKey, sizeof g_leafKey) != 0) return false;
+  const LeafMemo* hit = nullptr;
+  for (std::size_t way = 0; way < 2; ++way) {
+    const LeafMemo& c = g_leafMemo[g_leafSlot + way];
+    if (c.search == g_search && std::memcmp(&c.key, &g_leafKey, sizeof g_leafKey) == 0) hit = &c;
+  }
+  if (hit == nullptr) return false;
+  const LeafMemo& m = *hit;
+  // The way used last is kept; the other one takes the next newcomer.
+  g_leafVictim[g_leafSlot / 2] = static_cast<std::uint8_t>(1 - (&m - &g_leafMemo[g_leafSlot]));
   legalMoveCount[1] = m.moves[1];
   legalMoveCount[2] = m.moves[2];
   MoveList[L].count = m.listCount;
@@ -167,7 +177,9 @@ void KeepLeaf(int L, int firstCount) {
   if (!g_leafKeyed) return;
   const int length = firstCount > MoveList[L].count ? firstCount : MoveList[L].count;
   if (length > kLeafListMax) return;
-  LeafMemo& m = g_leafMemo[g_leafSlot];
+  std::uint8_t& victim = g_leafVictim[g_leafSlot / 2];
+  LeafMemo& m = g_leafMemo[g_leafSlot + victim];
+  victim = static_cast<std::uint8_t>(1 - victim);
   m.key = g_leafKey;
   m.search = g_search;
   m.score = levelScore[L];

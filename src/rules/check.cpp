@@ -46,9 +46,20 @@ bool IsInCheck(int L, int side) {
 }
 
 void RefreshKings(int L) {
-  FindKing(L, 1);
-  FindKing(L, 2);
   const bits::Pos& p = bits::Current(L);
+  for (int side = 1; side <= 2; ++side) {
+    // A bloc of distinct own pieces with one king listed: that is the first
+    // king FindKing would meet.
+    const bits::Bits kings = p.kind[side][bits::kK] & p.bloc[side];
+    if (!p.bad && p.clean[side] && kings && !(kings & (kings - 1))) {
+      const int k = bits::First(kings);
+      KingPresent[L][side] = true;
+      KingRow[L][side] = bits::RowOf(k);
+      KingCol[L][side] = bits::ColOf(k);
+    } else {
+      FindKing(L, side);
+    }
+  }
   InCheck[L][1] = CheckOn(p, L, 1);
   InCheck[L][2] = CheckOn(p, L, 2);
 }

@@ -172,7 +172,18 @@ bool TryMove(int trace, int L, int moveIndex) {
   const int side = LevelSide[L];
   const MoveRecord& m = list.move[moveIndex];
   const int fr = m.FromRow, fc = m.FromCol, tr = m.ToRow, tc = m.ToCol;
-  const bool legal = IsLegalMove(L, side, fr, fc, tr, tc);
+  bool legal = false;
+  bool asked = false;
+  if (TraceLevel <= 0 && OnBoard(fr, fc) && OnBoard(tr, tc) && (fr != tr || fc != tc)) {
+    // The movement rules of the piece as square sets: the same answer.
+    const bits::Pos& p = bits::Current(L);
+    if (!p.bad) {
+      bool ok = true;
+      legal = (bits::TargetsFrom(p, side, bits::Sq(fr, fc), ok) & bits::Bit(bits::Sq(tr, tc))) != 0;
+      asked = ok;
+    }
+  }
+  if (!asked) legal = IsLegalMove(L, side, fr, fc, tr, tc);
   if (trace == 1 && TraceLevel > 0) RulesShowTryLine(1, L, side, moveIndex, fr, fc, tr, tc, legal);
   if (!legal) {
     if (TraceLevel > 0) {

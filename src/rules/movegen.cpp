@@ -180,18 +180,47 @@ struct KingSafety {
   int king;  // -1: no king, nothing is ever dropped
   bool inCheck;
   bits::Bits pinned;
+  // Checkers whose attack on the king does not depend on the occupancy: one
+  // of them left standing keeps the king attacked whatever else moves.
+  bits::Bits fixedCheckers;
+  // The squares of the checking sliders and those between them and the king:
+  // a move to none of them leaves such a check standing.
+  bits::Bits sliderCheckers;
+  bits::Bits block;
+  // Enemy bishop-like and rook-like movers.
+  bits::Bits diagSliders;
+  bits::Bits orthSliders;
 };
 
+// The ray (as numbered in bits.h) leading from a square to its neighbour
+// (dr, dc) = (-1..1, -1..1) away; -1 for the square itself.
+constexpr int kRayTowards[3][3] = {{6, 5, 7}, {4, -1, 0}, {3, 1, 2}};
+
 KingSafety KingSafetyOf(const bits::Pos& p, int side) {
-  KingSafety ks{-1, false, 0};
+  KingSafety ks{-1, false, 0, 0, 0, 0, 0, 0};
   const bits::Bits king = p.kind[side][bits::kK] & p.bloc[side];
   if (!king) return ks;
   const bits::Tables& t = *p.t;
   const int k = bits::First(king);
   ks.king = k;
-  ks.inCheck = bits::ReachTo(p, 3 - side, k) != 0;
+  const bits::Bits checkers = bits::ReachTo(p, 3 - side, k);
+  ks.inCheck = checkers != 0;
   const bits::Bits* e = p.kind[3 - side];
   const bits::Bits queens = e[bits::kQ] | e[bits::kD] | e[bits::kM];
+  ks.diagSliders = e[bits::kB] | queens;
+  ks.orthSliders = e[bits::kR] | queens;
+  if (checkers) {
+    ks.fixedCheckers = checkers & ((t.knight[k] & (e[bits::kN] | e[bits::kD])) | (t.adj[k] & e[bits::kK]) |
+                                   (t.earl[k] & e[bits::kE]) | (t.behindDiag[3 - side][k] & e[bits::kP]) |
+                                   (t.behind2[3 - side][k] & e[bits::kA]));
+    ks.sliderCheckers = checkers & ~ks.fixedCheckers;
+    if (ks.sliderCheckers) {
+      for (int d = 0; d < 8; ++d) {
+        const bits::Bits seen = bits::RayAttacks(t, k, d, p.occ);
+        if (seen & ks.sliderCheckers) ks.block |= seen;
+      }
+    }
+  }
   if (!(t.lines[k] & (queens | e[bits::kR] | e[bits::kB]))) return ks;
   for (int d = 0; d < 8; ++d) {
     const bits::Bits sliders =
@@ -208,16 +237,38 @@ KingSafety KingSafetyOf(const bits::Pos& p, int side) {
 // The mover's king is attacked after the move. Moves that change which
 // pieces are frozen, castling and en passant are played on a copy; the rest
 // are answered from the occupancy after the move.
-bool KingAttackedAfter(const bits::Pos& p, const KingSafety& ks, int side, int from, int to, int kind,
-                       bool wizardPromotion) {
+bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, int from,
+                       int to, int kind, bool wizardPromotion) {
   if (ks.king < 0) return false;
   const bits::Bits occ = (p.occ & ~bits::Bit(from)) | bits::Bit(to);
   const bool enPassant = kind == bits::kP && p.code[to] == EMPTY && bits::ColOf(to) != bits::ColOf(from);
   const bool castling = p.code[to] != EMPTY && bits::SideOf(p.code[to]) == side;
+  if (kind == bits::kW && !wizardPromotion && !ks.inCheck && !(ks.pinned & bits::Bit(from))) {
+    // A wizard stepping away only matters through the enemy pieces it stops
+    // freezing: none of them, no check to uncover.
+    const bits::Tables& t = *p.t;
+    bits::Bits stillFrozen = t.adj[to];
+    for (bits::Bits w = p.kind[side][bits::kW] & ~bits::Bit(from); w; w &= w - 1)
+      stillFrozen |= t.adj[bits::First(w)];
+    if (!(t.adj[from] & p.side[3 - side] & ~stillFrozen)) return false;
+  }
   if (kind == bits::kW || wizardPromotion || enPassant || castling)
     return LeavesKingAttacked(p, side, from, to, OfficerKinds[DefaultPromoSlot]);
-  if (kind == bits::kK) return bits::AttackersWith(p, 3 - side, to, occ, bits::Bit(to)) != 0;
+  if (kind == bits::kK) {
+    // Nothing attacks the target now, and no slider could look through the
+    // square the king leaves: the target stays unattacked.
+    if (!(at.one[3 - side] & bits::Bit(to))) {
+      const int d =
+          kRayTowards[bits::RowOf(from) - bits::RowOf(to) + 1][bits::ColOf(from) - bits::ColOf(to) + 1];
+      if (d < 0) return false;
+      const bits::Bits sliders = (d == 0 || d == 1 || d == 4 || d == 5) ? ks.orthSliders : ks.diagSliders;
+      if (!(p.t->ray[to][d] & sliders & at.listed[3 - side])) return false;
+    }
+    return bits::AttackersWith(p, 3 - side, to, occ, bits::Bit(to)) != 0;
+  }
   if (!ks.inCheck && !(ks.pinned & bits::Bit(from))) return false;
+  if (ks.fixedCheckers & ~bits::Bit(to)) return true;
+  if (ks.sliderCheckers && !(ks.block & bits::Bit(to))) return true;
   return bits::AttackersWith(p, 3 - side, ks.king, occ, bits::Bit(to)) != 0;
 }
 
@@ -276,42 +327,53 @@ bits::Bits TargetsOf(const bits::Pos& p, const bits::Attacks& at, int side, int 
 }
 
 void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
-                       const BlocEntry e) {
+                       const BlocEntry e, bool wizardPromo) {
   if (!OnBoard(e.row, e.col)) return;
   const int from = bits::Sq(e.row, e.col);
   const PieceCode code = p.code[from];
-  bits::Bits targets = TargetsOf(p, at, side, from, bits::KindIndex(code));
-  if (!targets) return;
-  const bool pawnLike = IsPawnLike(code);
   const int kind = bits::KindIndex(code);
+  bits::Bits targets = TargetsOf(p, at, side, from, kind);
+  if (!targets) return;
+  const bool pawnLike = kind == bits::kP || kind == bits::kA;
   const int promoRow = PromoRow[side];
   const bits::Bits promoSquares = pawnLike && promoRow >= 1 && promoRow <= boardRows
                                       ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1))
                                       : 0;
-  // Most pieces cannot uncover their king: every target stands.
-  const bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
-                                    kind != bits::kW && kind != bits::kP && !promoSquares);
+  // Most moves cannot uncover the king: every target stands unless the king
+  // moves, is attacked or shielded by this piece, or the move changes which
+  // pieces are frozen or takes en passant (two squares empty at once).
+  bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
+                              kind != bits::kW && !(wizardPromo && (targets & promoSquares)));
+  if (free && ks.king >= 0 && kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ))
+    free = false;
   MoveListTable& list = MoveList[L];
-  // A piece has at most 29 targets, so below 72 entries they all fit.
-  if (free && !(targets & promoSquares) && list.count < kMaxMoves - bits::kSquares) {
+  const auto fr = static_cast<std::int16_t>(e.row), fc = static_cast<std::int16_t>(e.col);
+  // Far from the cap every entry simply goes at the end: a piece has at most
+  // 29 targets, a pawn or archer at most four (each up to four entries).
+  if (list.count + (pawnLike ? 16 : bits::kSquares) <= kMaxMoves) {
     int n = list.count;
-    const auto fr = static_cast<std::int16_t>(e.row), fc = static_cast<std::int16_t>(e.col);
     while (targets) {
       const int to = bits::First(targets);
       targets &= targets - 1;
-      list.move[++n] = MoveRecord{
-          1, fr, fc, static_cast<std::int16_t>(bits::RowOf(to)), static_cast<std::int16_t>(bits::ColOf(to)),
-          0};
+      const bool promotes = (promoSquares & bits::Bit(to)) != 0;
+      if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+      const auto tr = static_cast<std::int16_t>(bits::RowOf(to)),
+                 tc = static_cast<std::int16_t>(bits::ColOf(to));
+      if (promotes) {
+        for (int slot = 1; slot <= 4; ++slot)
+          list.move[++n] = MoveRecord{1, fr, fc, tr, tc, static_cast<std::int16_t>(OfficerKinds[slot])};
+      } else {
+        list.move[++n] = MoveRecord{1, fr, fc, tr, tc, 0};
+      }
     }
     list.count = n;
     return;
   }
-  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   while (targets) {
     const int to = bits::First(targets);
     targets &= targets - 1;
     const bool promotes = (promoSquares & bits::Bit(to)) != 0;
-    if (!free && KingAttackedAfter(p, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+    if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
     const int tr = bits::RowOf(to), tc = bits::ColOf(to);
     if (promotes) {
       for (int slot = 1; slot <= 4; ++slot) AppendMove(L, e.row, e.col, tr, tc, OfficerKinds[slot]);
@@ -381,14 +443,15 @@ void GenerateMoves(int L) {
   }
   const KingSafety ks = KingSafetyOf(p, side);
   const bits::Attacks& at = bits::AttacksOf(p);
+  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   // The king comes right after the first piece that has a move.
   bool kingVisited = false;
   for (int k = 2; k <= bloc.count; ++k) {
-    GeneratePieceFast(p, at, ks, L, side, bloc.entry[k]);
+    GeneratePieceFast(p, at, ks, L, side, bloc.entry[k], wizardPromo);
     if (!kingVisited && MoveList[L].count > 0) {
-      GeneratePieceFast(p, at, ks, L, side, bloc.entry[1]);
+      GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], wizardPromo);
       kingVisited = true;
     }
   }
-  if (!kingVisited) GeneratePieceFast(p, at, ks, L, side, bloc.entry[1]);
+  if (!kingVisited) GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], wizardPromo);
 }
