@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         std::fclose(f);
       }
     }
-    if (plat::PendingSignal() != plat::Signal::kNone) status = plat::ExitStatusFor(plat::PendingSignal());
+    if (plat::StopPending()) status = plat::ExitStatusFor(plat::PendingSignal());
   } catch (const FatalStop&) {
     std::fputs("STOP\n", stderr);
     status = 1;

@@ -39,8 +39,7 @@ void ComputerMove(BoardArray& board) {
   DrawSquares(board);
   if (searchInterrupted && (interruptReason == 2 || interruptReason == 3)) return;
 
-  while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted &&
-         plat::PendingSignal() == plat::Signal::kNone)
+  while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted && !plat::StopPending())
     plat::Idle();
 
   if (!drawPending) {

@@ -249,7 +249,7 @@ void PollSearchKeys() {
   plat::Poll();  // function keys and the clock tick run here
   // A hang-up or stop signal is a confirmed quit, noticed here at once rather
   // than at the next clock tick.
-  if (plat::PendingSignal() != plat::Signal::kNone) quitRequested = true;
+  if (plat::StopPending()) quitRequested = true;
   if (quitRequested) {
     interruptReason = 3;
     searchInterrupted = true;

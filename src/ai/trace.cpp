@@ -35,7 +35,7 @@ void ClearStatusLine() {
 void WaitForKey() {
   plat::DiscardKeys();
   // A closed terminal or a stop signal will never bring the key.
-  while (plat::ReadKey() == key::kNone && plat::PendingSignal() == plat::Signal::kNone) plat::Idle();
+  while (plat::ReadKey() == key::kNone && !plat::StopPending()) plat::Idle();
 }
 
 void ShowLevelBoard(int L) {

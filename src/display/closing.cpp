@@ -85,7 +85,7 @@ void ShowClosingScreen(bool colour, bool sound) {
   plat::DiscardKeys();
   const double start = plat::Elapsed();
   while (plat::Elapsed() - start < kClosingSeconds) {
-    if (plat::PendingSignal() != plat::Signal::kNone) break;
+    if (plat::StopPending()) break;
     if (plat::ReadKey() != 0) break;
     plat::Idle();
   }

@@ -34,8 +34,6 @@ void DetectDisplay(const std::string& commandLine, bool terminalHasColour, bool&
 
 namespace {
 
-bool StopRequested() { return plat::PendingSignal() != plat::Signal::kNone; }
-
 void NewLine() { plat::Locate(plat::CursorLine() + 1, 1); }
 
 }  // namespace
@@ -49,7 +47,7 @@ void SpinnerStep() {
   plat::WriteChar(kSpinner[spinnerIndex]);
   plat::Locate(line, col);
   const long tick = plat::TickCount();
-  while (plat::TickCount() == tick && !StopRequested()) plat::Idle();
+  while (plat::TickCount() == tick && !plat::StopPending()) plat::Idle();
 }
 
 void ShowTitleScreen(bool sound, bool colour, const char* title) {
@@ -74,7 +72,7 @@ void ShowTitleScreen(bool sound, bool colour, const char* title) {
   NewLine();
 
   const double start = plat::TimeOfDay();
-  while (std::fabs(plat::TimeOfDay() - start) < 1.0 && !StopRequested()) plat::Idle();
+  while (std::fabs(plat::TimeOfDay() - start) < 1.0 && !plat::StopPending()) plat::Idle();
 
   NewLine();
   plat::Write("PRESS SPACE BAR TO BEGIN-");
@@ -86,7 +84,7 @@ void ShowTitleScreen(bool sound, bool colour, const char* title) {
     plat::WaitMusicDone();
   }
   plat::DiscardKeys();
-  while (!StopRequested()) {
+  while (!plat::StopPending()) {
     if (plat::ReadKey() != 0) break;
     SpinnerStep();
   }

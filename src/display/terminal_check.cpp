@@ -110,7 +110,7 @@ bool RunTerminalCheck() {
       shown = p;
       ShowPointer(p);
     }
-    if (plat::PendingSignal() != plat::Signal::kNone) return false;
+    if (plat::StopPending()) return false;
     if (k == 0) plat::Idle();
   }
 }

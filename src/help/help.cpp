@@ -95,7 +95,7 @@ int WaitForKey() {
   for (;;) {
     const int k = plat::ReadKey();
     if (k != 0 && !key::IsEventKey(k)) return k;
-    if (plat::PendingSignal() != plat::Signal::kNone) return key::kEsc;
+    if (plat::StopPending()) return key::kEsc;
     plat::Idle();
   }
 }

@@ -133,7 +133,7 @@ void MousePoll() {
 void MouseWaitRelease() {
   while (mouseButtons != 0) {
     // A device that went away, or a program told to stop, sends no release.
-    if (!mousePresent || !plat::PointerAvailable() || plat::PendingSignal() != plat::Signal::kNone) {
+    if (!mousePresent || !plat::PointerAvailable() || plat::StopPending()) {
       mouseButtons = 0;
       return;
     }

@@ -56,6 +56,8 @@ constexpr double kTicksPerSecond = 18.2;
 // SIGTERM, SIGINT); the game shell decides what to do with it.
 enum class Signal { kNone, kInterrupt, kTerminate, kHangup };
 Signal PendingSignal();
+// True while such a signal waits: every wait for a person or a timer ends.
+inline bool StopPending() { return PendingSignal() != Signal::kNone; }
 void ClearSignal();
 void RaiseSignalFlag(Signal s);  // for back ends and tests
 

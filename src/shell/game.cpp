@@ -95,10 +95,8 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
 
 TurnHook afterTurnHook = nullptr;
 
-bool StopRequested() { return plat::PendingSignal() != plat::Signal::kNone; }
-
 void NoticeStopRequest() {
-  if (!StopRequested()) return;
+  if (!plat::StopPending()) return;
   quitRequested = true;
   if (!gameRunning) ShutDown();
 }

@@ -31,7 +31,6 @@ extern TurnHook afterTurnHook;
 // A stop request from outside (hang-up, SIGTERM, Ctrl-C) counts as a
 // confirmed quit: between games and during the set-up it shuts down at once,
 // during a game it ends the game at the next turn boundary.
-bool StopRequested();
 void NoticeStopRequest();
 
 // A tone followed by its silence, then the wait for the note queue; nothing

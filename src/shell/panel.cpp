@@ -198,7 +198,7 @@ void QuitConfirmation() {
     answer = plat::ReadKey();
     if (answer != 0) break;
     // An outside stop request answers for the user: it means quit.
-    if (StopRequested()) {
+    if (plat::StopPending()) {
       answer = 'Y';
       break;
     }

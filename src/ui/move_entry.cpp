@@ -57,7 +57,7 @@ void Prompt() {
 
 // A hang-up or stop signal ends the entry at once as a confirmed quit does.
 bool StopFromOutside() {
-  if (plat::PendingSignal() == plat::Signal::kNone) return false;
+  if (!plat::StopPending()) return false;
   quitRequested = true;
   return true;
 }
@@ -340,7 +340,7 @@ char ReadYesNo() {
         YesNoClick(answer, line, col);
       }
       // A closed terminal or a stop signal answers no: nobody is left to ask.
-      if (answer == 0 && plat::PendingSignal() != plat::Signal::kNone) answer = 'N';
+      if (answer == 0 && plat::StopPending()) answer = 'N';
       if (answer == 0) plat::Idle();
     }
     MouseHide();

@@ -91,6 +91,5 @@ std::string FormatDuration(double seconds) {
 void Pause(double seconds) {
   const double start = plat::TimeOfDay();
   // A stop from outside ends the wait: the program is on its way out.
-  while (std::fabs(plat::TimeOfDay() - start) < seconds && plat::PendingSignal() == plat::Signal::kNone)
-    plat::Idle();
+  while (std::fabs(plat::TimeOfDay() - start) < seconds && !plat::StopPending()) plat::Idle();
 }
