@@ -17,18 +17,6 @@
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 
-namespace {
-
-// The scores are 16-bit; a value that wrapped would turn a winning side
-// negative (and make it accept a draw), so it is held at the ends instead.
-std::int16_t ClampScore(float e) {
-  if (e < static_cast<float>(kLost)) return kLost;
-  if (e > static_cast<float>(kWon)) return kWon;
-  return static_cast<std::int16_t>(e);
-}
-
-}  // namespace
-
 void ComputerMove(BoardArray& board) {
   searchInterrupted = false;
   for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;

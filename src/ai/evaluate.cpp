@@ -260,7 +260,12 @@ float EvaluateSide(int L, int side) {
     }
     return E;
   }
-  const Attacks& at = bits::AttacksOf(kept);
-  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(kept, at, side, at.order[side][i], toMove, E);
+  return EvaluateSideOn(kept, bits::AttacksOf(kept), side, toMove, legalMoveCount[side], true);
+}
+
+float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount, bool kingPresent) {
+  if (!kingPresent || moveCount < 1) return kLostValue;
+  float E = static_cast<float>(moveCount);
+  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(p, at, side, at.order[side][i], toMove, E);
   return E;
 }

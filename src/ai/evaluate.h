@@ -13,3 +13,13 @@ constexpr float kLostValue = -32767.0f;
 // legalMoveCount(side), which the caller counts in the same position. Every
 // trial move is taken back and every overwritten square restored.
 float EvaluateSide(int L, int side);
+
+namespace bits {
+struct Pos;
+struct Attacks;
+}  // namespace bits
+// The same value on square sets with clean blocs (each entry on the board a
+// distinct square of the side's own pieces), given the side's move count and
+// whether its king is there.
+float EvaluateSideOn(const bits::Pos& p, const bits::Attacks& at, int side, bool toMove, int moveCount,
+                     bool kingPresent);

@@ -1,10 +1,10 @@
 #include "ai/search.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "ai/evaluate.h"
+#include "ai/leaf.h"
 #include "ai/trace.h"
 #include "platform/format.h"
 #include "platform/halt.h"
@@ -34,12 +34,6 @@ namespace {
 // fixed when the search starts.
 int bestMoveLine;
 int bestMoveCol;
-
-std::int16_t Clamp16(float d) {
-  if (d < static_cast<float>(kLost)) d = static_cast<float>(kLost);
-  if (d > static_cast<float>(kWon)) d = static_cast<float>(kWon);
-  return static_cast<std::int16_t>(d);
-}
 
 // Written at every leaf, so it is built in place instead of through the
 // number templates (which give the same text for a count below 10^9).
@@ -74,128 +68,18 @@ void ShowEvalCount() {
   screen.col += static_cast<int>(sizeof text - 1);
 }
 
-// Leaves repeat: different move orders reach the same position, and a leaf's
-// outcome (both sides' move counts, the move list it leaves behind and its
-// value) depends on nothing but the level's position and the game's settings,
-// which stay fixed for one search. So it is kept, exactly, in a small table.
-struct LeafKey {
-  std::int8_t board[kMaxBoardRows * kMaxBoardCols];
-  std::int8_t bloc[2][kBlocSize][2];  // entries 1..count as (row, col), the rest zero
-  std::int8_t count[2];
-  std::int8_t side;
-  std::int8_t flags;  // InCheck and KingPresent of both sides
-};
-
-constexpr int kLeafListMax = 40;
-struct LeafMemo {
-  LeafKey key;
-  std::uint32_t search;  // the search that stored it; 0: empty
-  std::int16_t score;
-  std::int16_t moves[3];
-  std::int16_t listCount;
-  std::int16_t listLength;  // entries kept, with what the first list left beyond the count
-  MoveRecord list[kLeafListMax];
-};
-
-constexpr std::size_t kLeafMemos = 4096;
-LeafMemo g_leafMemo[kLeafMemos];
-std::uint8_t g_leafVictim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
-std::uint32_t g_search = 0;
-LeafKey g_leafKey;
-std::size_t g_leafSlot = 0;
-bool g_leafKeyed = false;
-
-// Fills g_leafKey for level L; false when the leaf must not be kept (the
-// diagnostics are on, or en passant could look at a differing level above).
-bool MakeLeafKey(int L) {
-  if (TraceLevel > 0 || boardRows < 1 || boardRows > kMaxBoardRows) return false;
-  const std::size_t rowBytes = sizeof(LevelBoard[L][0]) * static_cast<std::size_t>(boardRows);
-  if (enPassantAllowed && std::memcmp(&LevelBoard[L][1][0], &LevelBoard[L - 1][1][0], rowBytes) != 0)
-    return false;
-  LeafKey& k = g_leafKey;
-  std::memset(&k, 0, sizeof k);
-  int i = 0;
-  for (int r = 1; r <= boardRows; ++r) {
-    for (int c = 1; c <= kMaxBoardCols; ++c) {
-      const PieceCode code = LevelBoard[L][r][c];
-      if (code < -kKindCount || code > kKindCount) return false;
-      k.board[i++] = static_cast<std::int8_t>(code);
-    }
-  }
-  for (int s = 1; s <= 2; ++s) {
-    const BlocList& b = Bloc[L][s];
-    if (b.count < 0 || b.count > kBlocSize) return false;
-    k.count[s - 1] = static_cast<std::int8_t>(b.count);
-    for (int e = 1; e <= b.count; ++e) {
-      const BlocEntry be = b.entry[e];
-      if (be.row < 0 || be.row > kMaxBoardRows || be.col < 0 || be.col > kMaxBoardCols) return false;
-      k.bloc[s - 1][e - 1][0] = static_cast<std::int8_t>(be.row);
-      k.bloc[s - 1][e - 1][1] = static_cast<std::int8_t>(be.col);
-    }
-  }
-  k.side = static_cast<std::int8_t>(LevelSide[L]);
-  k.flags = static_cast<std::int8_t>(InCheck[L][1] | InCheck[L][2] << 1 | KingPresent[L][1] << 2 |
-                                     KingPresent[L][2] << 3);
-  std::uint64_t h = 0x9e3779b97f4a7c15ull;
-  const auto* w = reinterpret_cast<const unsigned char*>(&k);
-  std::size_t j = 0;
-  for (; j + 8 <= sizeof k; j += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, w + j, 8);
-    h = (h ^ x) * 0xff51afd7ed558ccdull;
-  }
-  for (; j < sizeof k; ++j) h = (h ^ w[j]) * 0x100000001b3ull;
-  h ^= h >> 29;
-  // Two ways per set: a leaf may sit in either, so two positions whose
-  // hashes meet do not keep pushing each other out.
-  g_leafSlot = static_cast<std::size_t>(h) & (kLeafMemos - 2);
-  return true;
-}
-
-// A kept outcome for this leaf, put back as the leaf would have left it.
-bool RecallLeaf(int L) {
-  g_leafKeyed = MakeLeafKey(L);
-  if (!g_leafKeyed) return false;
-  const LeafMemo* hit = nullptr;
-  for (std::size_t way = 0; way < 2; ++way) {
-    const LeafMemo& c = g_leafMemo[g_leafSlot + way];
-    if (c.search == g_search && std::memcmp(&c.key, &g_leafKey, sizeof g_leafKey) == 0) hit = &c;
-  }
-  if (hit == nullptr) return false;
-  const LeafMemo& m = *hit;
-  // The way used last is kept; the other one takes the next newcomer.
-  g_leafVictim[g_leafSlot / 2] = static_cast<std::uint8_t>(1 - (&m - &g_leafMemo[g_leafSlot]));
-  legalMoveCount[1] = m.moves[1];
-  legalMoveCount[2] = m.moves[2];
-  MoveList[L].count = m.listCount;
-  std::memcpy(&MoveList[L].move[1], m.list, sizeof(MoveRecord) * static_cast<std::size_t>(m.listLength));
-  levelScore[L] = m.score;
-  return true;
-}
-
-void KeepLeaf(int L, int firstCount) {
-  if (!g_leafKeyed) return;
-  const int length = firstCount > MoveList[L].count ? firstCount : MoveList[L].count;
-  if (length > kLeafListMax) return;
-  std::uint8_t& victim = g_leafVictim[g_leafSlot / 2];
-  LeafMemo& m = g_leafMemo[g_leafSlot + victim];
-  victim = static_cast<std::uint8_t>(1 - victim);
-  m.key = g_leafKey;
-  m.search = g_search;
-  m.score = levelScore[L];
-  m.moves[1] = static_cast<std::int16_t>(legalMoveCount[1]);
-  m.moves[2] = static_cast<std::int16_t>(legalMoveCount[2]);
-  m.listCount = static_cast<std::int16_t>(MoveList[L].count);
-  m.listLength = static_cast<std::int16_t>(length);
-  std::memcpy(m.list, &MoveList[L].move[1], sizeof(MoveRecord) * static_cast<std::size_t>(length));
-}
-
 void WriteSpacesToLineEnd() {
   const int n = plat::kCols - plat::CursorCol() + 1;
   if (n > 0) plat::Write(std::string(static_cast<std::size_t>(n), ' '));
 }
 
 }  // namespace
+
+std::int16_t ClampScore(float e) {
+  if (e < static_cast<float>(kLost)) return kLost;
+  if (e > static_cast<float>(kWon)) return kWon;
+  return static_cast<std::int16_t>(e);
+}
 
 bool IsBetterValue(int v, int b) {
   const bool coin = plat::Rnd() < 0.5;
@@ -205,7 +89,7 @@ bool IsBetterValue(int v, int b) {
 void ScoreLeaf(int L) {
   const float e1 = EvaluateSide(L, LevelSide[L]);
   const float e2 = EvaluateSide(L, 3 - LevelSide[L]);
-  levelScore[L] = Clamp16(e1 - e2);
+  levelScore[L] = ClampScore(e1 - e2);
 }
 
 void RecordBestMove(int L, int i) {
@@ -289,24 +173,17 @@ void SearchNode() {
   CopyLevel(L);
   if (TraceLevel > 0) ShowLevelBoard(L);
   const bool leaf = L > searchDepth;
-  const bool recalled = leaf && RecallLeaf(L);
-  if (!recalled) {
-    GenerateMoves(L);
-    legalMoveCount[LevelSide[L]] = MoveList[L].count;
-  }
+  GenerateMoves(L);
+  legalMoveCount[LevelSide[L]] = MoveList[L].count;
 
   if (leaf) {
-    if (!recalled) {
-      // The mobility term needs both sides' counts in this position.
-      const int firstCount = MoveList[L].count;
-      const int side = LevelSide[L];
-      LevelSide[L] = 3 - side;
-      GenerateMoves(L);
-      legalMoveCount[3 - side] = MoveList[L].count;
-      LevelSide[L] = side;
-      ScoreLeaf(L);
-      KeepLeaf(L, firstCount);
-    }
+    // The mobility term needs both sides' counts in this position.
+    const int side = LevelSide[L];
+    LevelSide[L] = 3 - side;
+    GenerateMoves(L);
+    legalMoveCount[3 - side] = MoveList[L].count;
+    LevelSide[L] = side;
+    ScoreLeaf(L);
     evalCount += 1;
     ShowEvalCount();
   } else if (MoveList[L].count < 1) {
@@ -317,6 +194,10 @@ void SearchNode() {
     bestScore[L] = kLost;
     moveIndex[L] = 0;
     bool stopped = false;
+    // The moves here lead to leaves: each is scored on square sets unless
+    // it needs the documented steps (see leaf.h).
+    static LeafParent parents[kSearchLevels + 1];
+    const bool leafParent = L == searchDepth && PrepareLeafParent(L, parents[L]);
     while (++moveIndex[L] <= MoveList[L].count) {
       if (--pollCountdown < 0) {
         pollCountdown = kPollInterval;
@@ -326,18 +207,29 @@ void SearchNode() {
         stopped = true;
         break;
       }
-      TryMove(1, L, moveIndex[L]);
-      if (TraceLevel > 0) ShowWindowField(L);
-      SearchNode();
-      if (searchInterrupted) {
-        // The value of a move cut short is not used.
-        UndoTriedMove(L, moveIndex[L]);
-        stopped = true;
-        break;
+      std::int16_t leafScore = 0;
+      const bool scored = leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
+                          ScoreMovedLeaf(parents[L], L, MoveList[L].move[moveIndex[L]], leafScore);
+      if (scored) {
+        // What the leaf's own node would have done besides.
+        TraceLevel = debugLevel;
+        levelScore[L + 1] = leafScore;
+        evalCount += 1;
+        ShowEvalCount();
+      } else {
+        TryMove(1, L, moveIndex[L]);
+        if (TraceLevel > 0) ShowWindowField(L);
+        SearchNode();
+        if (searchInterrupted) {
+          // The value of a move cut short is not used.
+          UndoTriedMove(L, moveIndex[L]);
+          stopped = true;
+          break;
+        }
       }
       const int v = -levelScore[L + 1];
       levelScore[L] = static_cast<std::int16_t>(v);
-      UndoTriedMove(L, moveIndex[L]);
+      if (!scored) UndoTriedMove(L, moveIndex[L]);
       // The coin is drawn for every move compared, needed or not.
       const bool better = IsBetterValue(v, bestScore[L]);
       if (bestScore[L] == kLost || better) {
@@ -358,10 +250,7 @@ void SearchNode() {
 void SearchBestMove() {
   searchDepth = level;
   // Nothing kept by an earlier search is used: settings may have changed.
-  if (++g_search == 0) {
-    for (LeafMemo& m : g_leafMemo) m.search = 0;
-    g_search = 1;
-  }
+  ForgetLeaves();
   RecordBestMove(1, 0);
   evalCount = 0;
   pollCountdown = 0;

@@ -33,6 +33,9 @@ void ScoreLeaf(int L);
 void PollSearchKeys();
 void UndoTriedMove(int L, int i);
 void RecordBestMove(int L, int i);
+// The scores are 16-bit; a value that wrapped would turn a winning side
+// negative (and make it accept a draw), so it is held at the ends instead.
+std::int16_t ClampScore(float e);
 // v greater than b, or equal and a coin flip. Always draws one number.
 bool IsBetterValue(int v, int b);
 

@@ -58,6 +58,7 @@ void Build(Pos& p, int level) {
   }
   for (; sq < kSquares; ++sq) p.code[sq] = EMPTY;
   p.bad = bad != 0;
+  p.prevIsSelf = false;
   p.side[0] = 0;
   p.side[1] = side[1];
   p.side[2] = side[2];
@@ -155,7 +156,18 @@ void EachOf(Bits m, F f) {
   }
 }
 
-void ComputeAttacks(const Pos& p, Attacks& at) {
+}  // namespace
+
+int BlocOrder(const BlocList& bloc, std::int8_t* order) {
+  int n = 0;
+  for (int k = 1; k <= bloc.count && n < kBlocSize; ++k) {
+    const BlocEntry e = bloc.entry[k];
+    if (OnBoard(e.row, e.col)) order[n++] = static_cast<std::int8_t>(Sq(e.row, e.col));
+  }
+  return n;
+}
+
+void ComputeAttackSets(const Pos& p, Attacks& at) {
   const Tables& t = *p.t;
   for (int side = 1; side <= 2; ++side) {
     const Bits* k = p.kind[side];
@@ -182,24 +194,17 @@ void ComputeAttacks(const Pos& p, Attacks& at) {
     });
     at.one[side] = one;
     at.two[side] = two;
-    const BlocList& bloc = Bloc[p.level][side];
-    int n = 0;
-    for (int k = 1; k <= bloc.count && n < kBlocSize; ++k) {
-      const BlocEntry e = bloc.entry[k];
-      if (OnBoard(e.row, e.col)) at.order[side][n++] = static_cast<std::int8_t>(Sq(e.row, e.col));
-    }
-    at.listedCount[side] = n;
   }
 }
-
-}  // namespace
 
 const Attacks& AttacksOf(const Pos& p) {
   static Attacks cached;
   static std::uint32_t build = 0;
   static Bits bloc1 = 0, bloc2 = 0;
   if (build != p.build || bloc1 != p.bloc[1] || bloc2 != p.bloc[2]) {
-    ComputeAttacks(p, cached);
+    ComputeAttackSets(p, cached);
+    for (int side = 1; side <= 2; ++side)
+      cached.listedCount[side] = BlocOrder(Bloc[p.level][side], cached.order[side]);
     build = p.build;
     bloc1 = p.bloc[1];
     bloc2 = p.bloc[2];

@@ -26,6 +26,12 @@ constexpr int RowOf(int sq) { return sq / kMaxBoardCols + 1; }
 constexpr int ColOf(int sq) { return sq % kMaxBoardCols + 1; }
 inline int First(Bits b) { return std::countr_zero(b); }
 inline int Last(Bits b) { return 31 - std::countl_zero(b); }
+// Set bits, without relying on a popcount instruction the build may not target.
+inline int Count(Bits b) {
+  b = b - ((b >> 1) & 0x55555555u);
+  b = (b & 0x33333333u) + ((b >> 2) & 0x33333333u);
+  return static_cast<int>((((b + (b >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
 
 // Rays: 0..3 run towards higher bits (E, N, NE, NW), 4..7 towards lower.
 constexpr int kRayStep[8][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
@@ -127,6 +133,9 @@ struct Pos {
   Bits bloc[3];
   bool clean[3];        // the side's on-board bloc entries are distinct squares of its own pieces
   bool bad;             // a code outside -12..12 on the board
+  // The position before the last move is this one (a search leaf, which is a
+  // copy of the level above it): no pawn can then be taken en passant.
+  bool prevIsSelf;
   std::uint32_t build;  // which Build made these sets (the blocs aside)
 };
 
@@ -186,6 +195,7 @@ const BoardArray& PreviousPosition(int level);
 // behind it: the enemy pawn beside the mover, in q's column, stood on its
 // start row in the previous position with both squares in front empty.
 inline bool EnPassantOpen(const Pos& p, int side, int q) {
+  if (p.prevIsSelf) return false;
   const Tables& t = *p.t;
   const int beside = First(t.behind1[side][q]);
   const PieceCode enemyPawn = static_cast<PieceCode>(side == 1 ? kP : -kP);
@@ -305,6 +315,10 @@ struct Attacks {
   int listedCount[3];
 };
 const Attacks& AttacksOf(const Pos& p);
+// The attack sets alone, leaving `order` and `listedCount` to the caller.
+void ComputeAttackSets(const Pos& p, Attacks& at);
+// The on-board entries of a bloc in bloc order; returns how many.
+int BlocOrder(const BlocList& bloc, std::int8_t* order);
 
 // With diagnostics on: shows what ApplyMove and UndoMove(0, ...) would show
 // for this move played on `before` (bloc problems, a target left empty), in

@@ -385,6 +385,44 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
 
 }  // namespace
 
+int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
+  const KingSafety ks = KingSafetyOf(p, side);
+  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
+  const int promoRow = PromoRow[side];
+  const bits::Bits promoRowSquares =
+      promoRow >= 1 && promoRow <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1)) : 0;
+  int n = 0;
+  for (bits::Bits pieces = p.bloc[side]; pieces; pieces &= pieces - 1) {
+    const int from = bits::First(pieces);
+    const int kind = bits::KindIndex(p.code[from]);
+    bits::Bits targets = TargetsOf(p, at, side, from, kind);
+    if (!targets) continue;
+    const bool pawnLike = kind == bits::kP || kind == bits::kA;
+    const bits::Bits promoSquares = pawnLike ? promoRowSquares : 0;
+    // As in GeneratePieceFast: most pieces keep every target.
+    bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
+                                kind != bits::kW && !(wizardPromo && (targets & promoSquares)));
+    if (free && ks.king >= 0 && kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ))
+      free = false;
+    if (free) {
+      // A promotion lists one entry per officer kind.
+      n += bits::Count(targets) + 3 * bits::Count(targets & promoSquares);
+      continue;
+    }
+    while (targets) {
+      const int to = bits::First(targets);
+      targets &= targets - 1;
+      const bool promotes = (promoSquares & bits::Bit(to)) != 0;
+      if (KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+      n += promotes ? 4 : 1;
+    }
+  }
+  // Past the cap the list keeps overwriting its last entry.
+  return n < kMaxMoves ? n : kMaxMoves;
+}
+
+bool CanGenerateMovesFast(const bits::Pos& p, int L, int side) { return CanGenerateFast(p, L, side); }
+
 bool IsFrozen(int L, int side, int row, int col) {
   const PieceCode wizard = static_cast<PieceCode>(side == 1 ? WIZARD : -WIZARD);
   for (int r = row - 1; r <= row + 1; ++r) {

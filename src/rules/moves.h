@@ -36,6 +36,16 @@ bool IsLegalMove(int level, int side, int fromRow, int fromCol, int toRow, int t
 bool IsFrozen(int level, int side, int row, int col);
 void GenerateMoves(int level);
 
+namespace bits {
+struct Pos;
+struct Attacks;
+}  // namespace bits
+// Whether the square-set generator serves this level's position for `side`,
+// and how many entries GenerateMoves would then list: the search's leaves
+// need only the count.
+bool CanGenerateMovesFast(const bits::Pos& p, int level, int side);
+int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side);
+
 // --- making and unmaking ---------------------------------------------------------
 void ApplyMove(int level, int side, int fromRow, int fromCol, int toRow, int toCol, int promoKind);
 void UndoMove(int trace, int level, int side, int fromRow, int fromCol, int toRow, int toCol);

@@ -1,0 +1,189 @@
+#include "ai/leaf.h"
+
+#include <cstring>
+
+#include "ai/evaluate.h"
+#include "ai/search.h"
+#include "rules/diag.h"
+#include "shell/state.h"
+
+using bits::Bit;
+using bits::Bits;
+using bits::Pos;
+
+namespace {
+
+// Replaces square `from` by `to` in an order list, if it is there.
+void MoveInOrder(std::int8_t* order, int n, int from, int to) {
+  for (int i = 0; i < n; ++i) {
+    if (order[i] == from) {
+      order[i] = static_cast<std::int8_t>(to);
+      return;
+    }
+  }
+}
+
+// Drops square `sq` from an order list, as a captured piece's entry becomes
+// (0, 0); returns the new length.
+int DropFromOrder(std::int8_t* order, int n, int sq) {
+  for (int i = 0; i < n; ++i) {
+    if (order[i] == sq) {
+      for (int j = i + 1; j < n; ++j) order[j - 1] = order[j];
+      return n - 1;
+    }
+  }
+  return n;
+}
+
+// Leaves repeat: different move orders reach the same position. A leaf's
+// outcome depends on nothing but its board, both blocs' on-board entries in
+// order and the side to move (the settings stay fixed for one search), so it
+// is kept, exactly, in a small table.
+struct LeafKey {
+  std::int8_t code[bits::kSquares];
+  std::int8_t order[2][kBlocSize];
+  std::int8_t count[2];
+  std::int8_t toMove;
+  std::int8_t unused[64 - bits::kSquares - 2 * kBlocSize - 3];
+};
+static_assert(sizeof(LeafKey) == 64);
+
+struct LeafMemo {
+  LeafKey key;
+  std::uint32_t search;  // the search that stored it; 0: empty
+  std::int16_t score;
+  std::int16_t moves;
+  std::int16_t replies;
+};
+
+constexpr std::size_t kLeafMemos = 8192;
+LeafMemo g_memo[kLeafMemos];
+std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
+std::uint32_t g_search = 1;
+
+std::size_t SetOf(const LeafKey& k) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (std::size_t j = 0; j < sizeof k; j += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char*>(&k) + j, 8);
+    h = (h ^ x) * 0xff51afd7ed558ccdull;
+  }
+  h ^= h >> 29;
+  // Two ways per set: a leaf may sit in either, so two positions whose
+  // hashes meet do not keep pushing each other out.
+  return static_cast<std::size_t>(h) & (kLeafMemos - 2);
+}
+
+}  // namespace
+
+void ForgetLeaves() {
+  if (++g_search == 0) {
+    for (LeafMemo& m : g_memo) m.search = 0;
+    g_search = 1;
+  }
+}
+
+bool PrepareLeafParent(int L, LeafParent& parent) {
+  if (TraceLevel > 0 || L < 1 || L >= kTopLevel) return false;
+  // Trial moves and promotions must make real pieces other than a king.
+  const int promo = OfficerKinds[DefaultPromoSlot];
+  if (promo < 1 || promo > kKindCount || promo == KING) return false;
+  const Pos& p = bits::Current(L);
+  if (p.bad || !p.clean[1] || !p.clean[2]) return false;
+  parent.p = p;
+  for (int s = 1; s <= 2; ++s) parent.count[s] = bits::BlocOrder(Bloc[L][s], parent.order[s]);
+  return true;
+}
+
+bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score) {
+  if (m.MoveStatus < 1 || !OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return false;
+  const int side = LevelSide[L];
+  const int opp = 3 - side;
+  const Pos& before = parent.p;
+  const int from = bits::Sq(m.FromRow, m.FromCol);
+  const int to = bits::Sq(m.ToRow, m.ToCol);
+  if (from == to) return false;
+  // The movement rules must allow it, or the documented steps would leave
+  // the board as it is (and say so with diagnostics on).
+  bool ok = true;
+  if (!(bits::TargetsFrom(before, side, from, ok) & Bit(to)) || !ok) return false;
+
+  const PieceCode target = before.code[to];
+  Pos p = before;
+  p.level = L + 1;
+  p.prevIsSelf = true;
+  const bool castling = bits::PlayOn(p, side, from, to, m.PromoKind);
+  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
+  Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
+  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
+
+  const int leaf = L + 1;
+  const int toMove = LevelSide[leaf];
+  const int other = 3 - toMove;
+  if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
+
+  bits::Attacks at;
+  for (int s = 1; s <= 2; ++s) {
+    at.listedCount[s] = parent.count[s];
+    for (int i = 0; i < parent.count[s]; ++i) at.order[s][i] = parent.order[s][i];
+  }
+  // The bloc entries follow the pieces as ApplyMove moves them.
+  if (castling) {
+    const int row = bits::RowOf(from);
+    MoveInOrder(at.order[side], at.listedCount[side], from, bits::Sq(row, queenSideCastling ? 2 : 4));
+    MoveInOrder(at.order[side], at.listedCount[side], to, bits::Sq(row, 3));
+  } else {
+    MoveInOrder(at.order[side], at.listedCount[side], from, to);
+    if (target != EMPTY && bits::SideOf(target) == opp) {
+      at.listedCount[opp] = DropFromOrder(at.order[opp], at.listedCount[opp], to);
+    } else if (target == EMPTY && bits::KindIndex(before.code[from]) == bits::kP &&
+               bits::ColOf(from) != bits::ColOf(to)) {
+      at.listedCount[opp] = DropFromOrder(at.order[opp], at.listedCount[opp], bits::Sq(m.FromRow, m.ToCol));
+    }
+  }
+
+  LeafKey key{};
+  for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
+  for (int s = 1; s <= 2; ++s) {
+    key.count[s - 1] = static_cast<std::int8_t>(at.listedCount[s]);
+    for (int i = 0; i < at.listedCount[s]; ++i) key.order[s - 1][i] = at.order[s][i];
+  }
+  key.toMove = static_cast<std::int8_t>(toMove);
+  const std::size_t set = SetOf(key);
+  for (std::size_t way = 0; way < 2; ++way) {
+    const LeafMemo& c = g_memo[set + way];
+    if (c.search == g_search && std::memcmp(&c.key, &key, sizeof key) == 0) {
+      // The way used last is kept; the other one takes the next newcomer.
+      g_victim[set / 2] = static_cast<std::uint8_t>(1 - way);
+      legalMoveCount[toMove] = c.moves;
+      legalMoveCount[other] = c.replies;
+      score = c.score;
+      return true;
+    }
+  }
+
+  bits::ComputeAttackSets(p, at);
+  for (int s = 1; s <= 2; ++s) {
+    const bool present = kings[s] != 0;
+    const int k = present ? bits::First(kings[s]) : 0;
+    KingPresent[leaf][s] = present;
+    KingRow[leaf][s] = present ? bits::RowOf(k) : 0;
+    KingCol[leaf][s] = present ? bits::ColOf(k) : 0;
+    // Attacked by a listed, unfrozen enemy piece: what the check test asks.
+    InCheck[leaf][s] = present && (at.one[3 - s] & Bit(k)) != 0;
+  }
+
+  const int moves = CountMovesFast(p, at, toMove);
+  const int replies = CountMovesFast(p, at, other);
+  legalMoveCount[toMove] = moves;
+  legalMoveCount[other] = replies;
+  const float e1 = EvaluateSideOn(p, at, toMove, true, moves, kings[toMove] != 0);
+  const float e2 = EvaluateSideOn(p, at, other, false, replies, kings[other] != 0);
+  score = ClampScore(e1 - e2);
+
+  std::uint8_t& victim = g_victim[set / 2];
+  LeafMemo& kept = g_memo[set + victim];
+  victim = static_cast<std::uint8_t>(1 - victim);
+  kept = LeafMemo{key, g_search, score, static_cast<std::int16_t>(moves), static_cast<std::int16_t>(replies)};
+  return true;
+}
