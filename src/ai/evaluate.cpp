@@ -64,14 +64,18 @@ bool PlainTrial(const Pos& p, int mover, int from, int to) {
 }
 
 // The piece of `mover` on sq can step to a square, in board order, on which
-// no enemy piece could take it.
-bool HasSafeSquare(const Pos& p, int mover, int sq) {
+// no enemy piece could take it. With the position's attack sets, a square an
+// enemy attacks already stays attacked after a plain move (the piece leaving
+// sq can only open lines, and the one taken on q never attacked q).
+bool HasSafeSquare(const Pos& p, int mover, int sq, const Attacks* at = nullptr) {
   bool ok = true;
   Bits targets = bits::TargetsFrom(p, mover, sq, ok);
+  const Bits attacked = at != nullptr ? at->one[3 - mover] : 0;
   while (targets) {
     const int q = bits::First(targets);
     targets &= targets - 1;
     if (PlainTrial(p, mover, sq, q)) {
+      if (attacked & bits::Bit(q)) continue;
       const Bits occ = (p.occ & ~bits::Bit(sq)) | bits::Bit(q);
       if (bits::AttackersWith(p, 3 - mover, q, occ, bits::Bit(q)) == 0) return true;
       continue;
@@ -196,7 +200,9 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
           const bool promotes = IsPawnLike(mover) && bits::RowOf(sq) == PromoRow[opp];
           const int w =
               promotes ? PieceValue[bits::KindIndex(static_cast<PieceCode>(DefaultPromo()))] : ValueOf(mover);
-          if (v <= w && bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0) return;
+          // A defender now still defends once the attacker has left its square.
+          if (v <= w && ((at.one[side] & here) || bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0))
+            return;
           continue;
         }
         Pos after = p;
@@ -210,7 +216,7 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
         E += static_cast<float>(ValueOf(p.code[a]));
         return;
       }
-      if (!HasSafeSquare(p, side, sq)) {
+      if (!HasSafeSquare(p, side, sq, &at)) {
         E -= static_cast<float>(v);
         return;
       }
@@ -234,7 +240,7 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
       E -= static_cast<float>(v);
       return;
     }
-    if (HasSafeSquare(p, opp, a)) continue;
+    if (HasSafeSquare(p, opp, a, &at)) continue;
     E += static_cast<float>(u);
     return;
   }

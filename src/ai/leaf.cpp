@@ -56,7 +56,7 @@ struct LeafMemo {
   std::int16_t replies;
 };
 
-constexpr std::size_t kLeafMemos = 8192;
+constexpr std::size_t kLeafMemos = 65536;
 LeafMemo g_memo[kLeafMemos];
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 1;

@@ -263,6 +263,9 @@ bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSa
       if (d < 0) return false;
       const bits::Bits sliders = (d == 0 || d == 1 || d == 4 || d == 5) ? ks.orthSliders : ks.diagSliders;
       if (!(p.t->ray[to][d] & sliders & at.listed[3 - side])) return false;
+    } else {
+      // Attacked now, attacked still: the king leaving opens lines at most.
+      return true;
     }
     return bits::AttackersWith(p, 3 - side, to, occ, bits::Bit(to)) != 0;
   }
