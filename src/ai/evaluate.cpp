@@ -167,23 +167,32 @@ void EvaluatePieceGeneral(Pos& p, int side, int sq, bool toMove, float& E) {
   }
 }
 
+// Every term is a whole or half number far below 2^22, so a float sum of them
+// is exact in any order; here they are summed as integers, twice over.
+constexpr int kTwiceMaterial = static_cast<int>(2 * kMaterialWeight);
+constexpr int kTwiceAdvance = static_cast<int>(2 * kAdvanceWeight);
+constexpr int kTwiceDefender = static_cast<int>(2 * kDefenderBonus);
+static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdvanceWeight &&
+              kTwiceDefender == 2 * kDefenderBonus);
+
 // The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
-// this occupied square" questions answered from the attack sets.
-void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove, float& E) {
+// this occupied square" questions answered from the attack sets; adds twice
+// the piece's terms to `twice`.
+void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove, int& twice) {
   const int opp = 3 - side;
   const Bits here = bits::Bit(sq);
   const PieceCode code = p.code[sq];
   const int v = ValueOf(code);
 
-  E += kMaterialWeight * static_cast<float>(v);
+  twice += kTwiceMaterial * v;
 
   if (IsPawnLike(code)) {
     const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
-    E += kAdvanceWeight * static_cast<float>(d * d);
+    twice += kTwiceAdvance * d * d;
   }
 
   const int defenders = (at.two[side] & here) ? 2 : (at.one[side] & here) ? 1 : 0;
-  E += kDefenderBonus * static_cast<float>(defenders);
+  twice += kTwiceDefender * defenders;
 
   const std::int8_t* enemies = at.order[opp];
   const int enemyCount = at.listedCount[opp];
@@ -213,11 +222,11 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
         continue;
       }
       if (at.one[side] & bits::Bit(a)) {
-        E += static_cast<float>(ValueOf(p.code[a]));
+        twice += 2 * ValueOf(p.code[a]);
         return;
       }
       if (!HasSafeSquare(p, side, sq, &at)) {
-        E -= static_cast<float>(v);
+        twice -= 2 * v;
         return;
       }
       break;
@@ -233,15 +242,15 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
     const int u = ValueOf(p.code[a]);
     if (toMove) {
       if (v >= u && (at.one[opp] & bits::Bit(a))) continue;
-      E += static_cast<float>(u);
+      twice += 2 * u;
       return;
     }
     if (attacked) {
-      E -= static_cast<float>(v);
+      twice -= 2 * v;
       return;
     }
     if (HasSafeSquare(p, opp, a, &at)) continue;
-    E += static_cast<float>(u);
+    twice += 2 * u;
     return;
   }
 }
@@ -271,7 +280,7 @@ float EvaluateSide(int L, int side) {
 
 float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount, bool kingPresent) {
   if (!kingPresent || moveCount < 1) return kLostValue;
-  float E = static_cast<float>(moveCount);
-  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(p, at, side, at.order[side][i], toMove, E);
-  return E;
+  int twice = 2 * moveCount;
+  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(p, at, side, at.order[side][i], toMove, twice);
+  return static_cast<float>(twice) / 2;
 }

@@ -38,45 +38,60 @@ int DropFromOrder(std::int8_t* order, int n, int sq) {
 // Leaves repeat: different move orders reach the same position. A leaf's
 // outcome depends on nothing but its board, both blocs' on-board entries in
 // order and the side to move (the settings stay fixed for one search), so it
-// is kept, exactly, in a small table.
+// is kept, exactly, in a table: one cache line per leaf.
 struct LeafKey {
-  std::int8_t code[bits::kSquares];
-  std::int8_t order[2][kBlocSize];
-  std::int8_t count[2];
-  std::int8_t toMove;
-  std::int8_t unused[64 - bits::kSquares - 2 * kBlocSize - 3];
+  std::int8_t code[32];     // squares 0..29; the last two stay zero
+  std::uint64_t order[2];   // a side's squares, five bits each, count and side to move above
 };
-static_assert(sizeof(LeafKey) == 64);
+static_assert(sizeof(LeafKey) == 48);
 
-struct LeafMemo {
+struct alignas(64) LeafMemo {
   LeafKey key;
   std::uint32_t search;  // the search that stored it; 0: empty
   std::int16_t score;
-  std::int16_t moves;
-  std::int16_t replies;
+  std::uint8_t moves;    // at most 100 each
+  std::uint8_t replies;
 };
+static_assert(sizeof(LeafMemo) == 64);
 
-constexpr std::size_t kLeafMemos = 65536;
+// Deep searches meet far more distinct leaves, so they get the larger part
+// of the table; a shallow one touches only the first part of it.
+constexpr std::size_t kLeafMemos = std::size_t{1} << 20;
 LeafMemo g_memo[kLeafMemos];
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 1;
+std::size_t g_slotMask = (std::size_t{1} << 16) - 2;
+
+bool SameKey(const LeafKey& a, const LeafKey& b) {
+  std::uint64_t x[6];
+  std::uint64_t y[6];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4]) | (x[5] ^ y[5])) == 0;
+}
 
 std::size_t SetOf(const LeafKey& k) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ull;
-  for (std::size_t j = 0; j < sizeof k; j += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, reinterpret_cast<const unsigned char*>(&k) + j, 8);
-    h = (h ^ x) * 0xff51afd7ed558ccdull;
-  }
+  // Independent products, so they overlap instead of waiting on each other.
+  constexpr std::uint64_t kMul[6] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+                                     0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull};
+  std::uint64_t w[6];
+  std::memcpy(w, &k, sizeof w);
+  std::uint64_t h = 0;
+  for (int j = 0; j < 6; ++j) h += (w[j] ^ (w[j] >> 29)) * kMul[j];
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
   h ^= h >> 29;
   // Two ways per set: a leaf may sit in either, so two positions whose
   // hashes meet do not keep pushing each other out.
-  return static_cast<std::size_t>(h) & (kLeafMemos - 2);
+  return static_cast<std::size_t>(h) & g_slotMask;
 }
 
 }  // namespace
 
-void ForgetLeaves() {
+void ForgetLeaves(int depth) {
+  const int grow = depth > 6 ? 2 * (depth - 6) : 0;
+  const std::size_t used = grow >= 4 ? kLeafMemos : kLeafMemos >> (4 - grow);
+  g_slotMask = used - 2;
   if (++g_search == 0) {
     for (LeafMemo& m : g_memo) m.search = 0;
     g_search = 1;
@@ -145,14 +160,14 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   LeafKey key{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
   for (int s = 1; s <= 2; ++s) {
-    key.count[s - 1] = static_cast<std::int8_t>(at.listedCount[s]);
-    for (int i = 0; i < at.listedCount[s]; ++i) key.order[s - 1][i] = at.order[s][i];
+    std::uint64_t w = static_cast<std::uint64_t>(at.listedCount[s]) << 56 | static_cast<std::uint64_t>(toMove) << 60;
+    for (int i = 0; i < at.listedCount[s]; ++i) w |= static_cast<std::uint64_t>(at.order[s][i]) << (5 * i);
+    key.order[s - 1] = w;
   }
-  key.toMove = static_cast<std::int8_t>(toMove);
   const std::size_t set = SetOf(key);
   for (std::size_t way = 0; way < 2; ++way) {
     const LeafMemo& c = g_memo[set + way];
-    if (c.search == g_search && std::memcmp(&c.key, &key, sizeof key) == 0) {
+    if (c.search == g_search && SameKey(c.key, key)) {
       // The way used last is kept; the other one takes the next newcomer.
       g_victim[set / 2] = static_cast<std::uint8_t>(1 - way);
       legalMoveCount[toMove] = c.moves;
@@ -184,6 +199,10 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   std::uint8_t& victim = g_victim[set / 2];
   LeafMemo& kept = g_memo[set + victim];
   victim = static_cast<std::uint8_t>(1 - victim);
-  kept = LeafMemo{key, g_search, score, static_cast<std::int16_t>(moves), static_cast<std::int16_t>(replies)};
+  kept.key = key;
+  kept.search = g_search;
+  kept.score = score;
+  kept.moves = static_cast<std::uint8_t>(moves);
+  kept.replies = static_cast<std::uint8_t>(replies);
   return true;
 }

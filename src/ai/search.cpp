@@ -250,7 +250,7 @@ void SearchNode() {
 void SearchBestMove() {
   searchDepth = level;
   // Nothing kept by an earlier search is used: settings may have changed.
-  ForgetLeaves();
+  ForgetLeaves(level);
   RecordBestMove(1, 0);
   evalCount = 0;
   pollCountdown = 0;

@@ -22,8 +22,22 @@ enum : int { kP = 1, kK, kB, kN, kR, kQ, kE, kW, kJ, kA, kD, kM };
 
 constexpr int Sq(int row, int col) { return (row - 1) * kMaxBoardCols + (col - 1); }
 constexpr Bits Bit(int sq) { return Bits{1} << sq; }
-constexpr int RowOf(int sq) { return sq / kMaxBoardCols + 1; }
-constexpr int ColOf(int sq) { return sq % kMaxBoardCols + 1; }
+// Looked up: a division by five where the compiler judges code cold is a real divide.
+struct RowCol {
+  std::int8_t row[64];
+  std::int8_t col[64];
+};
+constexpr RowCol MakeRowCol() {
+  RowCol t{};
+  for (int sq = 0; sq < 64; ++sq) {
+    t.row[sq] = static_cast<std::int8_t>(sq / kMaxBoardCols + 1);
+    t.col[sq] = static_cast<std::int8_t>(sq % kMaxBoardCols + 1);
+  }
+  return t;
+}
+inline constexpr RowCol kRowCol = MakeRowCol();
+constexpr int RowOf(int sq) { return kRowCol.row[sq & 63]; }
+constexpr int ColOf(int sq) { return kRowCol.col[sq & 63]; }
 inline int First(Bits b) { return std::countr_zero(b); }
 inline int Last(Bits b) { return 31 - std::countl_zero(b); }
 // Set bits, without relying on a popcount instruction the build may not target.
