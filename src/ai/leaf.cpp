@@ -1,6 +1,7 @@
 #include "ai/leaf.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "ai/evaluate.h"
 #include "ai/search.h"
@@ -23,16 +24,16 @@ void MoveInOrder(std::int8_t* order, int n, int from, int to) {
   }
 }
 
-// Drops square `sq` from an order list, as a captured piece's entry becomes
-// (0, 0); returns the new length.
-int DropFromOrder(std::int8_t* order, int n, int sq) {
+// Drops square `sq` from an order list of kBlocSize, as a captured piece's
+// entry becomes (0, 0), leaving zeros past the new count.
+void DropFromOrder(std::int8_t* order, std::int8_t& n, int sq) {
   for (int i = 0; i < n; ++i) {
     if (order[i] == sq) {
       for (int j = i + 1; j < n; ++j) order[j - 1] = order[j];
-      return n - 1;
+      order[--n] = 0;
+      return;
     }
   }
-  return n;
 }
 
 // Leaves repeat: different move orders reach the same position. A leaf's
@@ -40,10 +41,13 @@ int DropFromOrder(std::int8_t* order, int n, int sq) {
 // order and the side to move (the settings stay fixed for one search), so it
 // is kept, exactly, in a table: one cache line per leaf.
 struct LeafKey {
-  std::int8_t code[32];     // squares 0..29; the last two stay zero
-  std::uint64_t order[2];   // a side's squares, five bits each, count and side to move above
+  std::int8_t code[bits::kSquares];      // squares 0..29
+  std::int8_t order[2][kBlocSize];       // on-board bloc squares in order; zero past the count
+  std::int8_t count[2];
+  std::int8_t toMove;
+  std::int8_t unused[3];
 };
-static_assert(sizeof(LeafKey) == 48);
+static_assert(sizeof(LeafKey) == 56);
 
 struct alignas(64) LeafMemo {
   LeafKey key;
@@ -62,22 +66,27 @@ std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf re
 std::uint32_t g_search = 1;
 std::size_t g_slotMask = (std::size_t{1} << 16) - 2;
 
+constexpr int kKeyWords = sizeof(LeafKey) / 8;
+
 bool SameKey(const LeafKey& a, const LeafKey& b) {
-  std::uint64_t x[6];
-  std::uint64_t y[6];
+  std::uint64_t x[kKeyWords];
+  std::uint64_t y[kKeyWords];
   std::memcpy(x, &a, sizeof x);
   std::memcpy(y, &b, sizeof y);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4]) | (x[5] ^ y[5])) == 0;
+  std::uint64_t d = 0;
+  for (int j = 0; j < kKeyWords; ++j) d |= x[j] ^ y[j];
+  return d == 0;
 }
 
 std::size_t SetOf(const LeafKey& k) {
   // Independent products, so they overlap instead of waiting on each other.
-  constexpr std::uint64_t kMul[6] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
-                                     0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull};
-  std::uint64_t w[6];
+  constexpr std::uint64_t kMul[kKeyWords] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+                                             0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull,
+                                             0xa0761d6478bd642full};
+  std::uint64_t w[kKeyWords];
   std::memcpy(w, &k, sizeof w);
   std::uint64_t h = 0;
-  for (int j = 0; j < 6; ++j) h += (w[j] ^ (w[j] >> 29)) * kMul[j];
+  for (int j = 0; j < kKeyWords; ++j) h += (w[j] ^ (w[j] >> 29)) * kMul[j];
   h ^= h >> 32;
   h *= 0xd6e8feb86659fd93ull;
   h ^= h >> 29;
@@ -106,7 +115,17 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
   const Pos& p = bits::Current(L);
   if (p.bad || !p.clean[1] || !p.clean[2]) return false;
   parent.p = p;
-  for (int s = 1; s <= 2; ++s) parent.count[s] = bits::BlocOrder(Bloc[L][s], parent.order[s]);
+  LeafKey key{};
+  for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
+  for (int s = 1; s <= 2; ++s) {
+    std::int8_t order[kBlocSize + 1];
+    const int n = bits::BlocOrder(Bloc[L][s], order);
+    key.count[s - 1] = static_cast<std::int8_t>(n);
+    for (int i = 0; i < n; ++i) key.order[s - 1][i] = order[i];
+  }
+  key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
+  static_assert(sizeof key == sizeof parent.key);
+  std::memcpy(parent.key, &key, sizeof key);
   return true;
 }
 
@@ -118,10 +137,8 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const int from = bits::Sq(m.FromRow, m.FromCol);
   const int to = bits::Sq(m.ToRow, m.ToCol);
   if (from == to) return false;
-  // The movement rules must allow it, or the documented steps would leave
-  // the board as it is (and say so with diagnostics on).
-  bool ok = true;
-  if (!(bits::TargetsFrom(before, side, from, ok) & Bit(to)) || !ok) return false;
+  // The list was made in this very position, so the movement rules allow
+  // every entry of it: the test TryMove makes would always pass.
 
   const PieceCode target = before.code[to];
   Pos p = before;
@@ -137,32 +154,25 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const int other = 3 - toMove;
   if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
 
-  bits::Attacks at;
-  for (int s = 1; s <= 2; ++s) {
-    at.listedCount[s] = parent.count[s];
-    for (int i = 0; i < parent.count[s]; ++i) at.order[s][i] = parent.order[s][i];
-  }
+  // The parent's key with the squares the move may touch read again.
+  LeafKey key;
+  std::memcpy(&key, parent.key, sizeof key);
+  const int row = bits::RowOf(from);
+  for (const int sq : {from, to, bits::Sq(row, m.ToCol), bits::Sq(row, 3), bits::Sq(row, queenSideCastling ? 2 : 4)})
+    key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
   // The bloc entries follow the pieces as ApplyMove moves them.
+  std::int8_t* mine = key.order[side - 1];
   if (castling) {
-    const int row = bits::RowOf(from);
-    MoveInOrder(at.order[side], at.listedCount[side], from, bits::Sq(row, queenSideCastling ? 2 : 4));
-    MoveInOrder(at.order[side], at.listedCount[side], to, bits::Sq(row, 3));
+    MoveInOrder(mine, key.count[side - 1], from, bits::Sq(row, queenSideCastling ? 2 : 4));
+    MoveInOrder(mine, key.count[side - 1], to, bits::Sq(row, 3));
   } else {
-    MoveInOrder(at.order[side], at.listedCount[side], from, to);
+    MoveInOrder(mine, key.count[side - 1], from, to);
     if (target != EMPTY && bits::SideOf(target) == opp) {
-      at.listedCount[opp] = DropFromOrder(at.order[opp], at.listedCount[opp], to);
+      DropFromOrder(key.order[opp - 1], key.count[opp - 1], to);
     } else if (target == EMPTY && bits::KindIndex(before.code[from]) == bits::kP &&
                bits::ColOf(from) != bits::ColOf(to)) {
-      at.listedCount[opp] = DropFromOrder(at.order[opp], at.listedCount[opp], bits::Sq(m.FromRow, m.ToCol));
+      DropFromOrder(key.order[opp - 1], key.count[opp - 1], bits::Sq(row, m.ToCol));
     }
-  }
-
-  LeafKey key{};
-  for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
-  for (int s = 1; s <= 2; ++s) {
-    std::uint64_t w = static_cast<std::uint64_t>(at.listedCount[s]) << 56 | static_cast<std::uint64_t>(toMove) << 60;
-    for (int i = 0; i < at.listedCount[s]; ++i) w |= static_cast<std::uint64_t>(at.order[s][i]) << (5 * i);
-    key.order[s - 1] = w;
   }
   const std::size_t set = SetOf(key);
   for (std::size_t way = 0; way < 2; ++way) {
@@ -177,6 +187,11 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     }
   }
 
+  bits::Attacks at;
+  for (int s = 1; s <= 2; ++s) {
+    at.listedCount[s] = key.count[s - 1];
+    std::memcpy(at.order[s], key.order[s - 1], kBlocSize);
+  }
   bits::ComputeAttackSets(p, at);
   for (int s = 1; s <= 2; ++s) {
     const bool present = kings[s] != 0;

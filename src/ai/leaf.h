@@ -13,8 +13,7 @@
 
 struct LeafParent {
   bits::Pos p;
-  std::int8_t order[3][kBlocSize];  // on-board bloc squares in bloc order
-  int count[3];
+  alignas(8) unsigned char key[56];  // what the leaf table knows the position by
 };
 
 // Prepares level L (whose moves lead to leaves) for ScoreMovedLeaf; false

@@ -196,14 +196,14 @@ struct KingSafety {
 // (dr, dc) = (-1..1, -1..1) away; -1 for the square itself.
 constexpr int kRayTowards[3][3] = {{6, 5, 7}, {4, -1, 0}, {3, 1, 2}};
 
-KingSafety KingSafetyOf(const bits::Pos& p, int side) {
+KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
   KingSafety ks{-1, false, 0, 0, 0, 0, 0, 0};
   const bits::Bits king = p.kind[side][bits::kK] & p.bloc[side];
   if (!king) return ks;
   const bits::Tables& t = *p.t;
   const int k = bits::First(king);
   ks.king = k;
-  const bits::Bits checkers = bits::ReachTo(p, 3 - side, k);
+  const bits::Bits checkers = (at.one[3 - side] & king) ? bits::ReachTo(p, 3 - side, k) : 0;
   ks.inCheck = checkers != 0;
   const bits::Bits* e = p.kind[3 - side];
   const bits::Bits queens = e[bits::kQ] | e[bits::kD] | e[bits::kM];
@@ -389,7 +389,7 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
 }  // namespace
 
 int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
-  const KingSafety ks = KingSafetyOf(p, side);
+  const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   const int promoRow = PromoRow[side];
   const bits::Bits promoRowSquares =
@@ -411,6 +411,14 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
       // A promotion lists one entry per officer kind.
       n += bits::Count(targets) + 3 * bits::Count(targets & promoSquares);
       continue;
+    }
+    if (kind == bits::kK && !ks.inCheck) {
+      // No line runs through the unattacked king to a square beyond it, so
+      // its steps are safe exactly where no enemy piece attacks now;
+      // castling (onto the own rook) is played out.
+      const bits::Bits steps = targets & ~p.side[side];
+      n += bits::Count(steps & ~at.one[3 - side]);
+      targets &= p.side[side];
     }
     while (targets) {
       const int to = bits::First(targets);
@@ -482,8 +490,8 @@ void GenerateMoves(int L) {
     GenerateGeneral(L, side);
     return;
   }
-  const KingSafety ks = KingSafetyOf(p, side);
   const bits::Attacks& at = bits::AttacksOf(p);
+  const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   // The king comes right after the first piece that has a move.
   bool kingVisited = false;
