@@ -80,7 +80,7 @@ bool SameKey(const LeafKey& a, const LeafKey& b) {
 
 std::size_t SetOf(const LeafKey& k) {
   // Independent products, so they overlap instead of waiting on each other.
-  constexpr std::uint64_t kMul[kKeyWords] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+  static constexpr std::uint64_t kMul[kKeyWords] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
                                              0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull,
                                              0xa0761d6478bd642full};
   std::uint64_t w[kKeyWords];

@@ -409,7 +409,8 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
       free = false;
     if (free) {
       // A promotion lists one entry per officer kind.
-      n += bits::Count(targets) + 3 * bits::Count(targets & promoSquares);
+      n += bits::Count(targets);
+      if (targets & promoSquares) n += 3 * bits::Count(targets & promoSquares);
       continue;
     }
     if (kind == bits::kK && !ks.inCheck) {
