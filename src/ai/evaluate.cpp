@@ -175,16 +175,28 @@ constexpr int kTwiceDefender = static_cast<int>(2 * kDefenderBonus);
 static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdvanceWeight &&
               kTwiceDefender == 2 * kDefenderBonus);
 
+// The element of `set` that comes first in bloc order, taken out of it.
+int TakeFirstInOrder(Bits& set, const std::int8_t* rank) {
+  int best = bits::First(set);
+  for (Bits rest = set & (set - 1); rest; rest &= rest - 1) {
+    const int q = bits::First(rest);
+    if (rank[q] < rank[best]) best = q;
+  }
+  set &= ~bits::Bit(best);
+  return best;
+}
+
 // The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
-// this occupied square" questions answered from the attack sets; adds twice
-// the piece's terms to `twice`.
-void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove, int& twice) {
+// this occupied square" questions answered from the attack sets; returns
+// twice the piece's terms. The enemy pieces that attack it, and those it
+// attacks, are visited in bloc order, as the documented loops meet them.
+int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove) {
   const int opp = 3 - side;
   const Bits here = bits::Bit(sq);
   const PieceCode code = p.code[sq];
   const int v = ValueOf(code);
 
-  twice += kTwiceMaterial * v;
+  int twice = kTwiceMaterial * v;
 
   if (IsPawnLike(code)) {
     const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
@@ -194,12 +206,12 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
   const int defenders = (at.two[side] & here) ? 2 : (at.one[side] & here) ? 1 : 0;
   twice += kTwiceDefender * defenders;
 
-  const std::int8_t* enemies = at.order[opp];
-  const int enemyCount = at.listedCount[opp];
   const bool attacked = (at.one[opp] & here) != 0;
 
   // Threats against the piece.
   if (attacked) {
+    const std::int8_t* enemies = at.order[opp];
+    const int enemyCount = at.listedCount[opp];
     for (int j = 0; j < enemyCount; ++j) {
       const int a = enemies[j];
       if (!(at.listed[opp] & bits::Bit(a)) || !(at.cap[a] & here)) continue;
@@ -211,48 +223,36 @@ void EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMov
               promotes ? PieceValue[bits::KindIndex(static_cast<PieceCode>(DefaultPromo()))] : ValueOf(mover);
           // A defender now still defends once the attacker has left its square.
           if (v <= w && ((at.one[side] & here) || bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0))
-            return;
+            return twice;
           continue;
         }
         Pos after = p;
         bits::PlayOn(after, opp, a, sq, DefaultPromo());
         if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
         const int w = ValueOf(after.code[sq]);
-        if (v <= w && bits::ReachTo(after, side, sq) != 0) return;
+        if (v <= w && bits::ReachTo(after, side, sq) != 0) return twice;
         continue;
       }
-      if (at.one[side] & bits::Bit(a)) {
-        twice += 2 * ValueOf(p.code[a]);
-        return;
-      }
-      if (!HasSafeSquare(p, side, sq, &at)) {
-        twice -= 2 * v;
-        return;
-      }
+      if (at.one[side] & bits::Bit(a)) return twice + 2 * ValueOf(p.code[a]);
+      if (!HasSafeSquare(p, side, sq, &at)) return twice - 2 * v;
       break;
     }
   }
 
   // Targets of the piece; at most one counts.
-  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] : 0;
-  if (!reach) return;
-  for (int j = 0; j < enemyCount; ++j) {
-    const int a = enemies[j];
-    if (!(reach & bits::Bit(a))) continue;
+  Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] & p.bloc[opp] : 0;
+  while (reach) {
+    const int a = TakeFirstInOrder(reach, at.rank);
     const int u = ValueOf(p.code[a]);
     if (toMove) {
       if (v >= u && (at.one[opp] & bits::Bit(a))) continue;
-      twice += 2 * u;
-      return;
+      return twice + 2 * u;
     }
-    if (attacked) {
-      twice -= 2 * v;
-      return;
-    }
+    if (attacked) return twice - 2 * v;
     if (HasSafeSquare(p, opp, a, &at)) continue;
-    twice += 2 * u;
-    return;
+    return twice + 2 * u;
   }
+  return twice;
 }
 
 }  // namespace
@@ -281,6 +281,6 @@ float EvaluateSide(int L, int side) {
 float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount, bool kingPresent) {
   if (!kingPresent || moveCount < 1) return kLostValue;
   int twice = 2 * moveCount;
-  for (int i = 0; i < at.listedCount[side]; ++i) EvaluatePiece(p, at, side, at.order[side][i], toMove, twice);
+  for (int i = 0; i < at.listedCount[side]; ++i) twice += EvaluatePiece(p, at, side, at.order[side][i], toMove);
   return static_cast<float>(twice) / 2;
 }
