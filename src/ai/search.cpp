@@ -1,6 +1,7 @@
 #include "ai/search.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ai/evaluate.h"
@@ -35,6 +36,18 @@ namespace {
 int bestMoveLine;
 int bestMoveCol;
 
+// The readout as last written: while no cell of the screen has changed
+// since, the next count only needs the digits that differ.
+struct EvalReadout {
+  bool valid = false;
+  std::uint64_t version = 0;
+  int line = 0;
+  std::uint8_t attr = 0;
+  std::uint32_t count = 0;
+  char text[16] = {};
+};
+EvalReadout g_readout;
+
 // Written at every leaf, so it is built in place instead of through the
 // number templates (which give the same text for a count below 10^9).
 void ShowEvalCount() {
@@ -44,28 +57,44 @@ void ShowEvalCount() {
   plat::SetColour(7, panelBackground);
   plat::Locate(line, 1);
   if (!(evalCount >= 0 && evalCount < 1e9)) {
+    g_readout.valid = false;
     plat::Write(FormatNumber(evalCount, "EVALS:#########"));
     return;
   }
-  char text[] = "EVALS:         ";
-  auto n = static_cast<std::uint32_t>(evalCount);
-  int i = static_cast<int>(sizeof text) - 2;
-  do {
-    text[i--] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  // What Write does for these fifteen cells, which never reach the line's end.
   plat::Screen& screen = plat::TheScreen();
   const std::uint8_t attr = plat::MakeAttr(screen.fg, screen.bg);
   plat::Cell* cells = &screen.cell[screen.line][screen.col];
-  for (std::size_t j = 0; j + 1 < sizeof text; ++j) {
-    const plat::Cell next{static_cast<std::uint8_t>(text[j]), attr};
+  const auto n = static_cast<std::uint32_t>(evalCount);
+  EvalReadout& r = g_readout;
+  int first = 0;  // the first cell that may differ
+  if (r.valid && r.version == screen.version && r.line == screen.line && r.attr == attr && n == r.count + 1) {
+    int i = 14;
+    while (r.text[i] == '9') r.text[i--] = '0';
+    r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
+    first = i;
+  } else {
+    std::memcpy(r.text, "EVALS:         ", 16);
+    auto m = n;
+    int i = 14;
+    do {
+      r.text[i--] = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+  }
+  // What Write does for these fifteen cells, which never reach the line's end.
+  for (int j = first; j < 15; ++j) {
+    const plat::Cell next{static_cast<std::uint8_t>(r.text[j]), attr};
     if (!(cells[j] == next)) {
       cells[j] = next;
       ++screen.version;
     }
   }
-  screen.col += static_cast<int>(sizeof text - 1);
+  screen.col += 15;
+  r.valid = true;
+  r.version = screen.version;
+  r.line = screen.line;
+  r.attr = attr;
+  r.count = n;
 }
 
 void WriteSpacesToLineEnd() {
@@ -251,6 +280,7 @@ void SearchBestMove() {
   searchDepth = level;
   // Nothing kept by an earlier search is used: settings may have changed.
   ForgetLeaves(level);
+  g_readout.valid = false;
   RecordBestMove(1, 0);
   evalCount = 0;
   pollCountdown = 0;
@@ -280,4 +310,5 @@ void ResetAiState() {
   pollCountdown = 0;
   bestMoveLine = 0;
   bestMoveCol = 0;
+  g_readout.valid = false;
 }

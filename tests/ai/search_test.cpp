@@ -25,6 +25,7 @@ struct PollScript {
   int key = 0;
   int levelAtPoll = 0;
   int newLevel = 0;
+  int scribbleAtPoll = 0;  // overwrites the start of the computer's message line
 };
 PollScript script;
 
@@ -32,6 +33,14 @@ void OnPoll() {
   ++script.polls;
   if (script.polls == script.keyAtPoll) plat::PushKey(script.key);
   if (script.polls == script.levelAtPoll) level = script.newLevel;
+  if (script.polls == script.scribbleAtPoll) {
+    int line = 0;
+    int col = 0;
+    MessageLinePos(sideToMove, line, col);
+    plat::Locate(line, 1);
+    plat::SetColour(4, 0);
+    plat::Write("EVALS:999999999");
+  }
   plat::PushKey(key::F(1));
 }
 
@@ -317,6 +326,27 @@ TEST_F(SearchTest, BestMoveAndEvaluationCountOnTheComputersMessageLine) {
     EXPECT_EQ(text.substr(28), "BEST MOVE (2): " + move + std::string(52 - 15 - move.size(), ' '));
     EXPECT_EQ(plat::AttrForeground(plat::ReadAttr(line, 29)),
               (c.side == WHITE ? whiteColour : blackColour) + 8);
+  }
+}
+
+TEST_F(SearchTest, EvaluationCountWrittenWholeAgainAfterAnotherWriteOnItsCells) {
+  // Each leaf rewrites only the digits that changed while nothing else
+  // touched the screen; a write in between must not leave stale cells.
+  for (int poll : {2, 5}) {
+    SCOPED_TRACE(poll);
+    plat::SetTextMode(true);
+    StartPosition();
+    script = PollScript{};
+    script.scribbleAtPoll = poll;
+    Search(3);
+    ASSERT_GE(script.polls, poll);
+    int line = 0;
+    int col = 0;
+    MessageLinePos(sideToMove, line, col);
+    char evals[16];
+    std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
+    EXPECT_EQ(std::string(plat::LineText(line)).substr(0, 15), evals);
+    for (int c = 1; c <= 15; ++c) EXPECT_EQ(plat::ReadAttr(line, c), plat::MakeAttr(7, panelBackground)) << c;
   }
 }
 
