@@ -2,6 +2,7 @@
 // are a yes/no test of a (from, to) pair; the generator asks it for every
 // square of the board.
 #include <bit>
+#include <initializer_list>
 #include <string>
 
 #include "platform/format.h"
@@ -388,14 +389,14 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
 
 }  // namespace
 
-int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
-  const KingSafety ks = KingSafetyOf(p, at, side);
-  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
-  const int promoRow = PromoRow[side];
-  const bits::Bits promoRowSquares =
-      promoRow >= 1 && promoRow <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1)) : 0;
+namespace {
+
+// The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
+// by piece as GeneratePieceFast decides them (uncapped).
+int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, bits::Bits pieces,
+              bits::Bits promoRowSquares, bool wizardPromo) {
   int n = 0;
-  for (bits::Bits pieces = p.bloc[side]; pieces; pieces &= pieces - 1) {
+  for (; pieces; pieces &= pieces - 1) {
     const int from = bits::First(pieces);
     const int kind = bits::KindIndex(p.code[from]);
     bits::Bits targets = TargetsOf(p, at, side, from, kind);
@@ -428,6 +429,63 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
       if (KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
       n += promotes ? 4 : 1;
     }
+  }
+  return n;
+}
+
+// Squares of column 1 and of column 5, all six rows.
+constexpr bits::Bits kCol1 = 0x01 | 0x01 << 5 | 0x01 << 10 | 0x01 << 15 | 0x01 << 20 | 0x01 << 25;
+constexpr bits::Bits kCol5 = kCol1 << 4;
+
+}  // namespace
+
+int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
+  const KingSafety ks = KingSafetyOf(p, at, side);
+  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
+  const int promoRow = PromoRow[side];
+  const bits::Bits promoRowSquares =
+      promoRow >= 1 && promoRow <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1)) : 0;
+  int n = 0;
+  if (ks.inCheck) {
+    n = CountEach(p, at, ks, side, p.bloc[side], promoRowSquares, wizardPromo);
+  } else {
+    // Pieces that keep every target are counted by kind; the rest one by one.
+    const bits::Tables& t = *p.t;
+    const bits::Bits* k = p.kind[side];
+    const bits::Bits movable = p.bloc[side] & ~at.frozen[side];
+    bits::Bits each = movable & k[bits::kA];
+    if (ks.king >= 0) each |= movable & (ks.pinned | k[bits::kK] | k[bits::kW]);
+    if (wizardPromo || (enPassantAllowed && !p.prevIsSelf)) each |= movable & k[bits::kP];
+    const bits::Bits rest = movable & ~each;
+    const bits::Bits notOwn = t.board & ~p.side[side];
+    const bits::Bits enemy = p.side[3 - side];
+    const bits::Bits empty = t.board & ~p.occ;
+    for (bits::Bits m = rest & (k[bits::kB] | k[bits::kN] | k[bits::kR] | k[bits::kQ] | k[bits::kE] | k[bits::kD] |
+                                k[bits::kK]);
+         m; m &= m - 1)
+      n += bits::Count(at.cap[bits::First(m)] & notOwn);
+    for (bits::Bits m = rest & k[bits::kM]; m; m &= m - 1) n += bits::Count((at.cap[bits::First(m)] & notOwn) | empty);
+    for (bits::Bits m = rest & k[bits::kW]; m; m &= m - 1) n += bits::Count(t.adj[bits::First(m)] & empty);
+    if (rest & k[bits::kJ]) n += bits::Count(rest & k[bits::kJ]) * bits::Count(empty);
+    const bits::Bits pawns = rest & k[bits::kP];
+    if (pawns) {
+      // One step, two steps from the start row, and the two diagonals.
+      const bool white = side == 1;
+      auto forward = [white, &t](bits::Bits b, int by) { return (white ? b << by : b >> by) & t.board; };
+      const bits::Bits one = forward(pawns, kMaxBoardCols) & empty;
+      bits::Bits two = 0;
+      if (enPassantAllowed) {
+        const bits::Bits startRow = bits::Bits{0x1f} << (kMaxBoardCols * (t.startRow[side] - 1));
+        two = forward(forward(pawns & startRow, kMaxBoardCols) & empty, kMaxBoardCols) & empty;
+      }
+      const bits::Bits left = forward(pawns & ~kCol1, white ? kMaxBoardCols - 1 : kMaxBoardCols + 1) & enemy;
+      const bits::Bits right = forward(pawns & ~kCol5, white ? kMaxBoardCols + 1 : kMaxBoardCols - 1) & enemy;
+      for (const bits::Bits to : {one, two, left, right}) {
+        n += bits::Count(to);
+        if (to & promoRowSquares) n += 3 * bits::Count(to & promoRowSquares);
+      }
+    }
+    n += CountEach(p, at, ks, side, each, promoRowSquares, wizardPromo);
   }
   // Past the cap the list keeps overwriting its last entry.
   return n < kMaxMoves ? n : kMaxMoves;
