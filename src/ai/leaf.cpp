@@ -58,13 +58,12 @@ struct alignas(64) LeafMemo {
 };
 static_assert(sizeof(LeafMemo) == 64);
 
-// Deep searches meet far more distinct leaves, so they get the larger part
-// of the table; a shallow one touches only the first part of it.
-constexpr std::size_t kLeafMemos = std::size_t{1} << 20;
+// Larger tables keep more leaves but each look-up then misses the caches:
+// 4 MB answered fastest at every depth tried.
+constexpr std::size_t kLeafMemos = std::size_t{1} << 16;
 LeafMemo g_memo[kLeafMemos];
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 1;
-std::size_t g_slotMask = (std::size_t{1} << 16) - 2;
 
 constexpr int kKeyWords = sizeof(LeafKey) / 8;
 
@@ -92,15 +91,12 @@ std::size_t SetOf(const LeafKey& k) {
   h ^= h >> 29;
   // Two ways per set: a leaf may sit in either, so two positions whose
   // hashes meet do not keep pushing each other out.
-  return static_cast<std::size_t>(h) & g_slotMask;
+  return static_cast<std::size_t>(h) & (kLeafMemos - 2);
 }
 
 }  // namespace
 
-void ForgetLeaves(int depth) {
-  const int grow = depth > 6 ? 2 * (depth - 6) : 0;
-  const std::size_t used = grow >= 4 ? kLeafMemos : kLeafMemos >> (4 - grow);
-  g_slotMask = used - 2;
+void ForgetLeaves() {
   if (++g_search == 0) {
     for (LeafMemo& m : g_memo) m.search = 0;
     g_search = 1;

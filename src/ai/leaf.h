@@ -27,6 +27,5 @@ bool PrepareLeafParent(int L, LeafParent& parent);
 // False, with nothing changed, when this move must take the documented way.
 bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score);
 
-// Nothing kept from an earlier search is used again: call at each search's
-// start, with its depth.
-void ForgetLeaves(int depth);
+// Nothing kept from an earlier search is used again: call at each search's start.
+void ForgetLeaves();

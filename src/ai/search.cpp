@@ -279,7 +279,7 @@ void SearchNode() {
 void SearchBestMove() {
   searchDepth = level;
   // Nothing kept by an earlier search is used: settings may have changed.
-  ForgetLeaves(level);
+  ForgetLeaves();
   g_readout.valid = false;
   RecordBestMove(1, 0);
   evalCount = 0;
