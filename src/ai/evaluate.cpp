@@ -175,17 +175,6 @@ constexpr int kTwiceDefender = static_cast<int>(2 * kDefenderBonus);
 static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdvanceWeight &&
               kTwiceDefender == 2 * kDefenderBonus);
 
-// The element of `set` that comes first in bloc order, taken out of it.
-int TakeFirstInOrder(Bits& set, const std::int8_t* rank) {
-  int best = bits::First(set);
-  for (Bits rest = set & (set - 1); rest; rest &= rest - 1) {
-    const int q = bits::First(rest);
-    if (rank[q] < rank[best]) best = q;
-  }
-  set &= ~bits::Bit(best);
-  return best;
-}
-
 // The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
 // this occupied square" questions answered from the attack sets; returns
 // twice the piece's terms. The enemy pieces that attack it, and those it
@@ -207,11 +196,11 @@ int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove
   twice += kTwiceDefender * defenders;
 
   const bool attacked = (at.one[opp] & here) != 0;
+  const std::int8_t* enemies = at.order[opp];
+  const int enemyCount = at.listedCount[opp];
 
   // Threats against the piece.
   if (attacked) {
-    const std::int8_t* enemies = at.order[opp];
-    const int enemyCount = at.listedCount[opp];
     for (int j = 0; j < enemyCount; ++j) {
       const int a = enemies[j];
       if (!(at.listed[opp] & bits::Bit(a)) || !(at.cap[a] & here)) continue;
@@ -240,9 +229,11 @@ int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove
   }
 
   // Targets of the piece; at most one counts.
-  Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] & p.bloc[opp] : 0;
-  while (reach) {
-    const int a = TakeFirstInOrder(reach, at.rank);
+  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] : 0;
+  if (!reach) return twice;
+  for (int j = 0; j < enemyCount; ++j) {
+    const int a = enemies[j];
+    if (!(reach & bits::Bit(a))) continue;
     const int u = ValueOf(p.code[a]);
     if (toMove) {
       if (v >= u && (at.one[opp] & bits::Bit(a))) continue;

@@ -188,7 +188,6 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     at.listedCount[s] = key.count[s - 1];
     std::memcpy(at.order[s], key.order[s - 1], kBlocSize);
   }
-  bits::RankOrders(at);
   bits::ComputeAttackSets(p, at);
   for (int s = 1; s <= 2; ++s) {
     const bool present = kings[s] != 0;

@@ -167,11 +167,6 @@ int BlocOrder(const BlocList& bloc, std::int8_t* order) {
   return n;
 }
 
-void RankOrders(Attacks& at) {
-  for (int side = 1; side <= 2; ++side)
-    for (int i = 0; i < at.listedCount[side]; ++i) at.rank[at.order[side][i]] = static_cast<std::int8_t>(i);
-}
-
 void ComputeAttackSets(const Pos& p, Attacks& at) {
   const Tables& t = *p.t;
   for (int side = 1; side <= 2; ++side) {
@@ -210,7 +205,6 @@ const Attacks& AttacksOf(const Pos& p) {
     ComputeAttackSets(p, cached);
     for (int side = 1; side <= 2; ++side)
       cached.listedCount[side] = BlocOrder(Bloc[p.level][side], cached.order[side]);
-    RankOrders(cached);
     build = p.build;
     bloc1 = p.bloc[1];
     bloc2 = p.bloc[2];

@@ -327,13 +327,10 @@ struct Attacks {
   Bits two[3];
   std::int8_t order[3][kBlocSize + 1];  // on-board bloc squares in bloc order
   int listedCount[3];
-  std::int8_t rank[kSquares];  // for the squares in `order`: where in it they stand
 };
 const Attacks& AttacksOf(const Pos& p);
 // The attack sets alone, leaving `order` and `listedCount` to the caller.
 void ComputeAttackSets(const Pos& p, Attacks& at);
-// Fills `rank` from `order` and `listedCount`.
-void RankOrders(Attacks& at);
 // The on-board entries of a bloc in bloc order; returns how many.
 int BlocOrder(const BlocList& bloc, std::int8_t* order);
 
