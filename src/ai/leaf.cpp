@@ -1,7 +1,6 @@
 #include "ai/leaf.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "ai/evaluate.h"
 #include "ai/search.h"
@@ -77,21 +76,41 @@ bool SameKey(const LeafKey& a, const LeafKey& b) {
   return d == 0;
 }
 
-std::size_t SetOf(const LeafKey& k) {
-  // Independent products, so they overlap instead of waiting on each other.
-  static constexpr std::uint64_t kMul[kKeyWords] = {0x9e3779b97f4a7c15ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
-                                             0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull, 0x2545f4914f6cdd1dull,
-                                             0xa0761d6478bd642full};
-  std::uint64_t w[kKeyWords];
-  std::memcpy(w, &k, sizeof w);
-  std::uint64_t h = 0;
-  for (int j = 0; j < kKeyWords; ++j) h += (w[j] ^ (w[j] >> 29)) * kMul[j];
-  h ^= h >> 32;
-  h *= 0xd6e8feb86659fd93ull;
-  h ^= h >> 29;
+// The table's sets are found by a hash of the board alone (its bloc orders
+// are still compared), a number for each (square, code) added up by
+// exclusive or: so a move's hash follows from the parent's with a few terms,
+// early enough to fetch the set before it is needed.
+struct CodeNumbers {
+  std::uint64_t n[bits::kSquares][2 * kKindCount + 1];
+};
+constexpr CodeNumbers MakeCodeNumbers() {
+  CodeNumbers z{};
+  std::uint64_t x = 0;
+  for (auto& sq : z.n) {
+    for (auto& c : sq) {
+      // splitmix64
+      std::uint64_t r = (x += 0x9e3779b97f4a7c15ull);
+      r = (r ^ (r >> 30)) * 0xbf58476d1ce4e5b9ull;
+      r = (r ^ (r >> 27)) * 0x94d049bb133111ebull;
+      c = r ^ (r >> 31);
+    }
+  }
+  return z;
+}
+constexpr CodeNumbers kCodeNumbers = MakeCodeNumbers();
+
+std::uint64_t CodeHash(int sq, int code) { return kCodeNumbers.n[sq][code + kKindCount]; }
+
+std::uint64_t MovedHash(const LeafParent& parent, const bits::MoveEffect& e) {
+  std::uint64_t h = parent.boardHash;
+  for (int i = 0; i < e.count; ++i) h ^= CodeHash(e.sq[i], parent.p.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
+  return h;
+}
+
+std::size_t SetOf(std::uint64_t h) {
   // Two ways per set: a leaf may sit in either, so two positions whose
   // hashes meet do not keep pushing each other out.
-  return static_cast<std::size_t>(h) & (kLeafMemos - 2);
+  return static_cast<std::size_t>(h >> 17) & (kLeafMemos - 2);
 }
 
 }  // namespace
@@ -122,7 +141,18 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
   key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
   static_assert(sizeof key == sizeof parent.key);
   std::memcpy(parent.key, &key, sizeof key);
+  parent.boardHash = 0;
+  for (int sq = 0; sq < bits::kSquares; ++sq) parent.boardHash ^= CodeHash(sq, key.code[sq]);
   return true;
+}
+
+void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
+  if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
+  const bits::MoveEffect e =
+      bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol), bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
+  const LeafMemo* set = &g_memo[SetOf(MovedHash(parent, e))];
+  __builtin_prefetch(set);
+  __builtin_prefetch(set + 1);
 }
 
 bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score) {
@@ -136,11 +166,11 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   // The list was made in this very position, so the movement rules allow
   // every entry of it: the test TryMove makes would always pass.
 
-  const PieceCode target = before.code[to];
   Pos p = before;
   p.level = L + 1;
   p.prevIsSelf = true;
-  const bool castling = bits::PlayOn(p, side, from, to, m.PromoKind);
+  const bits::MoveEffect e = bits::EffectOf(before, side, from, to, m.PromoKind);
+  bits::PlayOn(p, side, from, to, e);
   if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
   Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
   if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
@@ -149,28 +179,21 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
   if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
+  const std::size_t set = SetOf(MovedHash(parent, e));
 
-  // The parent's key with the squares the move may touch read again.
+  // The parent's key with the squares the move wrote.
   LeafKey key;
   std::memcpy(&key, parent.key, sizeof key);
-  const int row = bits::RowOf(from);
-  for (const int sq : {from, to, bits::Sq(row, m.ToCol), bits::Sq(row, 3), bits::Sq(row, queenSideCastling ? 2 : 4)})
-    key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
+  for (int i = 0; i < e.count; ++i) key.code[e.sq[i]] = static_cast<std::int8_t>(e.code[i]);
   // The bloc entries follow the pieces as ApplyMove moves them.
   std::int8_t* mine = key.order[side - 1];
-  if (castling) {
-    MoveInOrder(mine, key.count[side - 1], from, bits::Sq(row, queenSideCastling ? 2 : 4));
-    MoveInOrder(mine, key.count[side - 1], to, bits::Sq(row, 3));
+  if (e.castling) {
+    MoveInOrder(mine, key.count[side - 1], from, e.kingTo);
+    MoveInOrder(mine, key.count[side - 1], to, e.rookTo);
   } else {
     MoveInOrder(mine, key.count[side - 1], from, to);
-    if (target != EMPTY && bits::SideOf(target) == opp) {
-      DropFromOrder(key.order[opp - 1], key.count[opp - 1], to);
-    } else if (target == EMPTY && bits::KindIndex(before.code[from]) == bits::kP &&
-               bits::ColOf(from) != bits::ColOf(to)) {
-      DropFromOrder(key.order[opp - 1], key.count[opp - 1], bits::Sq(row, m.ToCol));
-    }
+    if (e.taken >= 0) DropFromOrder(key.order[opp - 1], key.count[opp - 1], e.taken);
   }
-  const std::size_t set = SetOf(key);
   for (std::size_t way = 0; way < 2; ++way) {
     const LeafMemo& c = g_memo[set + way];
     if (c.search == g_search && SameKey(c.key, key)) {

@@ -14,6 +14,7 @@
 struct LeafParent {
   bits::Pos p;
   alignas(8) unsigned char key[56];  // what the leaf table knows the position by
+  std::uint64_t boardHash;           // and the hash that finds it there
 };
 
 // Prepares level L (whose moves lead to leaves) for ScoreMovedLeaf; false
@@ -26,6 +27,10 @@ bool PrepareLeafParent(int L, LeafParent& parent);
 // may be written), which every node of the level sets afresh when it starts.
 // False, with nothing changed, when this move must take the documented way.
 bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score);
+
+// Starts fetching what the leaf table holds for move m of level L, so that
+// it is at hand when that leaf is scored.
+void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m);
 
 // Nothing kept from an earlier search is used again: call at each search's start.
 void ForgetLeaves();

@@ -237,6 +237,8 @@ void SearchNode() {
         break;
       }
       std::int16_t leafScore = 0;
+      if (leafParent && moveIndex[L] < MoveList[L].count)
+        PrefetchLeaf(parents[L], L, MoveList[L].move[moveIndex[L] + 1]);
       const bool scored = leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
                           ScoreMovedLeaf(parents[L], L, MoveList[L].move[moveIndex[L]], leafScore);
       if (scored) {

@@ -316,6 +316,20 @@ Bits TargetsFrom(const Pos& p, int side, int s, bool& ok);
 // Returns true for castling.
 bool PlayOn(Pos& p, int side, int from, int to, int promoKind);
 
+// What such a move writes: the new codes of up to four squares, and which
+// enemy piece it takes (-1: none) or where castling puts king and rook.
+struct MoveEffect {
+  int count;
+  std::int8_t sq[4];
+  PieceCode code[4];
+  int taken = -1;
+  bool castling = false;
+  std::int8_t kingTo = 0;
+  std::int8_t rookTo = 0;
+};
+MoveEffect EffectOf(const Pos& p, int side, int from, int to, int promoKind);
+bool PlayOn(Pos& p, int side, int from, int to, const MoveEffect& effect);
+
 // What every piece on the board could capture on (CaptureTargets), and for
 // each side what its listed, unfrozen pieces reach together: at least once
 // (`one`) and at least twice (`two`). Made once per position and kept with it.
