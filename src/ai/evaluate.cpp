@@ -1,5 +1,6 @@
 #include "ai/evaluate.h"
 
+#include <bit>
 #include <cstdlib>
 
 #include "rules/bits.h"
@@ -201,9 +202,15 @@ int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove
 
   // Threats against the piece.
   if (attacked) {
+    // Which places of the order hold a listed, unfrozen attacker: found
+    // without a branch per place, then visited in order.
+    unsigned places = 0;
     for (int j = 0; j < enemyCount; ++j) {
       const int a = enemies[j];
-      if (!(at.listed[opp] & bits::Bit(a)) || !(at.cap[a] & here)) continue;
+      places |= ((at.listed[opp] >> a) & (at.cap[a] >> sq) & 1u) << j;
+    }
+    for (; places; places &= places - 1) {
+      const int a = enemies[std::countr_zero(places)];
       if (!toMove) {
         if (PlainTrial(p, opp, a, sq)) {
           const PieceCode mover = p.code[a];
@@ -231,9 +238,10 @@ int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove
   // Targets of the piece; at most one counts.
   const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] : 0;
   if (!reach) return twice;
-  for (int j = 0; j < enemyCount; ++j) {
-    const int a = enemies[j];
-    if (!(reach & bits::Bit(a))) continue;
+  unsigned places = 0;
+  for (int j = 0; j < enemyCount; ++j) places |= ((reach >> enemies[j]) & 1u) << j;
+  for (; places; places &= places - 1) {
+    const int a = enemies[std::countr_zero(places)];
     const int u = ValueOf(p.code[a]);
     if (toMove) {
       if (v >= u && (at.one[opp] & bits::Bit(a))) continue;
