@@ -132,11 +132,12 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
   parent.p = p;
   LeafKey key{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
+  // The sets the level's own move list was made from.
+  parent.at = bits::AttacksOf(p);
   for (int s = 1; s <= 2; ++s) {
-    std::int8_t order[kBlocSize + 1];
-    const int n = bits::BlocOrder(Bloc[L][s], order);
+    const int n = parent.at.listedCount[s];
     key.count[s - 1] = static_cast<std::int8_t>(n);
-    for (int i = 0; i < n; ++i) key.order[s - 1][i] = order[i];
+    for (int i = 0; i < n; ++i) key.order[s - 1][i] = parent.at.order[s][i];
   }
   key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
   static_assert(sizeof key == sizeof parent.key);
@@ -211,7 +212,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     at.listedCount[s] = key.count[s - 1];
     std::memcpy(at.order[s], key.order[s - 1], kBlocSize);
   }
-  bits::ComputeAttackSets(p, at);
+  bits::FollowAttackSets(p, e, parent.at, at);
   for (int s = 1; s <= 2; ++s) {
     const bool present = kings[s] != 0;
     const int k = present ? bits::First(kings[s]) : 0;

@@ -13,6 +13,7 @@
 
 struct LeafParent {
   bits::Pos p;
+  bits::Attacks at;
   alignas(8) unsigned char key[56];  // what the leaf table knows the position by
   std::uint64_t boardHash;           // and the hash that finds it there
 };

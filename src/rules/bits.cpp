@@ -183,6 +183,10 @@ void ComputeAttackSets(const Pos& p, Attacks& at) {
     EachOf(k[kD],
            [&](int s) { at.cap[s] = t.knight[s] | DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ); });
   }
+  SummarizeAttacks(p, at);
+}
+
+void SummarizeAttacks(const Pos& p, Attacks& at) {
   for (int side = 1; side <= 2; ++side) {
     at.frozen[side] = p.kind[3 - side][kW] ? Frozen(p, side) : 0;
     const Bits listed = p.bloc[side] & p.side[side] & ~at.frozen[side];
@@ -195,6 +199,64 @@ void ComputeAttackSets(const Pos& p, Attacks& at) {
     at.one[side] = one;
     at.two[side] = two;
   }
+}
+
+namespace {
+
+Bits CapOf(const Pos& p, int side, int s) {
+  const Tables& t = *p.t;
+  switch (KindIndex(p.code[s])) {
+    case kP:
+      return t.aheadDiag[side][s];
+    case kA:
+      return t.ahead2[side][s];
+    case kN:
+      return t.knight[s];
+    case kK:
+      return t.adj[s];
+    case kE:
+      return t.earl[s];
+    case kB:
+      return DiagAttacks(t, s, p.occ);
+    case kR:
+      return OrthAttacks(t, s, p.occ);
+    case kQ:
+    case kM:
+      return DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ);
+    case kD:
+      return t.knight[s] | DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, Attacks& at) {
+  std::memcpy(at.cap, before.cap, sizeof at.cap);
+  Bits touched = 0;
+  Bits arrived = 0;
+  for (int i = 0; i < e.count; ++i) {
+    touched |= Bit(e.sq[i]);
+    if (e.code[i] != EMPTY) arrived |= Bit(e.sq[i]);
+  }
+  // A slider sees a changed square only if it saw it before (as an empty
+  // square or as the first piece on a line); every other piece attacks
+  // the same squares wherever the others stand.
+  Bits sliders = 0;
+  for (int side = 1; side <= 2; ++side) {
+    const Bits* k = p.kind[side];
+    sliders |= k[kB] | k[kR] | k[kQ] | k[kD] | k[kM];
+  }
+  for (Bits m = sliders & ~arrived; m; m &= m - 1) {
+    const int s = First(m);
+    if (before.cap[s] & touched) at.cap[s] = CapOf(p, SideOf(p.code[s]), s);
+  }
+  for (Bits m = arrived; m; m &= m - 1) {
+    const int s = First(m);
+    at.cap[s] = CapOf(p, SideOf(p.code[s]), s);
+  }
+  SummarizeAttacks(p, at);
 }
 
 const Attacks& AttacksOf(const Pos& p) {

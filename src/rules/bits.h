@@ -330,6 +330,11 @@ struct MoveEffect {
 MoveEffect EffectOf(const Pos& p, int side, int from, int to, int promoKind);
 bool PlayOn(Pos& p, int side, int from, int to, const MoveEffect& effect);
 
+// The attack sets of `p`, the position `before` had once the move with this
+// effect was played on it (ComputeAttackSets, without order and listedCount).
+struct Attacks;
+void FollowAttackSets(const Pos& p, const MoveEffect& effect, const Attacks& before, Attacks& at);
+
 // What every piece on the board could capture on (CaptureTargets), and for
 // each side what its listed, unfrozen pieces reach together: at least once
 // (`one`) and at least twice (`two`). Made once per position and kept with it.
@@ -345,6 +350,9 @@ struct Attacks {
 const Attacks& AttacksOf(const Pos& p);
 // The attack sets alone, leaving `order` and `listedCount` to the caller.
 void ComputeAttackSets(const Pos& p, Attacks& at);
+// What ComputeAttackSets gives after the summaries (frozen, listed, one,
+// two) are made again from `cap`.
+void SummarizeAttacks(const Pos& p, Attacks& at);
 // The on-board entries of a bloc in bloc order; returns how many.
 int BlocOrder(const BlocList& bloc, std::int8_t* order);
 
