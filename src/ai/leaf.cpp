@@ -44,7 +44,7 @@ struct LeafKey {
   std::int8_t order[2][kBlocSize];       // on-board bloc squares in order; zero past the count
   std::int8_t count[2];
   std::int8_t toMove;
-  std::int8_t unused[3];
+  std::uint8_t check[3];  // low bits of the board's hash: most other leaves differ here already
 };
 static_assert(sizeof(LeafKey) == 56);
 
@@ -105,6 +105,13 @@ std::uint64_t MovedHash(const LeafParent& parent, const bits::MoveEffect& e) {
   std::uint64_t h = parent.boardHash;
   for (int i = 0; i < e.count; ++i) h ^= CodeHash(e.sq[i], parent.p.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
   return h;
+}
+
+void SetCheck(LeafKey& k, std::uint64_t h) {
+  for (int i = 0; i < 3; ++i) k.check[i] = static_cast<std::uint8_t>(h >> (40 + 8 * i));
+}
+bool CheckMatches(const LeafKey& k, std::uint64_t h) {
+  return (k.check[0] | k.check[1] << 8 | k.check[2] << 16) == static_cast<int>((h >> 40) & 0xffffff);
 }
 
 std::size_t SetOf(std::uint64_t h) {
@@ -180,7 +187,8 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
   if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
-  const std::size_t set = SetOf(MovedHash(parent, e));
+  const std::uint64_t hash = MovedHash(parent, e);
+  const std::size_t set = SetOf(hash);
 
   // The parent's key with the squares the move wrote.
   LeafKey key;
@@ -195,9 +203,10 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     MoveInOrder(mine, key.count[side - 1], from, to);
     if (e.taken >= 0) DropFromOrder(key.order[opp - 1], key.count[opp - 1], e.taken);
   }
+  SetCheck(key, hash);
   for (std::size_t way = 0; way < 2; ++way) {
     const LeafMemo& c = g_memo[set + way];
-    if (c.search == g_search && SameKey(c.key, key)) {
+    if (c.search == g_search && CheckMatches(c.key, hash) && SameKey(c.key, key)) {
       // The way used last is kept; the other one takes the next newcomer.
       g_victim[set / 2] = static_cast<std::uint8_t>(1 - way);
       legalMoveCount[toMove] = c.moves;
