@@ -174,19 +174,14 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   // The list was made in this very position, so the movement rules allow
   // every entry of it: the test TryMove makes would always pass.
 
-  Pos p = before;
-  p.level = L + 1;
-  p.prevIsSelf = true;
   const bits::MoveEffect e = bits::EffectOf(before, side, from, to, m.PromoKind);
-  bits::PlayOn(p, side, from, to, e);
-  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
-  Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
-  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
-
+  // Only codes of the table are written: the key's small codes then stand
+  // for the board's.
+  for (int i = 0; i < e.count; ++i)
+    if (e.code[i] < -kKindCount || e.code[i] > kKindCount) return false;
   const int leaf = L + 1;
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
-  if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
   const std::uint64_t hash = MovedHash(parent, e);
   const std::size_t set = SetOf(hash);
 
@@ -204,6 +199,8 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     if (e.taken >= 0) DropFromOrder(key.order[opp - 1], key.count[opp - 1], e.taken);
   }
   SetCheck(key, hash);
+  // A leaf kept in the table passed the tests below when it was scored, and
+  // they depend on nothing but what its key holds.
   for (std::size_t way = 0; way < 2; ++way) {
     const LeafMemo& c = g_memo[set + way];
     if (c.search == g_search && CheckMatches(c.key, hash) && SameKey(c.key, key)) {
@@ -215,6 +212,15 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
       return true;
     }
   }
+
+  Pos p = before;
+  p.level = leaf;
+  p.prevIsSelf = true;
+  bits::PlayOn(p, side, from, to, e);
+  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
+  Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
+  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
+  if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
 
   bits::Attacks at;
   for (int s = 1; s <= 2; ++s) {
