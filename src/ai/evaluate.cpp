@@ -180,7 +180,7 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 // this occupied square" questions answered from the attack sets; returns
 // twice the piece's terms. The enemy pieces that attack it, and those it
 // attacks, are visited in bloc order, as the documented loops meet them.
-int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove) {
+[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove) {
   const int opp = 3 - side;
   const Bits here = bits::Bit(sq);
   const PieceCode code = p.code[sq];
