@@ -180,7 +180,8 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 // this occupied square" questions answered from the attack sets; returns
 // twice the piece's terms. The enemy pieces that attack it, and those it
 // attacks, are visited in bloc order, as the documented loops meet them.
-[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq, bool toMove) {
+[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq,
+                                                bool toMove) {
   const int opp = 3 - side;
   const Bits here = bits::Bit(sq);
   const PieceCode code = p.code[sq];
@@ -218,7 +219,8 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
           const int w =
               promotes ? PieceValue[bits::KindIndex(static_cast<PieceCode>(DefaultPromo()))] : ValueOf(mover);
           // A defender now still defends once the attacker has left its square.
-          if (v <= w && ((at.one[side] & here) || bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0))
+          if (v <= w &&
+              ((at.one[side] & here) || bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0))
             return twice;
           continue;
         }
@@ -277,9 +279,11 @@ float EvaluateSide(int L, int side) {
   return EvaluateSideOn(kept, bits::AttacksOf(kept), side, toMove, legalMoveCount[side], true);
 }
 
-float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount, bool kingPresent) {
+float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount,
+                     bool kingPresent) {
   if (!kingPresent || moveCount < 1) return kLostValue;
   int twice = 2 * moveCount;
-  for (int i = 0; i < at.listedCount[side]; ++i) twice += EvaluatePiece(p, at, side, at.order[side][i], toMove);
+  for (int i = 0; i < at.listedCount[side]; ++i)
+    twice += EvaluatePiece(p, at, side, at.order[side][i], toMove);
   return static_cast<float>(twice) / 2;
 }

@@ -40,11 +40,11 @@ void DropFromOrder(std::int8_t* order, std::int8_t& n, int sq) {
 // order and the side to move (the settings stay fixed for one search), so it
 // is kept, exactly, in a table: one cache line per leaf.
 struct LeafKey {
-  std::int8_t code[bits::kSquares];      // squares 0..29
-  std::int8_t order[2][kBlocSize];       // on-board bloc squares in order; zero past the count
+  std::int8_t code[bits::kSquares];  // squares 0..29
+  std::int8_t order[2][kBlocSize];   // on-board bloc squares in order; zero past the count
   std::int8_t count[2];
   std::int8_t toMove;
-  std::uint8_t check[3];  // low bits of the board's hash: most other leaves differ here already
+  std::uint8_t check[3];  // bits of the board's hash: most other leaves differ here already
 };
 static_assert(sizeof(LeafKey) == 56);
 
@@ -52,13 +52,13 @@ struct alignas(64) LeafMemo {
   LeafKey key;
   std::uint32_t search;  // the search that stored it; 0: empty
   std::int16_t score;
-  std::uint8_t moves;    // at most 100 each
+  std::uint8_t moves;  // at most 100 each
   std::uint8_t replies;
 };
 static_assert(sizeof(LeafMemo) == 64);
 
-// Larger tables keep more leaves but each look-up then misses the caches:
-// 4 MB answered fastest at every depth tried.
+// Larger tables keep more leaves, but a look-up then misses the caches more
+// often: 16 and 64 MB (also in large pages) were no faster than 4 MB.
 constexpr std::size_t kLeafMemos = std::size_t{1} << 16;
 LeafMemo g_memo[kLeafMemos];
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
@@ -103,7 +103,8 @@ std::uint64_t CodeHash(int sq, int code) { return kCodeNumbers.n[sq][code + kKin
 
 std::uint64_t MovedHash(const LeafParent& parent, const bits::MoveEffect& e) {
   std::uint64_t h = parent.boardHash;
-  for (int i = 0; i < e.count; ++i) h ^= CodeHash(e.sq[i], parent.p.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
+  for (int i = 0; i < e.count; ++i)
+    h ^= CodeHash(e.sq[i], parent.p.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
   return h;
 }
 
@@ -156,8 +157,8 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
 
 void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
   if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
-  const bits::MoveEffect e =
-      bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol), bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
+  const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
+                                            bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
   const LeafMemo* set = &g_memo[SetOf(MovedHash(parent, e))];
   __builtin_prefetch(set);
   __builtin_prefetch(set + 1);

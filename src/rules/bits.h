@@ -145,8 +145,8 @@ struct Pos {
   Bits side[3];
   Bits kind[3][kKindCount + 1];  // kind 0 collects codes outside -12..12
   Bits bloc[3];
-  bool clean[3];        // the side's on-board bloc entries are distinct squares of its own pieces
-  bool bad;             // a code outside -12..12 on the board
+  bool clean[3];  // the side's on-board bloc entries are distinct squares of its own pieces
+  bool bad;       // a code outside -12..12 on the board
   // The position before the last move is this one (a search leaf, which is a
   // copy of the level above it): no pawn can then be taken en passant.
   bool prevIsSelf;

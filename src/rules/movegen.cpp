@@ -460,11 +460,12 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
     const bits::Bits notOwn = t.board & ~p.side[side];
     const bits::Bits enemy = p.side[3 - side];
     const bits::Bits empty = t.board & ~p.occ;
-    for (bits::Bits m = rest & (k[bits::kB] | k[bits::kN] | k[bits::kR] | k[bits::kQ] | k[bits::kE] | k[bits::kD] |
-                                k[bits::kK]);
+    for (bits::Bits m = rest & (k[bits::kB] | k[bits::kN] | k[bits::kR] | k[bits::kQ] | k[bits::kE] |
+                                k[bits::kD] | k[bits::kK]);
          m; m &= m - 1)
       n += bits::Count(at.cap[bits::First(m)] & notOwn);
-    for (bits::Bits m = rest & k[bits::kM]; m; m &= m - 1) n += bits::Count((at.cap[bits::First(m)] & notOwn) | empty);
+    for (bits::Bits m = rest & k[bits::kM]; m; m &= m - 1)
+      n += bits::Count((at.cap[bits::First(m)] & notOwn) | empty);
     for (bits::Bits m = rest & k[bits::kW]; m; m &= m - 1) n += bits::Count(t.adj[bits::First(m)] & empty);
     if (rest & k[bits::kJ]) n += bits::Count(rest & k[bits::kJ]) * bits::Count(empty);
     const bits::Bits pawns = rest & k[bits::kP];
