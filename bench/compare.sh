@@ -5,8 +5,8 @@
 #  (b) searches at levels 1 to 5 from three fixed positions, the fast engine
 #      against the reference engine kept in the tests, evaluations per second
 #      and their ratio;
-#  (c) the time of one level 9 search from the ZORP 5 x 5 start and from the
-#      bench's middle-game positions.
+#  (c) the time of a level 9 search (best of RUNS) from the ZORP 5 x 5 start
+#      and from the bench's middle-game positions.
 #
 # usage: bench/compare.sh [BUILD_DIR]   (default: build; a Release or
 #        RelWithDebInfo build with velkris-engine and velkris-reference-bench)
@@ -86,14 +86,22 @@ for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
 done
 
 echo
-echo "== (c) one level 9 search (each stopped after ${LEVEL9_TIMEOUT:-120} s)"
+echo "== (c) a level 9 search, best of $runs runs (each stopped after ${LEVEL9_TIMEOUT:-120} s)"
 for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
   echo "\$ $engine analyse --position $p.tmp --level 9"
-  t0=$(now)
-  if timeout "${LEVEL9_TIMEOUT:-120}" "$engine" analyse --position "$work/$p.tmp" --level 9 >"$work/out"; then
+  best=""
+  for ((i = 0; i < runs; ++i)); do
+    t0=$(now)
+    if ! timeout "${LEVEL9_TIMEOUT:-120}" "$engine" analyse --position "$work/$p.tmp" --level 9 >"$work/out"; then
+      best=""
+      break
+    fi
     t=$(echo "$(now) - $t0" | bc -l)
+    if [[ -z $best ]] || (($(echo "$t < $best" | bc -l))); then best=$t; fi
+  done
+  if [[ -n $best ]]; then
     evals=$(sed -n 's/^evals: //p' "$work/out")
-    printf '   %-20s %10s evals in %.3f s = %.0f evals/s\n' "$p" "$evals" "$t" "$(echo "$evals / $t" | bc -l)"
+    printf '   %-20s %10s evals in %.3f s = %.0f evals/s\n' "$p" "$evals" "$best" "$(echo "$evals / $best" | bc -l)"
   else
     echo "   $p: not finished within ${LEVEL9_TIMEOUT:-120} s"
   fi
