@@ -101,6 +101,14 @@ constexpr CodeNumbers kCodeNumbers = MakeCodeNumbers();
 
 std::uint64_t CodeHash(int sq, int code) { return kCodeNumbers.n[sq][code + kKindCount]; }
 
+// The move writes only codes of the table: the key's small codes then stand
+// for the board's, and the hash has a number for each.
+bool WritesTableCodes(const bits::MoveEffect& e) {
+  for (int i = 0; i < e.count; ++i)
+    if (e.code[i] < -kKindCount || e.code[i] > kKindCount) return false;
+  return true;
+}
+
 std::uint64_t MovedHash(const LeafParent& parent, const bits::MoveEffect& e) {
   std::uint64_t h = parent.boardHash;
   for (int i = 0; i < e.count; ++i)
@@ -159,6 +167,7 @@ void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
   if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
   const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
                                             bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
+  if (!WritesTableCodes(e)) return;
   const LeafMemo* set = &g_memo[SetOf(MovedHash(parent, e))];
   __builtin_prefetch(set);
   __builtin_prefetch(set + 1);
@@ -176,10 +185,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   // every entry of it: the test TryMove makes would always pass.
 
   const bits::MoveEffect e = bits::EffectOf(before, side, from, to, m.PromoKind);
-  // Only codes of the table are written: the key's small codes then stand
-  // for the board's.
-  for (int i = 0; i < e.count; ++i)
-    if (e.code[i] < -kKindCount || e.code[i] > kKindCount) return false;
+  if (!WritesTableCodes(e)) return false;
   const int leaf = L + 1;
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
