@@ -74,7 +74,9 @@ start_game() {
 # and echo back, and the exit status printed by the shell.
 check_restored() {
   local want_rc=$1
-  wait_for 5 pane_has "^rc=$want_rc\$" || fail "expected exit status $want_rc"
+  # After a resize tmux may put the restored cursor back inside the wrapped
+  # command line, so the shell's "rc=N" can overwrite the start of it.
+  wait_for 5 pane_has "^rc=$want_rc([^0-9]|\$)" || fail "expected exit status $want_rc"
   [ "$(fmt '#{alternate_on}')" = 0 ] || fail "alternate screen still on"
   [ "$(fmt '#{cursor_flag}')" = 1 ] || fail "cursor still hidden"
   [ "$(fmt '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')" = 0000 ] ||
