@@ -259,24 +259,21 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 }  // namespace
 
 float EvaluateSide(int L, int side) {
-  float E = 0;
-  if (!KingPresent[L][side]) return kLostValue;
-  if (legalMoveCount[side] < 1) return kLostValue;
-  E += static_cast<float>(legalMoveCount[side]);
   const bool toMove = LevelSide[L] == side;
   const Pos& kept = bits::Current(L);
+  if (kept.clean[1] && kept.clean[2])
+    return EvaluateSideOn(kept, bits::AttacksOf(kept), side, toMove, legalMoveCount[side],
+                          KingPresent[L][side]);
+  if (!KingPresent[L][side] || legalMoveCount[side] < 1) return kLostValue;
+  float E = static_cast<float>(legalMoveCount[side]);
+  Pos p = kept;
   const BlocList& bloc = Bloc[L][side];
-  const int pieces = bloc.count;
-  if (!kept.clean[1] || !kept.clean[2]) {
-    Pos p = kept;
-    for (int i = 1; i <= pieces; ++i) {
-      const BlocEntry e = bloc.entry[i];
-      if (!OnBoard(e.row, e.col)) continue;
-      EvaluatePieceGeneral(p, side, bits::Sq(e.row, e.col), toMove, E);
-    }
-    return E;
+  for (int i = 1; i <= bloc.count; ++i) {
+    const BlocEntry e = bloc.entry[i];
+    if (!OnBoard(e.row, e.col)) continue;
+    EvaluatePieceGeneral(p, side, bits::Sq(e.row, e.col), toMove, E);
   }
-  return EvaluateSideOn(kept, bits::AttacksOf(kept), side, toMove, legalMoveCount[side], true);
+  return E;
 }
 
 float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount,

@@ -35,18 +35,8 @@ void DropFromOrder(std::int8_t* order, std::int8_t& n, int sq) {
   }
 }
 
-// Leaves repeat: different move orders reach the same position. A leaf's
-// outcome depends on nothing but its board, both blocs' on-board entries in
-// order and the side to move (the settings stay fixed for one search), so it
-// is kept, exactly, in a table: one cache line per leaf.
-struct LeafKey {
-  std::int8_t code[bits::kSquares];  // squares 0..29
-  std::int8_t order[2][kBlocSize];   // on-board bloc squares in order; zero past the count
-  std::int8_t count[2];
-  std::int8_t toMove;
-  std::uint8_t check[3];  // bits of the board's hash: most other leaves differ here already
-};
-static_assert(sizeof(LeafKey) == 56);
+// Leaves repeat: different move orders reach the same position, so their
+// outcomes are kept, exactly, in a table: one cache line per leaf.
 
 struct alignas(64) LeafMemo {
   LeafKey key;
@@ -146,7 +136,8 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
   const Pos& p = bits::Current(L);
   if (p.bad || !p.clean[1] || !p.clean[2]) return false;
   parent.p = p;
-  LeafKey key{};
+  LeafKey& key = parent.key;
+  key = LeafKey{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
   // The sets the level's own move list was made from.
   parent.at = bits::AttacksOf(p);
@@ -156,8 +147,6 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
     for (int i = 0; i < n; ++i) key.order[s - 1][i] = parent.at.order[s][i];
   }
   key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
-  static_assert(sizeof key == sizeof parent.key);
-  std::memcpy(parent.key, &key, sizeof key);
   parent.boardHash = 0;
   for (int sq = 0; sq < bits::kSquares; ++sq) parent.boardHash ^= CodeHash(sq, key.code[sq]);
   return true;
@@ -193,8 +182,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const std::size_t set = SetOf(hash);
 
   // The parent's key with the squares the move wrote.
-  LeafKey key;
-  std::memcpy(&key, parent.key, sizeof key);
+  LeafKey key = parent.key;
   for (int i = 0; i < e.count; ++i) key.code[e.sq[i]] = static_cast<std::int8_t>(e.code[i]);
   // The bloc entries follow the pieces as ApplyMove moves them.
   std::int8_t* mine = key.order[side - 1];

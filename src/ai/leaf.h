@@ -11,11 +11,23 @@
 #include "rules/bits.h"
 #include "rules/moves.h"
 
+// What the leaf table knows a leaf by: its outcome depends on nothing but
+// its board, both blocs' on-board entries in order and the side to move (the
+// settings stay fixed for one search).
+struct LeafKey {
+  std::int8_t code[bits::kSquares];  // squares 0..29
+  std::int8_t order[2][kBlocSize];   // on-board bloc squares in order; zero past the count
+  std::int8_t count[2];
+  std::int8_t toMove;
+  std::uint8_t check[3];  // bits of the board's hash: most other leaves differ here already
+};
+static_assert(sizeof(LeafKey) == 56);
+
 struct LeafParent {
   bits::Pos p;
   bits::Attacks at;
-  alignas(8) unsigned char key[56];  // what the leaf table knows the position by
-  std::uint64_t boardHash;           // and the hash that finds it there
+  LeafKey key;              // the level's own position
+  std::uint64_t boardHash;  // and the hash of its board
 };
 
 // Prepares level L (whose moves lead to leaves) for ScoreMovedLeaf; false

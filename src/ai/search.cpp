@@ -225,8 +225,9 @@ void SearchNode() {
     bool stopped = false;
     // The moves here lead to leaves: each is scored on square sets unless
     // it needs the documented steps (see leaf.h).
-    static LeafParent parents[kSearchLevels + 1];
-    const bool leafParent = L == searchDepth && PrepareLeafParent(L, parents[L]);
+    // Only one level has leaves below it, so one set of its square sets serves.
+    static LeafParent parent;
+    const bool leafParent = L == searchDepth && PrepareLeafParent(L, parent);
     while (++moveIndex[L] <= MoveList[L].count) {
       if (--pollCountdown < 0) {
         pollCountdown = kPollInterval;
@@ -238,9 +239,9 @@ void SearchNode() {
       }
       std::int16_t leafScore = 0;
       if (leafParent && moveIndex[L] < MoveList[L].count)
-        PrefetchLeaf(parents[L], L, MoveList[L].move[moveIndex[L] + 1]);
+        PrefetchLeaf(parent, L, MoveList[L].move[moveIndex[L] + 1]);
       const bool scored = leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                          ScoreMovedLeaf(parents[L], L, MoveList[L].move[moveIndex[L]], leafScore);
+                          ScoreMovedLeaf(parent, L, MoveList[L].move[moveIndex[L]], leafScore);
       if (scored) {
         // What the leaf's own node would have done besides.
         TraceLevel = debugLevel;

@@ -201,37 +201,6 @@ void SummarizeAttacks(const Pos& p, Attacks& at) {
   }
 }
 
-namespace {
-
-Bits CapOf(const Pos& p, int side, int s) {
-  const Tables& t = *p.t;
-  switch (KindIndex(p.code[s])) {
-    case kP:
-      return t.aheadDiag[side][s];
-    case kA:
-      return t.ahead2[side][s];
-    case kN:
-      return t.knight[s];
-    case kK:
-      return t.adj[s];
-    case kE:
-      return t.earl[s];
-    case kB:
-      return DiagAttacks(t, s, p.occ);
-    case kR:
-      return OrthAttacks(t, s, p.occ);
-    case kQ:
-    case kM:
-      return DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ);
-    case kD:
-      return t.knight[s] | DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ);
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, Attacks& at) {
   std::memcpy(at.cap, before.cap, sizeof at.cap);
   Bits touched = 0;
@@ -250,11 +219,11 @@ void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, 
   }
   for (Bits m = sliders & ~arrived; m; m &= m - 1) {
     const int s = First(m);
-    if (before.cap[s] & touched) at.cap[s] = CapOf(p, SideOf(p.code[s]), s);
+    if (before.cap[s] & touched) at.cap[s] = CaptureTargets(p, SideOf(p.code[s]), s);
   }
   for (Bits m = arrived; m; m &= m - 1) {
     const int s = First(m);
-    at.cap[s] = CapOf(p, SideOf(p.code[s]), s);
+    at.cap[s] = CaptureTargets(p, SideOf(p.code[s]), s);
   }
   SummarizeAttacks(p, at);
 }

@@ -160,12 +160,16 @@ void GenerateGeneral(int L, int side) {
 // lists each of its squares once, each holding one of its pieces, with at
 // most one king among them, and promotion never makes a king. The check
 // flag after a move is then "can any listed enemy piece reach the king".
-bool CanGenerateFast(const bits::Pos& p, int L, int side) {
+}  // namespace
+
+bool CanGenerateMovesFast(const bits::Pos& p, int L, int side) {
   if (TraceLevel > 0 || L < 1 || p.bad || !p.clean[side]) return false;
   if (OfficerKinds[DefaultPromoSlot] == KING) return false;
   const bits::Bits kings = p.kind[side][bits::kK] & p.bloc[side];
   return (kings & (kings - 1)) == 0;
 }
+
+namespace {
 
 bool LeavesKingAttacked(const bits::Pos& p, int side, int from, int to, int promoKind) {
   bits::Pos after = p;
@@ -330,6 +334,22 @@ bits::Bits TargetsOf(const bits::Pos& p, const bits::Attacks& at, int side, int 
   return r;
 }
 
+// The squares of one row of the board (none for a row it does not have).
+bits::Bits RowSquares(int row) {
+  return row >= 1 && row <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (row - 1)) : 0;
+}
+
+// Most moves cannot uncover the king: every target stands unless the king
+// moves, is attacked or shielded by this piece, or the move changes which
+// pieces are frozen or takes en passant (two squares empty at once).
+bool KeepsEveryTarget(const bits::Pos& p, const KingSafety& ks, int side, int from, int kind,
+                      bits::Bits targets, bits::Bits promoSquares, bool wizardPromo) {
+  if (ks.king < 0) return true;
+  if (ks.inCheck || (ks.pinned & bits::Bit(from)) || kind == bits::kK || kind == bits::kW) return false;
+  if (wizardPromo && (targets & promoSquares)) return false;
+  return !(kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ));
+}
+
 void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
                        const BlocEntry e, bool wizardPromo) {
   if (!OnBoard(e.row, e.col)) return;
@@ -339,17 +359,8 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
   bits::Bits targets = TargetsOf(p, at, side, from, kind);
   if (!targets) return;
   const bool pawnLike = kind == bits::kP || kind == bits::kA;
-  const int promoRow = PromoRow[side];
-  const bits::Bits promoSquares = pawnLike && promoRow >= 1 && promoRow <= boardRows
-                                      ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1))
-                                      : 0;
-  // Most moves cannot uncover the king: every target stands unless the king
-  // moves, is attacked or shielded by this piece, or the move changes which
-  // pieces are frozen or takes en passant (two squares empty at once).
-  bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
-                              kind != bits::kW && !(wizardPromo && (targets & promoSquares)));
-  if (free && ks.king >= 0 && kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ))
-    free = false;
+  const bits::Bits promoSquares = pawnLike ? RowSquares(PromoRow[side]) : 0;
+  const bool free = KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, wizardPromo);
   MoveListTable& list = MoveList[L];
   const auto fr = static_cast<std::int16_t>(e.row), fc = static_cast<std::int16_t>(e.col);
   // Far from the cap every entry simply goes at the end: a piece has at most
@@ -387,10 +398,6 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
 // by piece as GeneratePieceFast decides them (uncapped).
 int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, bits::Bits pieces,
@@ -403,12 +410,7 @@ int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
     if (!targets) continue;
     const bool pawnLike = kind == bits::kP || kind == bits::kA;
     const bits::Bits promoSquares = pawnLike ? promoRowSquares : 0;
-    // As in GeneratePieceFast: most pieces keep every target.
-    bool free = ks.king < 0 || (!ks.inCheck && !(ks.pinned & bits::Bit(from)) && kind != bits::kK &&
-                                kind != bits::kW && !(wizardPromo && (targets & promoSquares)));
-    if (free && ks.king >= 0 && kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ))
-      free = false;
-    if (free) {
+    if (KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, wizardPromo)) {
       // A promotion lists one entry per officer kind.
       n += bits::Count(targets);
       if (targets & promoSquares) n += 3 * bits::Count(targets & promoSquares);
@@ -442,9 +444,7 @@ constexpr bits::Bits kCol5 = kCol1 << 4;
 int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
-  const int promoRow = PromoRow[side];
-  const bits::Bits promoRowSquares =
-      promoRow >= 1 && promoRow <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (promoRow - 1)) : 0;
+  const bits::Bits promoRowSquares = RowSquares(PromoRow[side]);
   int n = 0;
   if (ks.inCheck) {
     n = CountEach(p, at, ks, side, p.bloc[side], promoRowSquares, wizardPromo);
@@ -476,7 +476,7 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
       const bits::Bits one = forward(pawns, kMaxBoardCols) & empty;
       bits::Bits two = 0;
       if (enPassantAllowed) {
-        const bits::Bits startRow = bits::Bits{0x1f} << (kMaxBoardCols * (t.startRow[side] - 1));
+        const bits::Bits startRow = RowSquares(t.startRow[side]);
         two = forward(forward(pawns & startRow, kMaxBoardCols) & empty, kMaxBoardCols) & empty;
       }
       const bits::Bits left = forward(pawns & ~kCol1, white ? kMaxBoardCols - 1 : kMaxBoardCols + 1) & enemy;
@@ -491,8 +491,6 @@ int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   // Past the cap the list keeps overwriting its last entry.
   return n < kMaxMoves ? n : kMaxMoves;
 }
-
-bool CanGenerateMovesFast(const bits::Pos& p, int L, int side) { return CanGenerateFast(p, L, side); }
 
 bool IsFrozen(int L, int side, int row, int col) {
   const PieceCode wizard = static_cast<PieceCode>(side == 1 ? WIZARD : -WIZARD);
@@ -546,7 +544,7 @@ void GenerateMoves(int L) {
   const BlocList& bloc = Bloc[L][side];
   if (bloc.count == 0) return;
   const bits::Pos& p = bits::Current(L);
-  if (!CanGenerateFast(p, L, side)) {
+  if (!CanGenerateMovesFast(p, L, side)) {
     GenerateGeneral(L, side);
     return;
   }
