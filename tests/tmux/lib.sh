@@ -70,6 +70,31 @@ start_game() {
   [ -n "$GAME_PID" ] || fail "velkris did not start"
 }
 
+# answer REGEX KEYS...: waits for a question, then types the answer.
+answer() {
+  local re=$1
+  shift
+  wait_for 15 pane_has "$re" || fail "no question matching: $re"
+  sleep 0.2
+  t send-keys -t "$PANE" "$@"
+}
+
+# "YOUR MOVE? " on a message line with nothing typed after it yet.
+fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
+no_fresh_prompt() { ! fresh_prompt; }
+
+# type_move DIGITS: one move at a fresh prompt, a key at a time.
+type_move() {
+  wait_for 20 fresh_prompt || fail "no move prompt"
+  sleep 0.2
+  local k
+  for k in $(echo "$1" | grep -o .); do
+    t send-keys -t "$PANE" "$k"
+    sleep 0.1
+  done
+  wait_for 10 no_fresh_prompt || fail "the move was not taken"
+}
+
 # After the game ended: normal screen, cursor shown, mouse off, line editing
 # and echo back, and the exit status printed by the shell.
 check_restored() {

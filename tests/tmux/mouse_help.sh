@@ -12,14 +12,6 @@ trap 'cleanup; rm -rf "$WORK"' EXIT
 COLS=100
 ROWS=31
 
-answer() { # answer REGEX KEYS...: waits for a question, then types the answer
-  local re=$1
-  shift
-  wait_for 10 pane_has "$re" || fail "no question matching: $re"
-  sleep 0.2
-  t send-keys -t "$PANE" "$@"
-}
-
 mouse_flags() { fmt '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}'; }
 mouse_reporting() { [ "$(mouse_flags)" != 0000 ]; }
 

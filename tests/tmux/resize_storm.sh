@@ -8,16 +8,6 @@
 WORK=$(mktemp -d /tmp/velkris-resize-XXXXXX)
 trap 'cleanup; sleep 0.3; rm -rf "$WORK"' EXIT
 
-answer() {
-  local re=$1
-  shift
-  wait_for 15 pane_has "$re" || fail "no question matching: $re"
-  sleep 0.15
-  t send-keys -t "$PANE" "$@"
-}
-fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
-no_fresh_prompt() { ! fresh_prompt; }
-
 # Everything on the screen but the clocks, which move on their own.
 screen_now() { pane_text | sed -E '23s/ +[0-9]+ SEC/ _ SEC/g; 23s/CURRENT MOVE: _ SEC//; 23s/^ +//; 25s/[0-9:]{8} [0-9:]{8}/CLOCKS/'; }
 

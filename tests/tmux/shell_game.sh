@@ -7,29 +7,6 @@
 WORK=$(mktemp -d /tmp/velkris-tmux-XXXXXX)
 trap 'cleanup; rm -rf "$WORK"' EXIT
 
-answer() {  # answer REGEX KEYS...: waits for a question, then types the answer
-  local re=$1
-  shift
-  wait_for 10 pane_has "$re" || fail "no question matching: $re"
-  sleep 0.2
-  t send-keys -t "$PANE" "$@"
-}
-
-# "YOUR MOVE? " on White's line with nothing typed after it yet.
-fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
-no_fresh_prompt() { ! fresh_prompt; }
-
-type_move() {  # type_move DIGITS: one move at a fresh prompt
-  wait_for 20 fresh_prompt || fail "no move prompt"
-  sleep 0.2
-  local k
-  for k in $(echo "$1" | grep -o .); do
-    t send-keys -t "$PANE" "$k"
-    sleep 0.1
-  done
-  wait_for 10 no_fresh_prompt || fail "the move was not taken"
-}
-
 # CPU seconds (user + system) used by a process so far.
 cpu_seconds() { awk '{ printf "%.2f", ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$1/stat"; }
 

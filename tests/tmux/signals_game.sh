@@ -10,26 +10,6 @@ STATES=${2:-"move search quitbox help title question nextgame"}
 ROOT=$(mktemp -d /tmp/velkris-sig-XXXXXX)
 trap 'cleanup; sleep 0.3; rm -rf "$ROOT"' EXIT
 
-answer() {  # answer REGEX KEYS...: waits for a question, then types the answer
-  local re=$1
-  shift
-  wait_for 15 pane_has "$re" || fail "no question matching: $re"
-  sleep 0.15
-  t send-keys -t "$PANE" "$@"
-}
-fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
-no_fresh_prompt() { ! fresh_prompt; }
-type_move() {
-  wait_for 20 fresh_prompt || fail "no move prompt"
-  sleep 0.15
-  local k
-  for k in $(echo "$1" | grep -o .); do
-    t send-keys -t "$PANE" "$k"
-    sleep 0.08
-  done
-  wait_for 10 no_fresh_prompt || fail "the move was not taken"
-}
-
 # The header's counters and the board, without the clocks, the message-line
 # texts and the side scores that a resumed game need not repeat.
 game_view() {
@@ -70,6 +50,16 @@ send_stop() {
     *) kill -"$1" "$GAME_PID" ;;
   esac
 }
+# stop_over KEY REGEX WHAT SIGNAL STATUS: the screen KEY opens over a
+# person's move, then the stop while it shows.
+stop_over() {
+  t send-keys -t "$PANE" "$1"
+  wait_for 10 pane_has "$2" || fail "$3"
+  sleep 0.2
+  send_stop "$4"
+  check_restored "$5"
+}
+
 status_for() { case $1 in HUP) echo 129 ;; TERM) echo 143 ;; INT) echo 130 ;; esac }
 
 run_in() {  # run_in DIR: a fresh pane line, then the game in that folder
@@ -191,21 +181,13 @@ for state in $STATES; do
         run_in "$dir"
         to_person_move
         view=$(game_view)
-        t send-keys -t "$PANE" F1
-        wait_for 10 pane_has 'QUIT\?' || fail "no quit box"
-        sleep 0.2
-        send_stop "$sig"
-        check_restored "$want"
+        stop_over F1 'QUIT\?' "no quit box" "$sig" "$want"
         ;;
       help)
         run_in "$dir"
         to_person_move
         view=$(game_view)
-        t send-keys -t "$PANE" F5
-        wait_for 10 pane_has 'VELKRIS  -  INSTRUCTIONS' || fail "no help"
-        sleep 0.2
-        send_stop "$sig"
-        check_restored "$want"
+        stop_over F5 'VELKRIS  -  INSTRUCTIONS' "no help" "$sig" "$want"
         ;;
       nextgame)
         run_in "$dir"
