@@ -79,6 +79,19 @@ answer() {
   t send-keys -t "$PANE" "$@"
 }
 
+# new_zorp_game LEVEL: past the title, the set-up questions answered for a
+# ZORP 5 x 5 game without castling or en passant, White's home row at the
+# bottom, at that difficulty level.
+new_zorp_game() {
+  answer 'PRESS SPACE BAR TO BEGIN-' Space
+  answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
+  answer 'CASTLING PERMITTED \(Y/N\)\?' n
+  answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
+  answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
+  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$1"
+}
+
 # "YOUR MOVE? " on a message line with nothing typed after it yet.
 fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
 no_fresh_prompt() { ! fresh_prompt; }

@@ -25,13 +25,7 @@ storm() {  # storm COUNT SIZE...: resizes in quick succession
 alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "velkris died"; }
 
 new_game() {  # to White's first move, person against computer
-  answer 'PRESS SPACE BAR TO BEGIN-' Space
-  answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
-  answer 'CASTLING PERMITTED \(Y/N\)\?' n
-  answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
-  answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
-  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
-  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+  new_zorp_game 1
   wait_for 20 fresh_prompt || fail "no move prompt"
   sleep 0.5
 }

@@ -15,13 +15,7 @@ t send-keys -t "$PANE" "cd $WORK" Enter
 
 # First run: no files.
 start_game
-answer 'PRESS SPACE BAR TO BEGIN-' Space
-answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
-answer 'CASTLING PERMITTED \(Y/N\)\?' n
-answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
-answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
-answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
-answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+new_zorp_game 1
 pane_has 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || fail "match line not at zero"
 type_move 4131
 type_move 5534

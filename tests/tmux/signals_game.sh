@@ -71,13 +71,7 @@ run_in() {  # run_in DIR: a fresh pane line, then the game in that folder
 # A new game against the computer with one move each played; ends at the
 # fresh prompt for White's second move.
 to_person_move() {
-  answer 'PRESS SPACE BAR TO BEGIN-' Space
-  answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
-  answer 'CASTLING PERMITTED \(Y/N\)\?' n
-  answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
-  answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
-  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
-  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 1
+  new_zorp_game 1
   type_move 4131
   wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
   sleep 0.3
@@ -159,13 +153,7 @@ for state in $STATES; do
         # Black the keyboard.
         printf ' 2             1             1             9 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
         run_in "$dir"
-        answer 'PRESS SPACE BAR TO BEGIN-' Space
-        answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 1
-        answer 'CASTLING PERMITTED \(Y/N\)\?' n
-        answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
-        answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
-        answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
-        answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 9
+        new_zorp_game 9
         wait_for 20 pane_has 'BEST MOVE \(9\)' || fail "no search at level 9"
         sleep 0.3
         pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
