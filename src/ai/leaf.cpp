@@ -99,10 +99,10 @@ bool WritesTableCodes(const bits::MoveEffect& e) {
   return true;
 }
 
-std::uint64_t MovedHash(const LeafParent& parent, const bits::MoveEffect& e) {
-  std::uint64_t h = parent.boardHash;
+std::uint64_t MovedHash(const Pos& before, std::uint64_t boardHash, const bits::MoveEffect& e) {
+  std::uint64_t h = boardHash;
   for (int i = 0; i < e.count; ++i)
-    h ^= CodeHash(e.sq[i], parent.p.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
+    h ^= CodeHash(e.sq[i], before.code[e.sq[i]]) ^ CodeHash(e.sq[i], e.code[i]);
   return h;
 }
 
@@ -119,20 +119,106 @@ std::size_t SetOf(std::uint64_t h) {
   return static_cast<std::size_t>(h >> 17) & (kLeafMemos - 2);
 }
 
+// Levels above leaves are about a tenth as many as leaves.
+constexpr std::size_t kKeptSets = std::size_t{1} << 17;
+KeptValues g_kept[kKeptSets];
+std::uint8_t g_keptVictim[kKeptSets / 2];
+
+bool SameParentKey(const ParentKey& a, const ParentKey& b) {
+  constexpr int kWords = sizeof(ParentKey) / 8;
+  std::uint64_t x[kWords];
+  std::uint64_t y[kWords];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  std::uint64_t d = 0;
+  for (int j = 0; j < kWords; ++j) d |= x[j] ^ y[j];
+  return d == 0;
+}
+
+std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
+  return boardHash ^ static_cast<std::uint64_t>(side) * 0x9e3779b97f4a7c15ull;
+}
+std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (kKeptSets - 2); }
+
+// Trial moves and promotions must make real pieces other than a king.
+bool UsualPromotion() {
+  const int promo = OfficerKinds[DefaultPromoSlot];
+  return promo >= 1 && promo <= kKindCount && promo != KING;
+}
+
 }  // namespace
 
 void ForgetLeaves() {
   if (++g_search == 0) {
     for (LeafMemo& m : g_memo) m.search = 0;
+    for (KeptValues& k : g_kept) k.search = 0;
     g_search = 1;
   }
 }
 
+std::uint64_t BoardHashOf(const Pos& p) {
+  std::uint64_t h = 0;
+  for (int sq = 0; sq < bits::kSquares; ++sq) h ^= CodeHash(sq, p.code[sq]);
+  return h;
+}
+
+void PrefetchKeptValues(const Pos& above, std::uint64_t aboveHash, int L, const MoveRecord& m) {
+  if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
+  const bits::MoveEffect e = bits::EffectOf(above, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
+                                            bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
+  if (!WritesTableCodes(e)) return;
+  const char* set = reinterpret_cast<const char*>(
+      &g_kept[KeptSetOf(KeptHash(MovedHash(above, aboveHash, e), LevelSide[L + 1]))]);
+  for (std::size_t line = 0; line < 2 * sizeof(KeptValues); line += 64) __builtin_prefetch(set + line);
+}
+
+KeptValues* KeptValuesFor(int L, bool& found) {
+  found = false;
+  if (TraceLevel > 0 || L < 1 || L >= kTopLevel || !UsualPromotion()) return nullptr;
+  const Pos& p = bits::Current(L);
+  if (p.bad || !p.clean[1] || !p.clean[2]) return nullptr;
+  const int side = LevelSide[L];
+  ParentKey key{};
+  for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
+  std::uint64_t hash = BoardHashOf(p);
+  for (int s = 1; s <= 2; ++s) {
+    const BlocList& bloc = Bloc[L][s];
+    if (bloc.count > kBlocSize) return nullptr;
+    key.count[s - 1] = static_cast<std::int8_t>(bits::BlocOrder(bloc, key.order[s - 1]));
+    if (bloc.count >= 1 && OnBoard(bloc.entry[1].row, bloc.entry[1].col))
+      key.firstListed |= static_cast<std::uint8_t>(1 << (s - 1));
+  }
+  key.side = static_cast<std::uint8_t>(side);
+  if (enPassantAllowed) {
+    for (Bits pawns = p.kind[side][bits::kP] & p.bloc[side]; pawns; pawns &= pawns - 1) {
+      for (Bits q = p.t->aheadDiag[side][bits::First(pawns)] & p.t->board & ~p.occ; q; q &= q - 1)
+        if (bits::EnPassantOpen(p, side, bits::First(q))) key.enPassant |= Bit(bits::First(q));
+    }
+  }
+  hash = KeptHash(hash, side);
+  key.check = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t set = KeptSetOf(hash);
+  for (std::size_t way = 0; way < 2; ++way) {
+    KeptValues& k = g_kept[set + way];
+    if (k.search == g_search && k.key.check == key.check && SameParentKey(k.key, key)) {
+      g_keptVictim[set / 2] = static_cast<std::uint8_t>(1 - way);
+      found = true;
+      return &k;
+    }
+  }
+  std::uint8_t& victim = g_keptVictim[set / 2];
+  KeptValues& k = g_kept[set + victim];
+  victim = static_cast<std::uint8_t>(1 - victim);
+  k.key = key;
+  k.search = g_search;
+  k.count = 0;
+  k.known = 0;
+  k.open = true;
+  return &k;
+}
+
 bool PrepareLeafParent(int L, LeafParent& parent) {
-  if (TraceLevel > 0 || L < 1 || L >= kTopLevel) return false;
-  // Trial moves and promotions must make real pieces other than a king.
-  const int promo = OfficerKinds[DefaultPromoSlot];
-  if (promo < 1 || promo > kKindCount || promo == KING) return false;
+  if (TraceLevel > 0 || L < 1 || L >= kTopLevel || !UsualPromotion()) return false;
   const Pos& p = bits::Current(L);
   if (p.bad || !p.clean[1] || !p.clean[2]) return false;
   parent.p = p;
@@ -147,8 +233,7 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
     for (int i = 0; i < n; ++i) key.order[s - 1][i] = parent.at.order[s][i];
   }
   key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
-  parent.boardHash = 0;
-  for (int sq = 0; sq < bits::kSquares; ++sq) parent.boardHash ^= CodeHash(sq, key.code[sq]);
+  parent.boardHash = BoardHashOf(p);
   return true;
 }
 
@@ -157,7 +242,7 @@ void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
   const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
                                             bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
   if (!WritesTableCodes(e)) return;
-  const LeafMemo* set = &g_memo[SetOf(MovedHash(parent, e))];
+  const LeafMemo* set = &g_memo[SetOf(MovedHash(parent.p, parent.boardHash, e))];
   __builtin_prefetch(set);
   __builtin_prefetch(set + 1);
 }
@@ -178,7 +263,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   const int leaf = L + 1;
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
-  const std::uint64_t hash = MovedHash(parent, e);
+  const std::uint64_t hash = MovedHash(parent.p, parent.boardHash, e);
   const std::size_t set = SetOf(hash);
 
   // The parent's key with the squares the move wrote.

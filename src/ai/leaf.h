@@ -47,3 +47,58 @@ void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m);
 
 // Nothing kept from an earlier search is used again: call at each search's start.
 void ForgetLeaves();
+
+// A level whose moves lead to leaves lists the same moves, and they lead to
+// the same leaf values, wherever its position comes again in one search: so
+// its leaf values are kept in list order and played back, with every coin
+// draw, count and readout the level would make, instead of listing the moves
+// and scoring the leaves again. The list depends on the board, both blocs'
+// on-board order, whether a bloc's first entry (the king's slot, which the
+// list visits out of turn) is on the board, the side to move and which en
+// passant captures the level before allows.
+struct ParentKey {
+  std::int8_t code[bits::kSquares];
+  std::int8_t order[2][kBlocSize];  // zero past the count
+  std::int8_t count[2];
+  std::uint8_t side;
+  std::uint8_t firstListed;  // bit s - 1: side s's first bloc entry is on the board
+  std::uint32_t enPassant;   // squares the side to move may take en passant on
+  std::uint32_t check;       // bits of the board's hash
+};
+static_assert(sizeof(ParentKey) == 64);
+
+constexpr int kKeptValues = 60;
+struct alignas(64) KeptValues {
+  ParentKey key;
+  std::uint32_t search;             // the search that stored it; 0: empty
+  std::uint8_t count;               // moves in the level's list
+  std::uint8_t known;               // leaf values known, from the first move on
+  bool open;                        // the next one may still be added
+  std::int16_t value[kKeptValues];  // as the level sees them: minus the leaf's score
+};
+static_assert(sizeof(KeptValues) == 192);
+
+// The entry for level L's position: `found` when it was met before in this
+// search (its count and known values hold); otherwise a fresh entry, with no
+// values, for the caller to fill. Null when the position is not one the table
+// serves (diagnostics on, blocs that do not match the board, unusual
+// promotion kinds).
+KeptValues* KeptValuesFor(int L, bool& found);
+
+// The hash the tables find a board by.
+std::uint64_t BoardHashOf(const bits::Pos& p);
+// Starts fetching the kept values of the level after move m of level L,
+// whose position is `above` with board hash `aboveHash`.
+void PrefetchKeptValues(const bits::Pos& above, std::uint64_t aboveHash, int L, const MoveRecord& m);
+
+// Adds the value of the level's next move to its entry, or closes the entry
+// when that move's value was not worked out on square sets.
+inline void KeepValue(KeptValues& kept, int i, bool scored, int value) {
+  if (!kept.open || i != kept.known + 1) return;
+  if (!scored || i > kKeptValues) {
+    kept.open = false;
+    return;
+  }
+  kept.value[i - 1] = static_cast<std::int16_t>(value);
+  kept.known = static_cast<std::uint8_t>(i);
+}

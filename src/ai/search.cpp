@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "rules/bits.h"
 #include "rules/diag.h"
 #include "shell/state.h"
 #include "ui/board_view.h"
@@ -28,6 +29,7 @@ int moveIndex[kSearchLevels + 1];
 MoveRecord bestLine[kSearchLevels + 1];
 double evalCount;
 int pollCountdown;
+std::uint64_t playedBackLeaves;
 
 namespace {
 
@@ -202,8 +204,17 @@ void SearchNode() {
   CopyLevel(L);
   if (TraceLevel > 0) ShowLevelBoard(L);
   const bool leaf = L > searchDepth;
-  GenerateMoves(L);
-  legalMoveCount[LevelSide[L]] = MoveList[L].count;
+  // The level above the leaves may have been met before in this search: its
+  // leaf values are then played back (see leaf.h). Below the root, the best
+  // move a level records is never read, so it needs no list while it does.
+  bool found = false;
+  KeptValues* const kept =
+      L == searchDepth && L >= 2 && TraceLevel <= 0 && debugLevel <= 0 ? KeptValuesFor(L, found) : nullptr;
+  bool listed = !found;
+  if (listed) GenerateMoves(L);
+  const int count = listed ? MoveList[L].count : kept->count;
+  if (kept != nullptr && !found) kept->count = static_cast<std::uint8_t>(count);
+  legalMoveCount[LevelSide[L]] = count;
 
   if (leaf) {
     // The mobility term needs both sides' counts in this position.
@@ -215,7 +226,7 @@ void SearchNode() {
     ScoreLeaf(L);
     evalCount += 1;
     ShowEvalCount();
-  } else if (MoveList[L].count < 1) {
+  } else if (count < 1) {
     levelScore[L] = kLost;
   } else {
     windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
@@ -227,8 +238,19 @@ void SearchNode() {
     // it needs the documented steps (see leaf.h).
     // Only one level has leaves below it, so one set of its square sets serves.
     static LeafParent parent;
-    const bool leafParent = L == searchDepth && PrepareLeafParent(L, parent);
-    while (++moveIndex[L] <= MoveList[L].count) {
+    bool leafParent = listed && L == searchDepth && PrepareLeafParent(L, parent);
+    // The level below is the one above the leaves: its kept values are
+    // fetched before each move is made. Such levels do not nest, so one copy
+    // of this level's sets serves.
+    static bits::Pos above;
+    static std::uint64_t aboveHash;
+    bool fetchKept = L == searchDepth - 1 && TraceLevel <= 0;
+    if (fetchKept) {
+      above = bits::Current(L);
+      fetchKept = !above.bad;  // every code one the hash has a number for
+      if (fetchKept) aboveHash = BoardHashOf(above);
+    }
+    while (++moveIndex[L] <= count) {
       if (--pollCountdown < 0) {
         pollCountdown = kPollInterval;
         PollSearchKeys();
@@ -237,11 +259,23 @@ void SearchNode() {
         stopped = true;
         break;
       }
+      const int i = moveIndex[L];
+      const bool playedBack = kept != nullptr && i <= kept->known && TraceLevel <= 0 && debugLevel <= 0;
+      if (!playedBack && !listed) {
+        // Past the values kept: the rest as if nothing had been played back.
+        GenerateMoves(L);
+        listed = true;
+        if (MoveList[L].count != count) Stop();
+        leafParent = PrepareLeafParent(L, parent);
+      }
       std::int16_t leafScore = 0;
-      if (leafParent && moveIndex[L] < MoveList[L].count)
-        PrefetchLeaf(parent, L, MoveList[L].move[moveIndex[L] + 1]);
-      const bool scored = leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                          ScoreMovedLeaf(parent, L, MoveList[L].move[moveIndex[L]], leafScore);
+      if (leafParent && i < count) PrefetchLeaf(parent, L, MoveList[L].move[i + 1]);
+      const bool scored = playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
+                                         ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafScore));
+      if (playedBack) {
+        leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
+        ++playedBackLeaves;
+      }
       if (scored) {
         // What the leaf's own node would have done besides.
         TraceLevel = debugLevel;
@@ -249,6 +283,7 @@ void SearchNode() {
         evalCount += 1;
         ShowEvalCount();
       } else {
+        if (fetchKept) PrefetchKeptValues(above, aboveHash, L, MoveList[L].move[i]);
         TryMove(1, L, moveIndex[L]);
         if (TraceLevel > 0) ShowWindowField(L);
         SearchNode();
@@ -262,11 +297,12 @@ void SearchNode() {
       const int v = -levelScore[L + 1];
       levelScore[L] = static_cast<std::int16_t>(v);
       if (!scored) UndoTriedMove(L, moveIndex[L]);
+      if (kept != nullptr) KeepValue(*kept, i, scored, v);
       // The coin is drawn for every move compared, needed or not.
       const bool better = IsBetterValue(v, bestScore[L]);
       if (bestScore[L] == kLost || better) {
         bestScore[L] = static_cast<std::int16_t>(v);
-        RecordBestMove(L, moveIndex[L]);
+        if (listed) RecordBestMove(L, moveIndex[L]);
       }
       if (TraceLevel > 0) ShowValueLines(L, v);
       if (bestScore[L] >= windowHigh[L]) break;

@@ -23,6 +23,9 @@ extern int moveIndex[kSearchLevels + 1];
 extern MoveRecord bestLine[kSearchLevels + 1];
 extern double evalCount;  // leaf positions evaluated in this search
 extern int pollCountdown;
+// Leaves whose value a level above them played back instead of scoring them
+// again, over all searches: for the tests, which must see it happen.
+extern std::uint64_t playedBackLeaves;
 
 // One search for LevelSide(1) over the position loaded into level 0. Leaves
 // the chosen move in bestLine[1] (MoveStatus 0 when none) and its value in

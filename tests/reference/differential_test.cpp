@@ -14,7 +14,10 @@
 
 #include "ai/evaluate.h"
 #include "ai/search.h"
+#include "ai/trace.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "reference/engine/reference.h"
@@ -25,6 +28,31 @@
 #include "ui/ui_state.h"
 
 namespace {
+
+// The keyboard polls of a search, counted by a function-key handler that
+// keeps itself armed; at one of them the diagnostics come on.
+int g_polls = 0;
+int g_traceAtPoll = 0;
+std::vector<std::uint64_t> g_playedAtPoll;  // playedBackLeaves at each poll
+void OnPoll() {
+  if (++g_polls == g_traceAtPoll) debugLevel = 1;
+  g_playedAtPoll.push_back(playedBackLeaves);
+  plat::PushKey(key::F(1));
+}
+
+// What the diagnostics drew, call by call, while their hooks are connected.
+std::vector<std::string> g_trace;
+void RecordTryLine(int mode, int level, int side, int moveIndex, int fromRow, int fromCol, int toRow,
+                   int toCol, bool legal) {
+  g_trace.push_back("try " + std::to_string(mode) + " L" + std::to_string(level) + " side " +
+                    std::to_string(side) + " #" + std::to_string(moveIndex) + " " + std::to_string(fromRow) +
+                    "," + std::to_string(fromCol) + "->" + std::to_string(toRow) + "," +
+                    std::to_string(toCol) + (legal ? "" : " illegal"));
+}
+void RecordLevelBoard(int level) {
+  g_trace.push_back("board L" + std::to_string(level));
+  ShowLevelBoard(level);
+}
 
 struct Start {
   const char* name;
@@ -252,15 +280,33 @@ class Differential : public HeadlessTest {
     Restore(L, start);
   }
 
+  // Before a search: diagnostics off, and switched on at the search's
+  // `traceAtPoll`-th keyboard poll (0: never).
+  static void ArmPolls(int traceAtPoll) {
+    debugLevel = 0;
+    g_polls = 0;
+    g_traceAtPoll = traceAtPoll;
+    g_playedAtPoll.clear();
+    plat::ResetPlatformState();  // no key left over from the other engine's search
+    plat::SetKeyHandler(1, OnPoll);
+    plat::EnableKey(1);
+    plat::PushKey(key::F(1));
+  }
+
   // The same search by both engines with the same draws.
-  void CompareSearch(int searchLevel, const std::string& where) {
-    SCOPED_TRACE(where + " search level " + std::to_string(searchLevel));
+  void CompareSearch(int searchLevel, const std::string& where, int traceAtPoll = 0) {
+    SCOPED_TRACE(where + " search level " + std::to_string(searchLevel) + " diagnostics from poll " +
+                 std::to_string(traceAtPoll));
     level = searchLevel;
     ResetAiState();
     searchInterrupted = false;
     plat::SeedRandom(7);
+    ArmPolls(traceAtPoll);
+    g_trace.clear();
     ref::LoadGamePosition(GameBoard);
     ref::SearchBestMove();
+    const int polls = g_polls;
+    const std::vector<std::string> trace = g_trace;
     const int score = bestScore[1];
     const double evals = evalCount;
     const MoveRecord best = bestLine[1];
@@ -270,8 +316,15 @@ class Differential : public HeadlessTest {
     ResetAiState();
     searchInterrupted = false;
     plat::SeedRandom(7);
+    ArmPolls(traceAtPoll);
+    g_trace.clear();
     LoadGamePosition(GameBoard);
     SearchBestMove();
+    debugLevel = 0;
+    TraceLevel = 0;
+    EXPECT_EQ(polls, g_polls);
+    EXPECT_TRUE(trace == g_trace) << "the diagnostics: " << trace.size() << " calls against "
+                                  << g_trace.size();
     EXPECT_EQ(score, bestScore[1]);
     EXPECT_EQ(evals, evalCount);
     EXPECT_EQ(0, std::memcmp(&best, &bestLine[1], sizeof best)) << "the chosen move";
@@ -306,6 +359,9 @@ class Differential : public HeadlessTest {
           for (int l = 1; l <= 3; ++l) CompareSearch(l, where);
           if (HasFatalFailure()) return;
         }
+        // From level 4 on, positions above the leaves come again in one
+        // search (moves of one side in another order).
+        if (done % 50 == 0) CompareSearch(4, where);
         ++done;
       }
     }
@@ -314,10 +370,40 @@ class Differential : public HeadlessTest {
 
 TEST_F(Differential, FastEngineAgreesWithTheReferenceFromEveryStart) {
   const int n = PositionsPerStart();
+  const std::uint64_t playedBack = playedBackLeaves;
   for (const Start& s : kStarts) {
     Run(s, n);
     if (HasFatalFailure()) return;
   }
+  EXPECT_GT(playedBackLeaves, playedBack) << "no search played leaf values back";
+}
+
+// Diagnostics switched on part-way through a search, also while a level's
+// leaf values are being played back: from then on both engines show the
+// same trace, and the search ends the same.
+TEST_F(Differential, DiagnosticsSwitchedOnDuringASearchShowTheSame) {
+  RulesDisplayHooks hooks;
+  hooks.showLevelBoard = RecordLevelBoard;
+  hooks.showTryLine = RecordTryLine;
+  hooks.waitForKey = NoWait;
+  for (const Start& s : {kStarts[0], kStarts[3], kStarts[7]}) {
+    std::mt19937 rng(5);
+    NewGame(s, 11);
+    for (int ply = 0; ply < 4; ++ply) ASSERT_TRUE(RandomMove(rng));
+    SetRulesDisplayHooks(hooks);
+    // The polls that come right after leaf values were played back, in the
+    // fast engine's search: the level playing them back may not be done.
+    CompareSearch(4, s.name);
+    std::vector<int> polls;
+    for (std::size_t i = 1; i < g_playedAtPoll.size() && polls.size() < 6; ++i)
+      if (g_playedAtPoll[i] > g_playedAtPoll[i - 1]) polls.push_back(static_cast<int>(i) + 1);
+    EXPECT_FALSE(polls.empty()) << s.name << ": no value was played back";
+    for (int poll : polls) {
+      CompareSearch(4, s.name, poll);
+      if (HasFatalFailure()) break;
+    }
+  }
+  SetRulesDisplayHooks(RulesDisplayHooks{});
 }
 
 // One bloc entry of `side` lost (its piece still on the board): a trial
