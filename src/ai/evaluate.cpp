@@ -180,7 +180,8 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 // this occupied square" questions answered from the attack sets; returns
 // twice the piece's terms. The enemy pieces that attack it, and those it
 // attacks, are visited in bloc order, as the documented loops meet them.
-[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, int side, int sq,
+[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at,
+                                                const std::int8_t* enemyPlace, int side, int sq,
                                                 bool toMove) {
   const int opp = 3 - side;
   const Bits here = bits::Bit(sq);
@@ -199,14 +200,13 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 
   const bool attacked = (at.one[opp] & here) != 0;
   const std::int8_t* enemies = at.order[opp];
-  const int enemyCount = at.listedCount[opp];
 
   // Threats against the piece.
   if (attacked) {
     // Which places of the order hold a listed, unfrozen attacker: found
     // without a branch per place, then visited in order.
     unsigned places = 0;
-    for (int j = 0; j < enemyCount; ++j) {
+    for (int j = 0; j < at.listedCount[opp]; ++j) {
       const int a = enemies[j];
       places |= ((at.listed[opp] >> a) & (at.cap[a] >> sq) & 1u) << j;
     }
@@ -238,10 +238,10 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
   }
 
   // Targets of the piece; at most one counts.
-  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.side[opp] : 0;
+  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.bloc[opp] : 0;
   if (!reach) return twice;
   unsigned places = 0;
-  for (int j = 0; j < enemyCount; ++j) places |= ((reach >> enemies[j]) & 1u) << j;
+  for (Bits a = reach; a; a &= a - 1) places |= 1u << enemyPlace[bits::First(a)];
   for (; places; places &= places - 1) {
     const int a = enemies[std::countr_zero(places)];
     const int u = ValueOf(p.code[a]);
@@ -280,7 +280,12 @@ float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int
                      bool kingPresent) {
   if (!kingPresent || moveCount < 1) return kLostValue;
   int twice = 2 * moveCount;
+  // Each enemy piece's place in its bloc order: with clean blocs, the bloc
+  // squares are the order's squares.
+  std::int8_t enemyPlace[bits::kSquares];
+  for (int j = 0; j < at.listedCount[3 - side]; ++j)
+    enemyPlace[at.order[3 - side][j]] = static_cast<std::int8_t>(j);
   for (int i = 0; i < at.listedCount[side]; ++i)
-    twice += EvaluatePiece(p, at, side, at.order[side][i], toMove);
+    twice += EvaluatePiece(p, at, enemyPlace, side, at.order[side][i], toMove);
   return static_cast<float>(twice) / 2;
 }
