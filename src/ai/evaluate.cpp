@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rules/bits.h"
 #include "rules/board.h"
 #include "rules/diag.h"
@@ -180,7 +184,41 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 // this occupied square" questions answered from the attack sets; returns
 // twice the piece's terms. The enemy pieces that attack it, and those it
 // attacks, are visited in bloc order, as the documented loops meet them.
-[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at,
+// The capture sets of the enemy pieces in bloc order, those of frozen ones
+// empty: place j attacks sq when bit sq of cap[j] is set.
+struct OrderCaps {
+  alignas(16) std::uint32_t cap[12];
+};
+static_assert(kBlocSize <= 12);
+
+OrderCaps CapsInOrder(const Attacks& at, int side) {
+  OrderCaps oc{};
+  for (int j = 0; j < at.listedCount[side]; ++j) {
+    const int a = at.order[side][j];
+    oc.cap[j] = (at.listed[side] >> a) & 1u ? at.cap[a] : 0;
+  }
+  return oc;
+}
+
+// Which places of the order attack sq, as a mask of places: four at a time
+// where the build has SSE2 (bit sq of each set shifted into its sign bit).
+inline unsigned PlacesAttacking(const OrderCaps& oc, int sq) {
+#if defined(__SSE2__)
+  const __m128i shift = _mm_cvtsi32_si128(31 - sq);
+  unsigned m = 0;
+  for (int k = 0; k < 3; ++k) {
+    const __m128i v = _mm_sll_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(oc.cap + 4 * k)), shift);
+    m |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(v))) << (4 * k);
+  }
+  return m;
+#else
+  unsigned m = 0;
+  for (int j = 0; j < 12; ++j) m |= ((oc.cap[j] >> sq) & 1u) << j;
+  return m;
+#endif
+}
+
+[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, const OrderCaps& enemyCaps,
                                                 const std::int8_t* enemyPlace, int side, int sq,
                                                 bool toMove) {
   const int opp = 3 - side;
@@ -203,14 +241,8 @@ static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdv
 
   // Threats against the piece.
   if (attacked) {
-    // Which places of the order hold a listed, unfrozen attacker: found
-    // without a branch per place, then visited in order.
-    unsigned places = 0;
-    for (int j = 0; j < at.listedCount[opp]; ++j) {
-      const int a = enemies[j];
-      places |= ((at.listed[opp] >> a) & (at.cap[a] >> sq) & 1u) << j;
-    }
-    for (; places; places &= places - 1) {
+    // The places of the order that hold a listed, unfrozen attacker, visited in order.
+    for (unsigned places = PlacesAttacking(enemyCaps, sq); places; places &= places - 1) {
       const int a = enemies[std::countr_zero(places)];
       if (!toMove) {
         if (PlainTrial(p, opp, a, sq)) {
@@ -285,7 +317,8 @@ float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int
   std::int8_t enemyPlace[bits::kSquares];
   for (int j = 0; j < at.listedCount[3 - side]; ++j)
     enemyPlace[at.order[3 - side][j]] = static_cast<std::int8_t>(j);
+  const OrderCaps enemyCaps = CapsInOrder(at, 3 - side);
   for (int i = 0; i < at.listedCount[side]; ++i)
-    twice += EvaluatePiece(p, at, enemyPlace, side, at.order[side][i], toMove);
+    twice += EvaluatePiece(p, at, enemyCaps, enemyPlace, side, at.order[side][i], toMove);
   return static_cast<float>(twice) / 2;
 }
