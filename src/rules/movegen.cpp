@@ -400,8 +400,9 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
 
 // The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
 // by piece as GeneratePieceFast decides them (uncapped).
-int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, bits::Bits pieces,
-              bits::Bits promoRowSquares, bool wizardPromo) {
+VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
+                                      int side, bits::Bits pieces, bits::Bits promoRowSquares,
+                                      bool wizardPromo) {
   int n = 0;
   for (; pieces; pieces &= pieces - 1) {
     const int from = bits::First(pieces);
@@ -441,7 +442,7 @@ constexpr bits::Bits kCol5 = kCol1 << 4;
 
 }  // namespace
 
-int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
+VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   const bits::Bits promoRowSquares = RowSquares(PromoRow[side]);
