@@ -140,6 +140,20 @@ std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
 }
 std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (kKeptSets - 2); }
 
+// A level's king data from its square sets, as RefreshKings finds it with
+// clean blocs: `kings` holds each side's listed king (at most one).
+void SetKingData(int level, const Bits* kings, const bits::Attacks& at) {
+  for (int s = 1; s <= 2; ++s) {
+    const bool present = kings[s] != 0;
+    const int k = present ? bits::First(kings[s]) : 0;
+    KingPresent[level][s] = present;
+    KingRow[level][s] = present ? bits::RowOf(k) : 0;
+    KingCol[level][s] = present ? bits::ColOf(k) : 0;
+    // Attacked by a listed, unfrozen enemy piece: what the check test asks.
+    InCheck[level][s] = present && (at.one[3 - s] & Bit(k)) != 0;
+  }
+}
+
 // Trial moves and promotions must make real pieces other than a king.
 bool UsualPromotion() {
   const int promo = OfficerKinds[DefaultPromoSlot];
@@ -174,15 +188,22 @@ void PrefetchKeptValues(const Pos& above, std::uint64_t aboveHash, int L, const 
 
 KeptValues* KeptValuesFor(int L, bool& found) {
   found = false;
-  if (TraceLevel > 0 || L < 1 || L >= kTopLevel || !UsualPromotion()) return nullptr;
+  if (TraceLevel > 0 || L < 1 || L >= kTopLevel) return nullptr;
   const Pos& p = bits::Current(L);
+  if (p.bad) return nullptr;
+  return KeptValuesOn(p, Bloc[L], BoardHashOf(p), LevelSide[L], found);
+}
+
+KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, std::uint64_t boardHash, int side,
+                         bool& found) {
+  found = false;
+  if (TraceLevel > 0 || !UsualPromotion()) return nullptr;
   if (p.bad || !p.clean[1] || !p.clean[2]) return nullptr;
-  const int side = LevelSide[L];
   ParentKey key{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
-  std::uint64_t hash = BoardHashOf(p);
+  std::uint64_t hash = boardHash;
   for (int s = 1; s <= 2; ++s) {
-    const BlocList& bloc = Bloc[L][s];
+    const BlocList& bloc = blocs[s];
     if (bloc.count > kBlocSize) return nullptr;
     key.count[s - 1] = static_cast<std::int8_t>(bits::BlocOrder(bloc, key.order[s - 1]));
     if (bloc.count >= 1 && OnBoard(bloc.entry[1].row, bloc.entry[1].col))
@@ -221,19 +242,26 @@ bool PrepareLeafParent(int L, LeafParent& parent) {
   if (TraceLevel > 0 || L < 1 || L >= kTopLevel || !UsualPromotion()) return false;
   const Pos& p = bits::Current(L);
   if (p.bad || !p.clean[1] || !p.clean[2]) return false;
+  // The sets the level's own move list was made from.
+  return PrepareLeafParentOn(p, bits::AttacksOf(p), BoardHashOf(p), L, parent);
+}
+
+bool PrepareLeafParentOn(const Pos& p, const bits::Attacks& at, std::uint64_t boardHash, int L,
+                         LeafParent& parent) {
+  if (TraceLevel > 0 || L < 1 || L >= kTopLevel || !UsualPromotion()) return false;
+  if (p.bad || !p.clean[1] || !p.clean[2]) return false;
   parent.p = p;
   LeafKey& key = parent.key;
   key = LeafKey{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
-  // The sets the level's own move list was made from.
-  parent.at = bits::AttacksOf(p);
+  parent.at = at;
   for (int s = 1; s <= 2; ++s) {
     const int n = parent.at.listedCount[s];
     key.count[s - 1] = static_cast<std::int8_t>(n);
     for (int i = 0; i < n; ++i) key.order[s - 1][i] = parent.at.order[s][i];
   }
   key.toMove = static_cast<std::int8_t>(LevelSide[L + 1]);
-  parent.boardHash = BoardHashOf(p);
+  parent.boardHash = boardHash;
   return true;
 }
 
@@ -308,15 +336,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
     std::memcpy(at.order[s], key.order[s - 1], kBlocSize);
   }
   bits::FollowAttackSets(p, e, parent.at, at);
-  for (int s = 1; s <= 2; ++s) {
-    const bool present = kings[s] != 0;
-    const int k = present ? bits::First(kings[s]) : 0;
-    KingPresent[leaf][s] = present;
-    KingRow[leaf][s] = present ? bits::RowOf(k) : 0;
-    KingCol[leaf][s] = present ? bits::ColOf(k) : 0;
-    // Attacked by a listed, unfrozen enemy piece: what the check test asks.
-    InCheck[leaf][s] = present && (at.one[3 - s] & Bit(k)) != 0;
-  }
+  SetKingData(leaf, kings, at);
 
   const int moves = CountMovesFast(p, at, toMove);
   const int replies = CountMovesFast(p, at, other);
@@ -335,4 +355,95 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   kept.moves = static_cast<std::uint8_t>(moves);
   kept.replies = static_cast<std::uint8_t>(replies);
   return true;
+}
+
+bool PrepareAboveParent(int L, AboveParent& above) {
+  above.movesOnSets = false;
+  if (TraceLevel > 0 || L < 1 || L + 1 >= kTopLevel) return false;
+  const Pos& p = bits::Current(L);
+  if (p.bad) return false;  // every code one the hash has a number for
+  above.p = p;
+  above.boardHash = BoardHashOf(p);
+  if (!UsualPromotion() || !p.clean[1] || !p.clean[2]) return true;
+  for (int s = 1; s <= 2; ++s) {
+    if (Bloc[L][s].count > kBlocSize) return true;
+    above.bloc[s] = Bloc[L][s];
+  }
+  above.at = bits::AttacksOf(p);
+  above.movesOnSets = true;
+  return true;
+}
+
+namespace {
+
+// What ApplyMove does to a bloc entry: the first one on `from` moves to `to`
+// (to (0, 0) for a piece taken).
+void MoveEntry(BlocList& bloc, int from, int toRow, int toCol) {
+  for (int k = 1; k <= bloc.count; ++k) {
+    BlocEntry& e = bloc.entry[k];
+    if (OnBoard(e.row, e.col) && bits::Sq(e.row, e.col) == from) {
+      e = BlocEntry{toRow, toCol};
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
+  if (!above.movesOnSets || TraceLevel > 0 || i < 1 || i > MoveList[L].count) return false;
+  const MoveRecord& m = MoveList[L].move[i];
+  if (m.MoveStatus < 1 || !OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return false;
+  const int side = LevelSide[L];
+  const int from = bits::Sq(m.FromRow, m.FromCol);
+  const int to = bits::Sq(m.ToRow, m.ToCol);
+  if (from == to) return false;
+  // The list was made in this very position: the move is one TryMove makes.
+  const bits::MoveEffect e = bits::EffectOf(above.p, side, from, to, m.PromoKind);
+  if (!WritesTableCodes(e)) return false;
+  const int child = L + 1;
+  Pos& p = moved.p;
+  p = above.p;
+  bits::PlayOn(p, side, from, to, e);
+  p.level = child;
+  // TryMove leaves this very position on the level above, where en passant
+  // looks for the one before: none is then possible.
+  p.prevIsSelf = true;
+  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
+  const Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
+  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
+  if (!CanGenerateMovesFast(p, child, LevelSide[child])) return false;
+
+  moved.bloc[1] = above.bloc[1];
+  moved.bloc[2] = above.bloc[2];
+  if (e.castling) {
+    MoveEntry(moved.bloc[side], from, bits::RowOf(e.kingTo), bits::ColOf(e.kingTo));
+    MoveEntry(moved.bloc[side], to, bits::RowOf(e.rookTo), bits::ColOf(e.rookTo));
+  } else {
+    MoveEntry(moved.bloc[side], from, bits::RowOf(to), bits::ColOf(to));
+    if (e.taken >= 0) MoveEntry(moved.bloc[3 - side], e.taken, 0, 0);
+  }
+  bits::Attacks& at = moved.at;
+  for (int s = 1; s <= 2; ++s) {
+    at.listedCount[s] = bits::BlocOrder(moved.bloc[s], at.order[s]);
+    Bits listed = 0;
+    for (int j = 0; j < at.listedCount[s]; ++j) listed |= Bit(at.order[s][j]);
+    // The blocs as the square sets have them, or the documented way.
+    if (listed != p.bloc[s] || at.listedCount[s] != bits::Count(listed)) return false;
+  }
+  bits::FollowAttackSets(p, e, above.at, at);
+  moved.boardHash = MovedHash(above.p, above.boardHash, e);
+  // The king data CopyLevel takes from the level above once ApplyMove has
+  // refreshed it there.
+  SetKingData(child, kings, at);
+  moved.moveIndex = i;
+  moved.made = false;
+  return true;
+}
+
+void MakeMovedParent(int L, MovedParent& moved) {
+  if (moved.made) return;
+  TryMove(1, L - 1, moved.moveIndex);
+  CopyLevel(L);
+  moved.made = true;
 }

@@ -34,6 +34,10 @@ struct LeafParent {
 // when its position is one only the documented steps serve (diagnostics on,
 // blocs that do not match the board, unusual promotion kinds).
 bool PrepareLeafParent(int L, LeafParent& parent);
+// The same for a level given as square sets, with their attack sets (order
+// and listedCount filled) and board hash.
+bool PrepareLeafParentOn(const bits::Pos& p, const bits::Attacks& at, std::uint64_t boardHash, int L,
+                         LeafParent& parent);
 
 // The leaf after move m of level L: its value into `score` and both move
 // counts into legalMoveCount. Level L + 1 is left as scratch (its king data
@@ -84,6 +88,10 @@ static_assert(sizeof(KeptValues) == 192);
 // serves (diagnostics on, blocs that do not match the board, unusual
 // promotion kinds).
 KeptValues* KeptValuesFor(int L, bool& found);
+// The same for a position given as square sets, its blocs ([1] and [2]) and
+// board hash, with `side` to move.
+KeptValues* KeptValuesOn(const bits::Pos& p, const BlocList* blocs, std::uint64_t boardHash, int side,
+                         bool& found);
 
 // The hash the tables find a board by.
 std::uint64_t BoardHashOf(const bits::Pos& p);
@@ -102,3 +110,36 @@ inline void KeepValue(KeptValues& kept, int i, bool scored, int value) {
   kept.value[i - 1] = static_cast<std::int16_t>(value);
   kept.known = static_cast<std::uint8_t>(i);
 }
+
+// Two levels above the leaves, the moves are made on square sets too: the
+// level above the leaves then starts from a copy of its parent's sets with
+// the move played on it, and its level arrays are brought up to date only if
+// one of its leaves must take the documented way. What it needs of its
+// parent:
+struct AboveParent {
+  bits::Pos p;
+  std::uint64_t boardHash;
+  bool movesOnSets;  // else only the board hash serves (for the fetch ahead)
+  bits::Attacks at;
+  BlocList bloc[3];
+};
+// Takes level L's sets; false when they serve nothing (diagnostics on, codes
+// outside the table).
+bool PrepareAboveParent(int L, AboveParent& above);
+
+// The level above the leaves as made on square sets.
+struct MovedParent {
+  bits::Pos p;
+  bits::Attacks at;
+  BlocList bloc[3];
+  std::uint64_t boardHash;
+  int moveIndex;  // the move of the level above that made it
+  bool made;      // TryMove and CopyLevel have since made it on the level arrays
+};
+// Move i of level L played on `above`'s sets, with level L + 1's king data
+// set as CopyLevel would set it; false, with nothing else changed, when the
+// move must be made the documented way.
+bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved);
+// Makes the moved level L on the level arrays, as TryMove and CopyLevel
+// would have made it, if that is not done yet.
+void MakeMovedParent(int L, MovedParent& moved);

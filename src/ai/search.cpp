@@ -195,23 +195,36 @@ void PollSearchKeys() {
   }
 }
 
-void SearchNode() {
-  if (searchInterrupted) return;
-  TraceLevel = debugLevel;
-  ++currentLevel;
-  const int L = currentLevel;
+namespace {
 
-  CopyLevel(L);
-  if (TraceLevel > 0) ShowLevelBoard(L);
+// One node of the search at level L, from CopyLevel on. `moved` is the level
+// above the leaves as made on square sets (see leaf.h), or null when the
+// level arrays hold the node's position.
+void RunNode(int L, MovedParent* moved) {
   const bool leaf = L > searchDepth;
+  const bool onSets = moved != nullptr;  // the level arrays are made only when needed
   // The level above the leaves may have been met before in this search: its
   // leaf values are then played back (see leaf.h). Below the root, the best
   // move a level records is never read, so it needs no list while it does.
   bool found = false;
-  KeptValues* const kept =
-      L == searchDepth && L >= 2 && TraceLevel <= 0 && debugLevel <= 0 ? KeptValuesFor(L, found) : nullptr;
+  KeptValues* kept = nullptr;
+  if (L == searchDepth && L >= 2 && TraceLevel <= 0 && debugLevel <= 0)
+    kept = onSets ? KeptValuesOn(moved->p, moved->bloc, moved->boardHash, LevelSide[L], found)
+                  : KeptValuesFor(L, found);
   bool listed = !found;
-  if (listed) GenerateMoves(L);
+  static LeafParent parent;  // only one level has leaves below it
+  bool leafParent = false;
+  // The level's moves, and what its leaves need of it.
+  const auto list = [&] {
+    if (onSets) {
+      GenerateMovesFrom(moved->p, moved->at, moved->bloc[LevelSide[L]], L, LevelSide[L]);
+      leafParent = PrepareLeafParentOn(moved->p, moved->at, moved->boardHash, L, parent);
+    } else {
+      GenerateMoves(L);
+      leafParent = L == searchDepth && PrepareLeafParent(L, parent);
+    }
+  };
+  if (listed) list();
   const int count = listed ? MoveList[L].count : kept->count;
   if (kept != nullptr && !found) kept->count = static_cast<std::uint8_t>(count);
   legalMoveCount[LevelSide[L]] = count;
@@ -226,90 +239,107 @@ void SearchNode() {
     ScoreLeaf(L);
     evalCount += 1;
     ShowEvalCount();
-  } else if (count < 1) {
+    return;
+  }
+  if (count < 1) {
     levelScore[L] = kLost;
-  } else {
-    windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
-    windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
-    bestScore[L] = kLost;
-    moveIndex[L] = 0;
-    bool stopped = false;
-    // The moves here lead to leaves: each is scored on square sets unless
-    // it needs the documented steps (see leaf.h).
-    // Only one level has leaves below it, so one set of its square sets serves.
-    static LeafParent parent;
-    bool leafParent = listed && L == searchDepth && PrepareLeafParent(L, parent);
-    // The level below is the one above the leaves: its kept values are
-    // fetched before each move is made. Such levels do not nest, so one copy
-    // of this level's sets serves.
-    static bits::Pos above;
-    static std::uint64_t aboveHash;
-    bool fetchKept = L == searchDepth - 1 && TraceLevel <= 0;
-    if (fetchKept) {
-      above = bits::Current(L);
-      fetchKept = !above.bad;  // every code one the hash has a number for
-      if (fetchKept) aboveHash = BoardHashOf(above);
+    return;
+  }
+  windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
+  windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
+  bestScore[L] = kLost;
+  moveIndex[L] = 0;
+  bool stopped = false;
+  // The level below is the one above the leaves: its kept values are fetched
+  // before each move is made, and the moves are made on square sets. Such
+  // levels do not nest, so one copy of this level's sets serves.
+  static AboveParent above;
+  static MovedParent below;
+  const bool aboveParent = L == searchDepth - 1 && PrepareAboveParent(L, above);
+  while (++moveIndex[L] <= count) {
+    if (--pollCountdown < 0) {
+      pollCountdown = kPollInterval;
+      PollSearchKeys();
     }
-    while (++moveIndex[L] <= count) {
-      if (--pollCountdown < 0) {
-        pollCountdown = kPollInterval;
-        PollSearchKeys();
-      }
-      if (searchInterrupted) {
-        stopped = true;
-        break;
-      }
-      const int i = moveIndex[L];
-      const bool playedBack = kept != nullptr && i <= kept->known && TraceLevel <= 0 && debugLevel <= 0;
-      if (!playedBack && !listed) {
-        // Past the values kept: the rest as if nothing had been played back.
-        GenerateMoves(L);
-        listed = true;
-        if (MoveList[L].count != count) Stop();
-        leafParent = PrepareLeafParent(L, parent);
-      }
-      std::int16_t leafScore = 0;
-      if (leafParent && i < count) PrefetchLeaf(parent, L, MoveList[L].move[i + 1]);
-      const bool scored = playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                                         ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafScore));
-      if (playedBack) {
-        leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
-        ++playedBackLeaves;
-      }
-      if (scored) {
-        // What the leaf's own node would have done besides.
+    if (searchInterrupted) {
+      stopped = true;
+      break;
+    }
+    const int i = moveIndex[L];
+    const bool playedBack = kept != nullptr && i <= kept->known && TraceLevel <= 0 && debugLevel <= 0;
+    if (!playedBack && !listed) {
+      // Past the values kept: the rest as if nothing had been played back.
+      list();
+      listed = true;
+      if (MoveList[L].count != count) Stop();
+    }
+    std::int16_t leafScore = 0;
+    if (leafParent && i < count) PrefetchLeaf(parent, L, MoveList[L].move[i + 1]);
+    const bool scored = playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
+                                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafScore));
+    if (playedBack) {
+      leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
+      ++playedBackLeaves;
+    }
+    bool made = false;  // the move was made on the level arrays, to be taken back
+    if (scored) {
+      // What the leaf's own node would have done besides.
+      TraceLevel = debugLevel;
+      levelScore[L + 1] = leafScore;
+      evalCount += 1;
+      ShowEvalCount();
+    } else {
+      if (aboveParent) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
+      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, below)) {
+        // What TryMove and SearchNode would do, on square sets.
         TraceLevel = debugLevel;
-        levelScore[L + 1] = leafScore;
-        evalCount += 1;
-        ShowEvalCount();
+        ++currentLevel;
+        RunNode(L + 1, &below);
+        --currentLevel;
+        if (TraceLevel > 0) ShowLevelBoard(currentLevel);
+        made = below.made;
       } else {
-        if (fetchKept) PrefetchKeptValues(above, aboveHash, L, MoveList[L].move[i]);
+        if (onSets) MakeMovedParent(L, *moved);
         TryMove(1, L, moveIndex[L]);
         if (TraceLevel > 0) ShowWindowField(L);
         SearchNode();
-        if (searchInterrupted) {
-          // The value of a move cut short is not used.
-          UndoTriedMove(L, moveIndex[L]);
-          stopped = true;
-          break;
-        }
+        made = true;
       }
-      const int v = -levelScore[L + 1];
-      levelScore[L] = static_cast<std::int16_t>(v);
-      if (!scored) UndoTriedMove(L, moveIndex[L]);
-      if (kept != nullptr) KeepValue(*kept, i, scored, v);
-      // The coin is drawn for every move compared, needed or not.
-      const bool better = IsBetterValue(v, bestScore[L]);
-      if (bestScore[L] == kLost || better) {
-        bestScore[L] = static_cast<std::int16_t>(v);
-        if (listed) RecordBestMove(L, moveIndex[L]);
+      if (searchInterrupted) {
+        // The value of a move cut short is not used.
+        if (made) UndoTriedMove(L, moveIndex[L]);
+        stopped = true;
+        break;
       }
-      if (TraceLevel > 0) ShowValueLines(L, v);
-      if (bestScore[L] >= windowHigh[L]) break;
-      if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
     }
-    if (!stopped) levelScore[L] = bestScore[L];
+    const int v = -levelScore[L + 1];
+    levelScore[L] = static_cast<std::int16_t>(v);
+    if (made) UndoTriedMove(L, moveIndex[L]);
+    if (kept != nullptr) KeepValue(*kept, i, scored, v);
+    // The coin is drawn for every move compared, needed or not.
+    const bool better = IsBetterValue(v, bestScore[L]);
+    if (bestScore[L] == kLost || better) {
+      bestScore[L] = static_cast<std::int16_t>(v);
+      if (listed) RecordBestMove(L, moveIndex[L]);
+    }
+    if (TraceLevel > 0) ShowValueLines(L, v);
+    if (bestScore[L] >= windowHigh[L]) break;
+    if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
   }
+  if (!stopped) levelScore[L] = bestScore[L];
+}
+
+}  // namespace
+
+void SearchNode() {
+  if (searchInterrupted) return;
+  TraceLevel = debugLevel;
+  ++currentLevel;
+  const int L = currentLevel;
+
+  CopyLevel(L);
+  if (TraceLevel > 0) ShowLevelBoard(L);
+  RunNode(L, nullptr);
 
   --currentLevel;
   if (TraceLevel > 0) ShowLevelBoard(currentLevel);

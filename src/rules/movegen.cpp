@@ -549,7 +549,12 @@ void GenerateMoves(int L) {
     GenerateGeneral(L, side);
     return;
   }
-  const bits::Attacks& at = bits::AttacksOf(p);
+  GenerateMovesFrom(p, bits::AttacksOf(p), bloc, L, side);
+}
+
+void GenerateMovesFrom(const bits::Pos& p, const bits::Attacks& at, const BlocList& bloc, int L, int side) {
+  MoveList[L].count = 0;
+  if (bloc.count == 0) return;
   const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   // The king comes right after the first piece that has a move.

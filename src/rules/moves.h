@@ -45,6 +45,9 @@ struct Attacks;
 // need only the count.
 bool CanGenerateMovesFast(const bits::Pos& p, int level, int side);
 int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side);
+// GenerateMoves for a position given as square sets, with `bloc` the side's
+// bloc it lists the pieces of (CanGenerateMovesFast must hold).
+void GenerateMovesFrom(const bits::Pos& p, const bits::Attacks& at, const BlocList& bloc, int L, int side);
 
 // --- making and unmaking ---------------------------------------------------------
 void ApplyMove(int level, int side, int fromRow, int fromCol, int toRow, int toCol, int promoKind);
