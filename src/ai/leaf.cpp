@@ -140,6 +140,11 @@ std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
 }
 std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (kKeptSets - 2); }
 
+void PrefetchKeptSet(std::uint64_t hash) {
+  const char* set = reinterpret_cast<const char*>(&g_kept[KeptSetOf(hash)]);
+  for (std::size_t line = 0; line < 2 * sizeof(KeptValues); line += 64) __builtin_prefetch(set + line);
+}
+
 // A level's king data from its square sets, as RefreshKings finds it with
 // clean blocs: `kings` holds each side's listed king (at most one).
 void SetKingData(int level, const Bits* kings, const bits::Attacks& at) {
@@ -181,9 +186,7 @@ void PrefetchKeptValues(const Pos& above, std::uint64_t aboveHash, int L, const 
   const bits::MoveEffect e = bits::EffectOf(above, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
                                             bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
   if (!WritesTableCodes(e)) return;
-  const char* set = reinterpret_cast<const char*>(
-      &g_kept[KeptSetOf(KeptHash(MovedHash(above, aboveHash, e), LevelSide[L + 1]))]);
-  for (std::size_t line = 0; line < 2 * sizeof(KeptValues); line += 64) __builtin_prefetch(set + line);
+  PrefetchKeptSet(KeptHash(MovedHash(above, aboveHash, e), LevelSide[L + 1]));
 }
 
 KeptValues* KeptValuesFor(int L, bool& found) {
@@ -191,11 +194,16 @@ KeptValues* KeptValuesFor(int L, bool& found) {
   if (TraceLevel > 0 || L < 1 || L >= kTopLevel) return nullptr;
   const Pos& p = bits::Current(L);
   if (p.bad) return nullptr;
-  return KeptValuesOn(p, Bloc[L], BoardHashOf(p), LevelSide[L], found);
+  bits::Attacks orders;
+  for (int s = 1; s <= 2; ++s) {
+    if (Bloc[L][s].count > kBlocSize) return nullptr;
+    orders.listedCount[s] = bits::BlocOrder(Bloc[L][s], orders.order[s]);
+  }
+  return KeptValuesOn(p, Bloc[L], orders, BoardHashOf(p), LevelSide[L], found);
 }
 
-KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, std::uint64_t boardHash, int side,
-                         bool& found) {
+KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, const bits::Attacks& orders,
+                         std::uint64_t boardHash, int side, bool& found) {
   found = false;
   if (TraceLevel > 0 || !UsualPromotion()) return nullptr;
   if (p.bad || !p.clean[1] || !p.clean[2]) return nullptr;
@@ -205,7 +213,8 @@ KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, std::uint64_t boar
   for (int s = 1; s <= 2; ++s) {
     const BlocList& bloc = blocs[s];
     if (bloc.count > kBlocSize) return nullptr;
-    key.count[s - 1] = static_cast<std::int8_t>(bits::BlocOrder(bloc, key.order[s - 1]));
+    key.count[s - 1] = static_cast<std::int8_t>(orders.listedCount[s]);
+    std::memcpy(key.order[s - 1], orders.order[s], kBlocSize);
     if (bloc.count >= 1 && OnBoard(bloc.entry[1].row, bloc.entry[1].col))
       key.firstListed |= static_cast<std::uint8_t>(1 << (s - 1));
   }
@@ -402,6 +411,8 @@ bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
   const bits::MoveEffect e = bits::EffectOf(above.p, side, from, to, m.PromoKind);
   if (!WritesTableCodes(e)) return false;
   const int child = L + 1;
+  moved.boardHash = MovedHash(above.p, above.boardHash, e);
+  PrefetchKeptSet(KeptHash(moved.boardHash, LevelSide[child]));
   Pos& p = moved.p;
   p = above.p;
   bits::PlayOn(p, side, from, to, e);
@@ -423,16 +434,26 @@ bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
     MoveEntry(moved.bloc[side], from, bits::RowOf(to), bits::ColOf(to));
     if (e.taken >= 0) MoveEntry(moved.bloc[3 - side], e.taken, 0, 0);
   }
+  // The on-board entries in bloc order follow the same way.
   bits::Attacks& at = moved.at;
+  std::int8_t counts[3] = {0, static_cast<std::int8_t>(above.at.listedCount[1]),
+                           static_cast<std::int8_t>(above.at.listedCount[2])};
+  std::memcpy(at.order, above.at.order, sizeof at.order);
+  if (e.castling) {
+    MoveInOrder(at.order[side], counts[side], from, e.kingTo);
+    MoveInOrder(at.order[side], counts[side], to, e.rookTo);
+  } else {
+    MoveInOrder(at.order[side], counts[side], from, to);
+    if (e.taken >= 0) DropFromOrder(at.order[3 - side], counts[3 - side], e.taken);
+  }
   for (int s = 1; s <= 2; ++s) {
-    at.listedCount[s] = bits::BlocOrder(moved.bloc[s], at.order[s]);
+    at.listedCount[s] = counts[s];
     Bits listed = 0;
-    for (int j = 0; j < at.listedCount[s]; ++j) listed |= Bit(at.order[s][j]);
+    for (int j = 0; j < counts[s]; ++j) listed |= Bit(at.order[s][j]);
     // The blocs as the square sets have them, or the documented way.
-    if (listed != p.bloc[s] || at.listedCount[s] != bits::Count(listed)) return false;
+    if (listed != p.bloc[s] || counts[s] != bits::Count(listed)) return false;
   }
   bits::FollowAttackSets(p, e, above.at, at);
-  moved.boardHash = MovedHash(above.p, above.boardHash, e);
   // The king data CopyLevel takes from the level above once ApplyMove has
   // refreshed it there.
   SetKingData(child, kings, at);

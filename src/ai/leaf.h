@@ -88,10 +88,11 @@ static_assert(sizeof(KeptValues) == 192);
 // serves (diagnostics on, blocs that do not match the board, unusual
 // promotion kinds).
 KeptValues* KeptValuesFor(int L, bool& found);
-// The same for a position given as square sets, its blocs ([1] and [2]) and
-// board hash, with `side` to move.
-KeptValues* KeptValuesOn(const bits::Pos& p, const BlocList* blocs, std::uint64_t boardHash, int side,
-                         bool& found);
+// The same for a position given as square sets, its blocs ([1] and [2]),
+// their on-board entries in order (`order` and `listedCount` of `orders`)
+// and its board hash, with `side` to move.
+KeptValues* KeptValuesOn(const bits::Pos& p, const BlocList* blocs, const bits::Attacks& orders,
+                         std::uint64_t boardHash, int side, bool& found);
 
 // The hash the tables find a board by.
 std::uint64_t BoardHashOf(const bits::Pos& p);

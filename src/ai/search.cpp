@@ -209,7 +209,7 @@ void RunNode(int L, MovedParent* moved) {
   bool found = false;
   KeptValues* kept = nullptr;
   if (L == searchDepth && L >= 2 && TraceLevel <= 0 && debugLevel <= 0)
-    kept = onSets ? KeptValuesOn(moved->p, moved->bloc, moved->boardHash, LevelSide[L], found)
+    kept = onSets ? KeptValuesOn(moved->p, moved->bloc, moved->at, moved->boardHash, LevelSide[L], found)
                   : KeptValuesFor(L, found);
   bool listed = !found;
   static LeafParent parent;  // only one level has leaves below it
@@ -289,7 +289,6 @@ void RunNode(int L, MovedParent* moved) {
       evalCount += 1;
       ShowEvalCount();
     } else {
-      if (aboveParent) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
       if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, below)) {
         // What TryMove and SearchNode would do, on square sets.
         TraceLevel = debugLevel;
@@ -299,6 +298,7 @@ void RunNode(int L, MovedParent* moved) {
         if (TraceLevel > 0) ShowLevelBoard(currentLevel);
         made = below.made;
       } else {
+        if (aboveParent) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
         if (onSets) MakeMovedParent(L, *moved);
         TryMove(1, L, moveIndex[L]);
         if (TraceLevel > 0) ShowWindowField(L);
