@@ -41,9 +41,9 @@ constexpr int ColOf(int sq) { return kRowCol.col[sq & 63]; }
 inline int First(Bits b) { return std::countr_zero(b); }
 inline int Last(Bits b) { return 31 - std::countl_zero(b); }
 // A counting-heavy routine is also built for processors with a popcount
-// instruction, chosen when the program starts (GCC on x86-64 Linux), which
+// instruction, chosen when the program starts (GCC on x86-64 with glibc), which
 // Count's additions then compile to.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__)
 #define VELKRIS_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define VELKRIS_POPCOUNT_CLONES
