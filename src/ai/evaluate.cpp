@@ -180,10 +180,6 @@ constexpr int kTwiceDefender = static_cast<int>(2 * kDefenderBonus);
 static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdvanceWeight &&
               kTwiceDefender == 2 * kDefenderBonus);
 
-// The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
-// this occupied square" questions answered from the attack sets; returns
-// twice the piece's terms. The enemy pieces that attack it, and those it
-// attacks, are visited in bloc order, as the documented loops meet them.
 // The capture sets of the enemy pieces in bloc order, those of frozen ones
 // empty: place j attacks sq when bit sq of cap[j] is set.
 struct OrderCaps {
@@ -218,6 +214,10 @@ inline unsigned PlacesAttacking(const OrderCaps& oc, int sq) {
 #endif
 }
 
+// The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
+// this occupied square" questions answered from the attack sets; returns
+// twice the piece's terms. The enemy pieces that attack it, and those it
+// attacks, are visited in bloc order, as the documented loops meet them.
 [[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, const OrderCaps& enemyCaps,
                                                 const std::int8_t* enemyPlace, int side, int sq,
                                                 bool toMove) {

@@ -35,6 +35,60 @@ void DropFromOrder(std::int8_t* order, std::int8_t& n, int sq) {
   }
 }
 
+// What ApplyMove does to a bloc entry: the first one on `from` moves to
+// (toRow, toCol), which is (0, 0) for a piece taken.
+void MoveEntry(BlocList& bloc, int from, int toRow, int toCol) {
+  for (int k = 1; k <= bloc.count; ++k) {
+    BlocEntry& e = bloc.entry[k];
+    if (OnBoard(e.row, e.col) && bits::Sq(e.row, e.col) == from) {
+      e = BlocEntry{toRow, toCol};
+      return;
+    }
+  }
+}
+
+// What ApplyMove does to the bloc entries for a move with effect e: the
+// mover's entries move (king and rook when castling), a piece taken loses
+// its entry. `move(fromSq, toSq)` and `drop(sq)` apply it to some copy.
+template <class Move, class Drop>
+[[gnu::always_inline]] inline void FollowEntries(const bits::MoveEffect& e, int from, int to, Move move,
+                                                 Drop drop) {
+  if (e.castling) {
+    move(from, e.kingTo);
+    move(to, e.rookTo);
+  } else {
+    move(from, to);
+    if (e.taken >= 0) drop(e.taken);
+  }
+}
+
+// The on-board entries in bloc order after such a move: the mover's in
+// `mine`, the other side's in `theirs`, each with its count.
+[[gnu::always_inline]] inline void FollowOrders(std::int8_t* mine, std::int8_t mineCount, std::int8_t* theirs,
+                                                std::int8_t& theirCount, const bits::MoveEffect& e, int from,
+                                                int to) {
+  FollowEntries(
+      e, from, to, [&](int a, int b) { MoveInOrder(mine, mineCount, a, b); },
+      [&](int sq) { DropFromOrder(theirs, theirCount, sq); });
+}
+
+// The squares of list move m, if the square sets serve it: both on the
+// board and apart.
+bool MoveSquares(const MoveRecord& m, int& from, int& to) {
+  if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return false;
+  from = bits::Sq(m.FromRow, m.FromCol);
+  to = bits::Sq(m.ToRow, m.ToCol);
+  return from != to;
+}
+
+// The move writes only codes of the table: the keys' small codes then stand
+// for the board's, and the hash has a number for each.
+bool WritesTableCodes(const bits::MoveEffect& e) {
+  for (int i = 0; i < e.count; ++i)
+    if (e.code[i] < -kKindCount || e.code[i] > kKindCount) return false;
+  return true;
+}
+
 // Leaves repeat: different move orders reach the same position, so their
 // outcomes are kept, exactly, in a table: one cache line per leaf.
 
@@ -54,15 +108,17 @@ LeafMemo g_memo[kLeafMemos];
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 1;
 
-constexpr int kKeyWords = sizeof(LeafKey) / 8;
-
-bool SameKey(const LeafKey& a, const LeafKey& b) {
-  std::uint64_t x[kKeyWords];
-  std::uint64_t y[kKeyWords];
+// Both tables' keys are compared whole, eight bytes at a time.
+template <class Key>
+bool SameKey(const Key& a, const Key& b) {
+  static_assert(sizeof(Key) % 8 == 0);
+  constexpr int kWords = sizeof(Key) / 8;
+  std::uint64_t x[kWords];
+  std::uint64_t y[kWords];
   std::memcpy(x, &a, sizeof x);
   std::memcpy(y, &b, sizeof y);
   std::uint64_t d = 0;
-  for (int j = 0; j < kKeyWords; ++j) d |= x[j] ^ y[j];
+  for (int j = 0; j < kWords; ++j) d |= x[j] ^ y[j];
   return d == 0;
 }
 
@@ -91,14 +147,6 @@ constexpr CodeNumbers kCodeNumbers = MakeCodeNumbers();
 
 std::uint64_t CodeHash(int sq, int code) { return kCodeNumbers.n[sq][code + kKindCount]; }
 
-// The move writes only codes of the table: the key's small codes then stand
-// for the board's, and the hash has a number for each.
-bool WritesTableCodes(const bits::MoveEffect& e) {
-  for (int i = 0; i < e.count; ++i)
-    if (e.code[i] < -kKindCount || e.code[i] > kKindCount) return false;
-  return true;
-}
-
 std::uint64_t MovedHash(const Pos& before, std::uint64_t boardHash, const bits::MoveEffect& e) {
   std::uint64_t h = boardHash;
   for (int i = 0; i < e.count; ++i)
@@ -123,17 +171,6 @@ std::size_t SetOf(std::uint64_t h) {
 constexpr std::size_t kKeptSets = std::size_t{1} << 17;
 KeptValues g_kept[kKeptSets];
 std::uint8_t g_keptVictim[kKeptSets / 2];
-
-bool SameParentKey(const ParentKey& a, const ParentKey& b) {
-  constexpr int kWords = sizeof(ParentKey) / 8;
-  std::uint64_t x[kWords];
-  std::uint64_t y[kWords];
-  std::memcpy(x, &a, sizeof x);
-  std::memcpy(y, &b, sizeof y);
-  std::uint64_t d = 0;
-  for (int j = 0; j < kWords; ++j) d |= x[j] ^ y[j];
-  return d == 0;
-}
 
 std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
   return boardHash ^ static_cast<std::uint64_t>(side) * 0x9e3779b97f4a7c15ull;
@@ -182,11 +219,11 @@ std::uint64_t BoardHashOf(const Pos& p) {
 }
 
 void PrefetchKeptValues(const Pos& above, std::uint64_t aboveHash, int L, const MoveRecord& m) {
-  if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
-  const bits::MoveEffect e = bits::EffectOf(above, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
-                                            bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
-  if (!WritesTableCodes(e)) return;
-  PrefetchKeptSet(KeptHash(MovedHash(above, aboveHash, e), LevelSide[L + 1]));
+  int from = 0;
+  int to = 0;
+  if (!MoveSquares(m, from, to)) return;
+  const bits::MoveEffect e = bits::EffectOf(above, LevelSide[L], from, to, m.PromoKind);
+  if (WritesTableCodes(e)) PrefetchKeptSet(KeptHash(MovedHash(above, aboveHash, e), LevelSide[L + 1]));
 }
 
 KeptValues* KeptValuesFor(int L, bool& found) {
@@ -195,10 +232,7 @@ KeptValues* KeptValuesFor(int L, bool& found) {
   const Pos& p = bits::Current(L);
   if (p.bad) return nullptr;
   bits::Attacks orders;
-  for (int s = 1; s <= 2; ++s) {
-    if (Bloc[L][s].count > kBlocSize) return nullptr;
-    orders.listedCount[s] = bits::BlocOrder(Bloc[L][s], orders.order[s]);
-  }
+  for (int s = 1; s <= 2; ++s) orders.listedCount[s] = bits::BlocOrder(Bloc[L][s], orders.order[s]);
   return KeptValuesOn(p, Bloc[L], orders, BoardHashOf(p), LevelSide[L], found);
 }
 
@@ -230,7 +264,7 @@ KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, const bits::Attack
   const std::size_t set = KeptSetOf(hash);
   for (std::size_t way = 0; way < 2; ++way) {
     KeptValues& k = g_kept[set + way];
-    if (k.search == g_search && k.key.check == key.check && SameParentKey(k.key, key)) {
+    if (k.search == g_search && k.key.check == key.check && SameKey(k.key, key)) {
       g_keptVictim[set / 2] = static_cast<std::uint8_t>(1 - way);
       found = true;
       return &k;
@@ -275,9 +309,10 @@ bool PrepareLeafParentOn(const Pos& p, const bits::Attacks& at, std::uint64_t bo
 }
 
 void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
-  if (!OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return;
-  const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], bits::Sq(m.FromRow, m.FromCol),
-                                            bits::Sq(m.ToRow, m.ToCol), m.PromoKind);
+  int from = 0;
+  int to = 0;
+  if (!MoveSquares(m, from, to)) return;
+  const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], from, to, m.PromoKind);
   if (!WritesTableCodes(e)) return;
   const LeafMemo* set = &g_memo[SetOf(MovedHash(parent.p, parent.boardHash, e))];
   __builtin_prefetch(set);
@@ -285,16 +320,14 @@ void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
 }
 
 bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score) {
-  if (m.MoveStatus < 1 || !OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return false;
   const int side = LevelSide[L];
   const int opp = 3 - side;
   const Pos& before = parent.p;
-  const int from = bits::Sq(m.FromRow, m.FromCol);
-  const int to = bits::Sq(m.ToRow, m.ToCol);
-  if (from == to) return false;
   // The list was made in this very position, so the movement rules allow
   // every entry of it: the test TryMove makes would always pass.
-
+  int from = 0;
+  int to = 0;
+  if (m.MoveStatus < 1 || !MoveSquares(m, from, to)) return false;
   const bits::MoveEffect e = bits::EffectOf(before, side, from, to, m.PromoKind);
   if (!WritesTableCodes(e)) return false;
   const int leaf = L + 1;
@@ -307,14 +340,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
   LeafKey key = parent.key;
   for (int i = 0; i < e.count; ++i) key.code[e.sq[i]] = static_cast<std::int8_t>(e.code[i]);
   // The bloc entries follow the pieces as ApplyMove moves them.
-  std::int8_t* mine = key.order[side - 1];
-  if (e.castling) {
-    MoveInOrder(mine, key.count[side - 1], from, e.kingTo);
-    MoveInOrder(mine, key.count[side - 1], to, e.rookTo);
-  } else {
-    MoveInOrder(mine, key.count[side - 1], from, to);
-    if (e.taken >= 0) DropFromOrder(key.order[opp - 1], key.count[opp - 1], e.taken);
-  }
+  FollowOrders(key.order[side - 1], key.count[side - 1], key.order[opp - 1], key.count[opp - 1], e, from, to);
   SetCheck(key, hash);
   // A leaf kept in the table passed the tests below when it was scored, and
   // they depend on nothing but what its key holds.
@@ -383,31 +409,14 @@ bool PrepareAboveParent(int L, AboveParent& above) {
   return true;
 }
 
-namespace {
-
-// What ApplyMove does to a bloc entry: the first one on `from` moves to `to`
-// (to (0, 0) for a piece taken).
-void MoveEntry(BlocList& bloc, int from, int toRow, int toCol) {
-  for (int k = 1; k <= bloc.count; ++k) {
-    BlocEntry& e = bloc.entry[k];
-    if (OnBoard(e.row, e.col) && bits::Sq(e.row, e.col) == from) {
-      e = BlocEntry{toRow, toCol};
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
   if (!above.movesOnSets || TraceLevel > 0 || i < 1 || i > MoveList[L].count) return false;
   const MoveRecord& m = MoveList[L].move[i];
-  if (m.MoveStatus < 1 || !OnBoard(m.FromRow, m.FromCol) || !OnBoard(m.ToRow, m.ToCol)) return false;
   const int side = LevelSide[L];
-  const int from = bits::Sq(m.FromRow, m.FromCol);
-  const int to = bits::Sq(m.ToRow, m.ToCol);
-  if (from == to) return false;
   // The list was made in this very position: the move is one TryMove makes.
+  int from = 0;
+  int to = 0;
+  if (m.MoveStatus < 1 || !MoveSquares(m, from, to)) return false;
   const bits::MoveEffect e = bits::EffectOf(above.p, side, from, to, m.PromoKind);
   if (!WritesTableCodes(e)) return false;
   const int child = L + 1;
@@ -427,25 +436,15 @@ bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
 
   moved.bloc[1] = above.bloc[1];
   moved.bloc[2] = above.bloc[2];
-  if (e.castling) {
-    MoveEntry(moved.bloc[side], from, bits::RowOf(e.kingTo), bits::ColOf(e.kingTo));
-    MoveEntry(moved.bloc[side], to, bits::RowOf(e.rookTo), bits::ColOf(e.rookTo));
-  } else {
-    MoveEntry(moved.bloc[side], from, bits::RowOf(to), bits::ColOf(to));
-    if (e.taken >= 0) MoveEntry(moved.bloc[3 - side], e.taken, 0, 0);
-  }
+  FollowEntries(
+      e, from, to, [&](int a, int b) { MoveEntry(moved.bloc[side], a, bits::RowOf(b), bits::ColOf(b)); },
+      [&](int sq) { MoveEntry(moved.bloc[3 - side], sq, 0, 0); });
   // The on-board entries in bloc order follow the same way.
   bits::Attacks& at = moved.at;
   std::int8_t counts[3] = {0, static_cast<std::int8_t>(above.at.listedCount[1]),
                            static_cast<std::int8_t>(above.at.listedCount[2])};
   std::memcpy(at.order, above.at.order, sizeof at.order);
-  if (e.castling) {
-    MoveInOrder(at.order[side], counts[side], from, e.kingTo);
-    MoveInOrder(at.order[side], counts[side], to, e.rookTo);
-  } else {
-    MoveInOrder(at.order[side], counts[side], from, to);
-    if (e.taken >= 0) DropFromOrder(at.order[3 - side], counts[3 - side], e.taken);
-  }
+  FollowOrders(at.order[side], counts[side], at.order[3 - side], counts[3 - side], e, from, to);
   for (int s = 1; s <= 2; ++s) {
     at.listedCount[s] = counts[s];
     Bits listed = 0;

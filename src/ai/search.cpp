@@ -14,7 +14,6 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "rules/bits.h"
 #include "rules/diag.h"
 #include "shell/state.h"
 #include "ui/board_view.h"
