@@ -1,6 +1,11 @@
 #include "ai/leaf.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "ai/evaluate.h"
 #include "ai/search.h"
@@ -102,9 +107,12 @@ struct alignas(64) LeafMemo {
 static_assert(sizeof(LeafMemo) == 64);
 
 // Larger tables keep more leaves, but a look-up then misses the caches more
-// often: 16 and 64 MB (also in large pages) were no faster than 4 MB.
-constexpr std::size_t kLeafMemos = std::size_t{1} << 16;
+// often: at level 9, 32 MB in large pages found half again as many leaves as
+// 4 MB, in fewer cycles; 64 MB and more were slower again. A search uses as
+// much of it as its level needs, so the pages of the rest are never touched.
+constexpr std::size_t kLeafMemos = std::size_t{1} << 19;
 LeafMemo g_memo[kLeafMemos];
+std::size_t g_memosUsed = kLeafMemos;
 std::uint8_t g_victim[kLeafMemos / 2];  // per set: the way the next new leaf replaces
 std::uint32_t g_search = 1;
 
@@ -164,7 +172,7 @@ bool CheckMatches(const LeafKey& k, std::uint64_t h) {
 std::size_t SetOf(std::uint64_t h) {
   // Two ways per set: a leaf may sit in either, so two positions whose
   // hashes meet do not keep pushing each other out.
-  return static_cast<std::size_t>(h >> 17) & (kLeafMemos - 2);
+  return static_cast<std::size_t>(h >> 17) & (g_memosUsed - 2);
 }
 
 // Levels above leaves are about a tenth as many as leaves.
@@ -202,9 +210,34 @@ bool UsualPromotion() {
   return promo >= 1 && promo <= kKindCount && promo != KING;
 }
 
+// Both tables are probed all over, so in 4 KB pages nearly every look-up
+// also misses the address cache: where the system offers large pages for the
+// asking, they are asked for before anything is written there.
+void AskLargePages(void* table, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(table);
+  const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t end = (start + bytes) & ~(kLarge - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // advice only
+#else
+  (void)table;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
-void ForgetLeaves() {
+void ForgetLeaves(int depth) {
+  // Up to level 8 (some 3 million leaves from a middle game), 4 MB served as
+  // well as more.
+  g_memosUsed = depth >= 9 ? kLeafMemos : kLeafMemos / 8;
+  static bool asked = false;
+  if (!asked) {
+    asked = true;
+    AskLargePages(g_memo, sizeof g_memo);
+    AskLargePages(g_kept, sizeof g_kept);
+  }
   if (++g_search == 0) {
     for (LeafMemo& m : g_memo) m.search = 0;
     for (KeptValues& k : g_kept) k.search = 0;

@@ -49,8 +49,10 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::i
 // it is at hand when that leaf is scored.
 void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m);
 
-// Nothing kept from an earlier search is used again: call at each search's start.
-void ForgetLeaves();
+// Nothing kept from an earlier search is used again: call at each search's
+// start, with its level (a deeper search meets more leaves, and uses more of
+// the leaf table).
+void ForgetLeaves(int depth);
 
 // A level whose moves lead to leaves lists the same moves, and they lead to
 // the same leaf values, wherever its position comes again in one search: so

@@ -45,57 +45,79 @@ struct EvalReadout {
   int line = 0;
   std::uint8_t attr = 0;
   std::uint32_t count = 0;
+  // What placed it: the side it was shown for and the settings the message
+  // line and the colours follow.
+  int side = 0;
+  int rows = 0;
+  bool bottom = false;
+  int panel = 0;
   char text[16] = {};
 };
 EvalReadout g_readout;
 
+// What Write does for cells first..14 of the readout, which never reach the
+// line's end, leaving the cursor after it.
+void PutReadoutCells(plat::Screen& screen, const EvalReadout& r, int first) {
+  plat::Cell* cells = &screen.cell[screen.line][1];
+  for (int j = first; j < 15; ++j) {
+    const plat::Cell next{static_cast<std::uint8_t>(r.text[j]), r.attr};
+    if (!(cells[j] == next)) {
+      cells[j] = next;
+      ++screen.version;
+    }
+  }
+  screen.col = 16;
+}
+
 // Written at every leaf, so it is built in place instead of through the
 // number templates (which give the same text for a count below 10^9).
 void ShowEvalCount() {
+  plat::Screen& screen = plat::TheScreen();
+  EvalReadout& r = g_readout;
+  // One more than the readout shown, nothing drawn since and nothing changed
+  // that places it: only the last digits change, and the cursor and colours
+  // end as the full write leaves them.
+  if (r.valid && r.version == screen.version && r.side == sideToMove && r.rows == boardRows &&
+      r.bottom == whiteAtBottom && r.panel == panelBackground && r.count < 999999999 &&
+      evalCount == static_cast<double>(r.count) + 1) {
+    int i = 14;
+    while (r.text[i] == '9') r.text[i--] = '0';
+    r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
+    plat::SetColour(7, panelBackground);
+    screen.line = r.line;
+    PutReadoutCells(screen, r, i);
+    r.version = screen.version;
+    ++r.count;
+    return;
+  }
   int line = 0;
   int col = 0;
   MessageLinePos(sideToMove, line, col);
   plat::SetColour(7, panelBackground);
   plat::Locate(line, 1);
   if (!(evalCount >= 0 && evalCount < 1e9)) {
-    g_readout.valid = false;
+    r.valid = false;
     plat::Write(FormatNumber(evalCount, "EVALS:#########"));
     return;
   }
-  plat::Screen& screen = plat::TheScreen();
-  const std::uint8_t attr = plat::MakeAttr(screen.fg, screen.bg);
-  plat::Cell* cells = &screen.cell[screen.line][screen.col];
   const auto n = static_cast<std::uint32_t>(evalCount);
-  EvalReadout& r = g_readout;
-  int first = 0;  // the first cell that may differ
-  if (r.valid && r.version == screen.version && r.line == screen.line && r.attr == attr && n == r.count + 1) {
-    int i = 14;
-    while (r.text[i] == '9') r.text[i--] = '0';
-    r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
-    first = i;
-  } else {
-    std::memcpy(r.text, "EVALS:         ", 16);
-    auto m = n;
-    int i = 14;
-    do {
-      r.text[i--] = static_cast<char>('0' + m % 10);
-      m /= 10;
-    } while (m != 0);
-  }
-  // What Write does for these fifteen cells, which never reach the line's end.
-  for (int j = first; j < 15; ++j) {
-    const plat::Cell next{static_cast<std::uint8_t>(r.text[j]), attr};
-    if (!(cells[j] == next)) {
-      cells[j] = next;
-      ++screen.version;
-    }
-  }
-  screen.col += 15;
+  std::memcpy(r.text, "EVALS:         ", 16);
+  auto m = n;
+  int i = 14;
+  do {
+    r.text[i--] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  r.attr = plat::MakeAttr(screen.fg, screen.bg);
+  PutReadoutCells(screen, r, 0);
   r.valid = true;
   r.version = screen.version;
   r.line = screen.line;
-  r.attr = attr;
   r.count = n;
+  r.side = sideToMove;
+  r.rows = boardRows;
+  r.bottom = whiteAtBottom;
+  r.panel = panelBackground;
 }
 
 void WriteSpacesToLineEnd() {
@@ -347,7 +369,7 @@ void SearchNode() {
 void SearchBestMove() {
   searchDepth = level;
   // Nothing kept by an earlier search is used: settings may have changed.
-  ForgetLeaves();
+  ForgetLeaves(searchDepth);
   g_readout.valid = false;
   RecordBestMove(1, 0);
   evalCount = 0;
