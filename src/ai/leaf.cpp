@@ -341,32 +341,33 @@ bool PrepareLeafParentOn(const Pos& p, const bits::Attacks& at, std::uint64_t bo
   return true;
 }
 
-void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m) {
-  int from = 0;
-  int to = 0;
-  if (!MoveSquares(m, from, to)) return;
-  const bits::MoveEffect e = bits::EffectOf(parent.p, LevelSide[L], from, to, m.PromoKind);
-  if (!WritesTableCodes(e)) return;
-  const LeafMemo* set = &g_memo[SetOf(MovedHash(parent.p, parent.boardHash, e))];
+void ReadLeafMove(const LeafParent& parent, int L, const MoveRecord& m, LeafMove& move) {
+  move.serves = false;
+  if (!MoveSquares(m, move.from, move.to)) return;
+  move.effect = bits::EffectOf(parent.p, LevelSide[L], move.from, move.to, m.PromoKind);
+  if (!WritesTableCodes(move.effect)) return;
+  move.hash = MovedHash(parent.p, parent.boardHash, move.effect);
+  move.serves = true;
+  const LeafMemo* set = &g_memo[SetOf(move.hash)];
   __builtin_prefetch(set);
   __builtin_prefetch(set + 1);
 }
 
-bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score) {
+bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const LeafMove& move,
+                    std::int16_t& score) {
   const int side = LevelSide[L];
   const int opp = 3 - side;
   const Pos& before = parent.p;
   // The list was made in this very position, so the movement rules allow
   // every entry of it: the test TryMove makes would always pass.
-  int from = 0;
-  int to = 0;
-  if (m.MoveStatus < 1 || !MoveSquares(m, from, to)) return false;
-  const bits::MoveEffect e = bits::EffectOf(before, side, from, to, m.PromoKind);
-  if (!WritesTableCodes(e)) return false;
+  if (m.MoveStatus < 1 || !move.serves) return false;
+  const bits::MoveEffect& e = move.effect;
+  const int from = move.from;
+  const int to = move.to;
   const int leaf = L + 1;
   const int toMove = LevelSide[leaf];
   const int other = 3 - toMove;
-  const std::uint64_t hash = MovedHash(parent.p, parent.boardHash, e);
+  const std::uint64_t hash = move.hash;
   const std::size_t set = SetOf(hash);
 
   // The parent's key with the squares the move wrote.

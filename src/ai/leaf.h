@@ -39,15 +39,27 @@ bool PrepareLeafParent(int L, LeafParent& parent);
 bool PrepareLeafParentOn(const bits::Pos& p, const bits::Attacks& at, std::uint64_t boardHash, int L,
                          LeafParent& parent);
 
-// The leaf after move m of level L: its value into `score` and both move
-// counts into legalMoveCount. Level L + 1 is left as scratch (its king data
-// may be written), which every node of the level sets afresh when it starts.
-// False, with nothing changed, when this move must take the documented way.
-bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, std::int16_t& score);
+// A list move of a level whose moves lead to leaves, as the leaf table and
+// the square sets take it: worked out once, for the fetch ahead and for the
+// scoring.
+struct LeafMove {
+  bool serves = false;  // false: the move takes the documented way
+  int from = 0;
+  int to = 0;
+  bits::MoveEffect effect{};
+  std::uint64_t hash = 0;  // the leaf's board hash
+};
+// Works move m of level L out and starts fetching what the leaf table holds
+// for it, so that it is at hand when that leaf is scored.
+void ReadLeafMove(const LeafParent& parent, int L, const MoveRecord& m, LeafMove& move);
 
-// Starts fetching what the leaf table holds for move m of level L, so that
-// it is at hand when that leaf is scored.
-void PrefetchLeaf(const LeafParent& parent, int L, const MoveRecord& m);
+// The leaf after move m of level L, read as `move`: its value into `score`
+// and both move counts into legalMoveCount. Level L + 1 is left as scratch
+// (its king data may be written), which every node of the level sets afresh
+// when it starts. False, with nothing changed, when this move must take the
+// documented way.
+bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const LeafMove& move,
+                    std::int16_t& score);
 
 // Nothing kept from an earlier search is used again: call at each search's
 // start, with its level (a deeper search meets more leaves, and uses more of

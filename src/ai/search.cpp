@@ -234,7 +234,9 @@ void RunNode(int L, MovedParent* moved) {
                   : KeptValuesFor(L, found);
   bool listed = !found;
   static LeafParent parent;  // only one level has leaves below it
+  static LeafMove leafMoves[2];
   bool leafParent = false;
+  int readAhead = 0;  // the move read ahead into leafMoves
   // The level's moves, and what its leaves need of it.
   const auto list = [&] {
     if (onSets) {
@@ -295,9 +297,17 @@ void RunNode(int L, MovedParent* moved) {
       if (MoveList[L].count != count) Stop();
     }
     std::int16_t leafScore = 0;
-    if (leafParent && i < count) PrefetchLeaf(parent, L, MoveList[L].move[i + 1]);
+    if (leafParent) {
+      // Each leaf's move is read one move ahead, so that its table entry is
+      // fetched by the time it is scored.
+      if (readAhead != i) ReadLeafMove(parent, L, MoveList[L].move[i], leafMoves[i & 1]);
+      if (i < count) {
+        ReadLeafMove(parent, L, MoveList[L].move[i + 1], leafMoves[(i + 1) & 1]);
+        readAhead = i + 1;
+      }
+    }
     const bool scored = playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafScore));
+                                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafMoves[i & 1], leafScore));
     if (playedBack) {
       leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
       ++playedBackLeaves;
