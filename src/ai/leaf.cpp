@@ -486,13 +486,22 @@ bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
     // The blocs as the square sets have them, or the documented way.
     if (listed != p.bloc[s] || counts[s] != bits::Count(listed)) return false;
   }
-  bits::FollowAttackSets(p, e, above.at, at);
-  // The king data CopyLevel takes from the level above once ApplyMove has
-  // refreshed it there.
-  SetKingData(child, kings, at);
   moved.moveIndex = i;
   moved.made = false;
+  moved.above = &above;
+  moved.effect = e;
+  for (int s = 0; s < 3; ++s) moved.kings[s] = kings[s];
+  moved.followed = false;
   return true;
+}
+
+void FollowMovedSets(MovedParent& moved) {
+  if (moved.followed) return;
+  bits::FollowAttackSets(moved.p, moved.effect, moved.above->at, moved.at);
+  // The king data CopyLevel takes from the level above once ApplyMove has
+  // refreshed it there.
+  SetKingData(moved.p.level, moved.kings, moved.at);
+  moved.followed = true;
 }
 
 void MakeMovedParent(int L, MovedParent& moved) {

@@ -145,16 +145,25 @@ bool PrepareAboveParent(int L, AboveParent& above);
 // The level above the leaves as made on square sets.
 struct MovedParent {
   bits::Pos p;
-  bits::Attacks at;
+  bits::Attacks at;  // the bloc orders; the rest once followed
   BlocList bloc[3];
   std::uint64_t boardHash;
   int moveIndex;  // the move of the level above that made it
   bool made;      // TryMove and CopyLevel have since made it on the level arrays
+  // For following the attack sets: what the move did, and from where.
+  const AboveParent* above;
+  bits::MoveEffect effect;
+  bits::Bits kings[3];
+  bool followed;
 };
-// Move i of level L played on `above`'s sets, with level L + 1's king data
-// set as CopyLevel would set it; false, with nothing else changed, when the
-// move must be made the documented way.
+// Move i of level L played on `above`'s sets (which must stay as they are
+// while the moved level is in use); false, with nothing else changed, when
+// the move must be made the documented way.
 bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved);
+// The moved level's attack sets, followed from its parent's, and its king
+// data set as CopyLevel would set it, if not done yet: a level whose leaf
+// values are all played back needs neither.
+void FollowMovedSets(MovedParent& moved);
 // Makes the moved level L on the level arrays, as TryMove and CopyLevel
 // would have made it, if that is not done yet.
 void MakeMovedParent(int L, MovedParent& moved);

@@ -240,6 +240,7 @@ void RunNode(int L, MovedParent* moved) {
   // The level's moves, and what its leaves need of it.
   const auto list = [&] {
     if (onSets) {
+      FollowMovedSets(*moved);
       GenerateMovesFrom(moved->p, moved->at, moved->bloc[LevelSide[L]], L, LevelSide[L]);
       leafParent = PrepareLeafParentOn(moved->p, moved->at, moved->boardHash, L, parent);
     } else {
