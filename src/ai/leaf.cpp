@@ -280,8 +280,10 @@ KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, const bits::Attack
   for (int s = 1; s <= 2; ++s) {
     const BlocList& bloc = blocs[s];
     if (bloc.count > kBlocSize) return nullptr;
-    key.count[s - 1] = static_cast<std::int8_t>(orders.listedCount[s]);
-    std::memcpy(key.order[s - 1], orders.order[s], kBlocSize);
+    // Only the listed entries: past them an order may hold anything.
+    const int n = orders.listedCount[s];
+    key.count[s - 1] = static_cast<std::int8_t>(n);
+    std::memcpy(key.order[s - 1], orders.order[s], static_cast<std::size_t>(n));
     if (bloc.count >= 1 && OnBoard(bloc.entry[1].row, bloc.entry[1].col))
       key.firstListed |= static_cast<std::uint8_t>(1 << (s - 1));
   }
@@ -428,6 +430,7 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const 
 
 bool PrepareAboveParent(int L, AboveParent& above) {
   above.movesOnSets = false;
+  above.moved = nullptr;
   if (TraceLevel > 0 || L < 1 || L + 1 >= kTopLevel) return false;
   const Pos& p = bits::Current(L);
   if (p.bad) return false;  // every code one the hash has a number for
@@ -443,7 +446,22 @@ bool PrepareAboveParent(int L, AboveParent& above) {
   return true;
 }
 
-bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
+bool PrepareAboveParentOn(MovedParent& moved, AboveParent& above) {
+  above.movesOnSets = false;
+  above.moved = nullptr;
+  if (TraceLevel > 0 || moved.p.level + 1 >= kTopLevel) return false;
+  // MoveOnSets made it only from sets that served, with blocs that match the
+  // board and codes of the table.
+  above.p = moved.p;
+  above.boardHash = moved.boardHash;
+  above.at = moved.at;
+  for (int s = 1; s <= 2; ++s) above.bloc[s] = moved.bloc[s];
+  above.moved = &moved;
+  above.movesOnSets = true;
+  return true;
+}
+
+bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedParent& moved) {
   if (!above.movesOnSets || TraceLevel > 0 || i < 1 || i > MoveList[L].count) return false;
   const MoveRecord& m = MoveList[L].move[i];
   const int side = LevelSide[L];
@@ -455,7 +473,7 @@ bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
   if (!WritesTableCodes(e)) return false;
   const int child = L + 1;
   moved.boardHash = MovedHash(above.p, above.boardHash, e);
-  PrefetchKeptSet(KeptHash(moved.boardHash, LevelSide[child]));
+  if (keptBelow) PrefetchKeptSet(KeptHash(moved.boardHash, LevelSide[child]));
   Pos& p = moved.p;
   p = above.p;
   bits::PlayOn(p, side, from, to, e);
@@ -506,6 +524,7 @@ void FollowMovedSets(MovedParent& moved) {
 
 void MakeMovedParent(int L, MovedParent& moved) {
   if (moved.made) return;
+  if (moved.above->moved != nullptr) MakeMovedParent(L - 1, *moved.above->moved);
   TryMove(1, L - 1, moved.moveIndex);
   CopyLevel(L);
   moved.made = true;

@@ -126,23 +126,26 @@ inline void KeepValue(KeptValues& kept, int i, bool scored, int value) {
   kept.known = static_cast<std::uint8_t>(i);
 }
 
-// Two levels above the leaves, the moves are made on square sets too: the
-// level above the leaves then starts from a copy of its parent's sets with
-// the move played on it, and its level arrays are brought up to date only if
-// one of its leaves must take the documented way. What it needs of its
-// parent:
+// Two and three levels above the leaves, the moves are made on square sets
+// too: the level below then starts from a copy of its parent's sets with the
+// move played on it, and its level arrays are brought up to date only if one
+// of its moves must take the documented way. What it needs of its parent:
+struct MovedParent;
 struct AboveParent {
   bits::Pos p;
   std::uint64_t boardHash;
   bool movesOnSets;  // else only the board hash serves (for the fetch ahead)
   bits::Attacks at;
   BlocList bloc[3];
+  MovedParent* moved;  // the level as made on square sets, or null
 };
 // Takes level L's sets; false when they serve nothing (diagnostics on, codes
 // outside the table).
 bool PrepareAboveParent(int L, AboveParent& above);
+// The same for a level made on square sets, its attack sets followed.
+bool PrepareAboveParentOn(MovedParent& moved, AboveParent& above);
 
-// The level above the leaves as made on square sets.
+// A level as made on square sets.
 struct MovedParent {
   bits::Pos p;
   bits::Attacks at;  // the bloc orders; the rest once followed
@@ -157,13 +160,15 @@ struct MovedParent {
   bool followed;
 };
 // Move i of level L played on `above`'s sets (which must stay as they are
-// while the moved level is in use); false, with nothing else changed, when
-// the move must be made the documented way.
-bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved);
+// while the moved level is in use), its kept values fetched if `keptBelow`;
+// false, with nothing else changed, when the move must be made the
+// documented way.
+bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedParent& moved);
 // The moved level's attack sets, followed from its parent's, and its king
 // data set as CopyLevel would set it, if not done yet: a level whose leaf
 // values are all played back needs neither.
 void FollowMovedSets(MovedParent& moved);
 // Makes the moved level L on the level arrays, as TryMove and CopyLevel
-// would have made it, if that is not done yet.
+// would have made it, if that is not done yet (and the level above it first,
+// if that was made on square sets too).
 void MakeMovedParent(int L, MovedParent& moved);

@@ -242,7 +242,7 @@ void RunNode(int L, MovedParent* moved) {
     if (onSets) {
       FollowMovedSets(*moved);
       GenerateMovesFrom(moved->p, moved->at, moved->bloc[LevelSide[L]], L, LevelSide[L]);
-      leafParent = PrepareLeafParentOn(moved->p, moved->at, moved->boardHash, L, parent);
+      leafParent = L == searchDepth && PrepareLeafParentOn(moved->p, moved->at, moved->boardHash, L, parent);
     } else {
       GenerateMoves(L);
       leafParent = L == searchDepth && PrepareLeafParent(L, parent);
@@ -274,12 +274,19 @@ void RunNode(int L, MovedParent* moved) {
   bestScore[L] = kLost;
   moveIndex[L] = 0;
   bool stopped = false;
-  // The level below is the one above the leaves: its kept values are fetched
-  // before each move is made, and the moves are made on square sets. Such
-  // levels do not nest, so one copy of this level's sets serves.
-  static AboveParent above;
-  static MovedParent below;
-  const bool aboveParent = L == searchDepth - 1 && PrepareAboveParent(L, above);
+  // Two and three levels above the leaves, the moves are made on square
+  // sets; the level above the leaves has its kept values fetched before each
+  // move that leads to it is made. One copy of each such level serves.
+  static AboveParent aboveAt[2];
+  static MovedParent belowAt[2];
+  const int fromLeaves = searchDepth - L;  // 1: the level below has the leaves
+  const bool keptBelow = fromLeaves == 1;
+  AboveParent& above = aboveAt[fromLeaves & 1];
+  MovedParent& below = belowAt[fromLeaves & 1];
+  bool aboveParent = false;
+  if ((fromLeaves == 1 || fromLeaves == 2) && TraceLevel <= 0) {
+    aboveParent = onSets ? PrepareAboveParentOn(*moved, above) : PrepareAboveParent(L, above);
+  }
   while (++moveIndex[L] <= count) {
     if (--pollCountdown < 0) {
       pollCountdown = kPollInterval;
@@ -321,7 +328,7 @@ void RunNode(int L, MovedParent* moved) {
       evalCount += 1;
       ShowEvalCount();
     } else {
-      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, below)) {
+      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, keptBelow, below)) {
         // What TryMove and SearchNode would do, on square sets.
         TraceLevel = debugLevel;
         ++currentLevel;
@@ -330,7 +337,7 @@ void RunNode(int L, MovedParent* moved) {
         if (TraceLevel > 0) ShowLevelBoard(currentLevel);
         made = below.made;
       } else {
-        if (aboveParent) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
+        if (aboveParent && keptBelow) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
         if (onSets) MakeMovedParent(L, *moved);
         TryMove(1, L, moveIndex[L]);
         if (TraceLevel > 0) ShowWindowField(L);
