@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "rules/bits.h"
 #include "rules/moves.h"
@@ -21,7 +22,7 @@ struct LeafKey {
   std::int8_t toMove;
   std::uint8_t check[3];  // bits of the board's hash: most other leaves differ here already
 };
-static_assert(sizeof(LeafKey) == 56);
+static_assert(sizeof(LeafKey) == 56 && std::has_unique_object_representations_v<LeafKey>);
 
 struct LeafParent {
   bits::Pos p;
@@ -80,10 +81,11 @@ struct ParentKey {
   std::int8_t count[2];
   std::uint8_t side;
   std::uint8_t firstListed;  // bit s - 1: side s's first bloc entry is on the board
+  std::uint8_t unused[2];    // zero: the keys are compared byte by byte
   std::uint32_t enPassant;   // squares the side to move may take en passant on
   std::uint32_t check;       // bits of the board's hash
 };
-static_assert(sizeof(ParentKey) == 64);
+static_assert(sizeof(ParentKey) == 64 && std::has_unique_object_representations_v<ParentKey>);
 
 constexpr int kKeptValues = 60;
 struct alignas(64) KeptValues {
