@@ -175,15 +175,18 @@ std::size_t SetOf(std::uint64_t h) {
   return static_cast<std::size_t>(h >> 17) & (g_memosUsed - 2);
 }
 
-// Levels above leaves are about a tenth as many as leaves.
-constexpr std::size_t kKeptSets = std::size_t{1} << 17;
+// Levels above leaves are about a tenth as many as leaves. At level 9, 96 MB
+// played back a tenth more leaves than 24 MB, in a tenth fewer cycles; up to
+// level 8 a search uses 24 MB of it.
+constexpr std::size_t kKeptSets = std::size_t{1} << 19;
 KeptValues g_kept[kKeptSets];
+std::size_t g_keptUsed = kKeptSets;
 std::uint8_t g_keptVictim[kKeptSets / 2];
 
 std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
   return boardHash ^ static_cast<std::uint64_t>(side) * 0x9e3779b97f4a7c15ull;
 }
-std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (kKeptSets - 2); }
+std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (g_keptUsed - 2); }
 
 void PrefetchKeptSet(std::uint64_t hash) {
   const char* set = reinterpret_cast<const char*>(&g_kept[KeptSetOf(hash)]);
@@ -229,9 +232,10 @@ void AskLargePages(void* table, std::size_t bytes) {
 }  // namespace
 
 void ForgetLeaves(int depth) {
-  // Up to level 8 (some 3 million leaves from a middle game), 4 MB served as
-  // well as more.
+  // Up to level 8 (some 3 million leaves from a middle game), 4 MB of leaves
+  // and 24 MB of kept values served better than more.
   g_memosUsed = depth >= 9 ? kLeafMemos : kLeafMemos / 8;
+  g_keptUsed = depth >= 9 ? kKeptSets : kKeptSets / 4;
   static bool asked = false;
   if (!asked) {
     asked = true;
