@@ -207,6 +207,19 @@ void SetKingData(int level, const Bits* kings, const bits::Attacks& at) {
   }
 }
 
+// A position a move was played on still serves the square sets: its blocs
+// stand on its own pieces, every code is one of the table, and each side has
+// at most one listed king, which goes into `kings` ([1] and [2]).
+bool ServesAfterMove(const Pos& p, Bits* kings) {
+  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
+  kings[0] = 0;
+  for (int s = 1; s <= 2; ++s) {
+    kings[s] = p.kind[s][bits::kK] & p.bloc[s];
+    if (kings[s] & (kings[s] - 1)) return false;
+  }
+  return true;
+}
+
 // Trial moves and promotions must make real pieces other than a king.
 bool UsualPromotion() {
   const int promo = OfficerKinds[DefaultPromoSlot];
@@ -400,9 +413,8 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const 
   p.level = leaf;
   p.prevIsSelf = true;
   bits::PlayOn(p, side, from, to, e);
-  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
-  Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
-  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
+  Bits kings[3];
+  if (!ServesAfterMove(p, kings)) return false;
   if (!CanGenerateMovesFast(p, leaf, toMove) || !CanGenerateMovesFast(p, leaf, other)) return false;
 
   bits::Attacks at;
@@ -485,9 +497,8 @@ bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedPar
   // TryMove leaves this very position on the level above, where en passant
   // looks for the one before: none is then possible.
   p.prevIsSelf = true;
-  if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
-  const Bits kings[3] = {0, p.kind[1][bits::kK] & p.bloc[1], p.kind[2][bits::kK] & p.bloc[2]};
-  if ((kings[1] & (kings[1] - 1)) || (kings[2] & (kings[2] - 1))) return false;
+  Bits kings[3];
+  if (!ServesAfterMove(p, kings)) return false;
   if (!CanGenerateMovesFast(p, child, LevelSide[child])) return false;
 
   moved.bloc[1] = above.bloc[1];

@@ -63,8 +63,8 @@ bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const 
                     std::int16_t& score);
 
 // Nothing kept from an earlier search is used again: call at each search's
-// start, with its level (a deeper search meets more leaves, and uses more of
-// the leaf table).
+// start, with its level (a deeper search meets more positions, and uses more
+// of both tables).
 void ForgetLeaves(int depth);
 
 // A level whose moves lead to leaves lists the same moves, and they lead to

@@ -281,8 +281,8 @@ void RunNode(int L, MovedParent* moved) {
   static MovedParent belowAt[2];
   const int fromLeaves = searchDepth - L;  // 1: the level below has the leaves
   const bool keptBelow = fromLeaves == 1;
-  AboveParent& above = aboveAt[fromLeaves & 1];
-  MovedParent& below = belowAt[fromLeaves & 1];
+  AboveParent& above = aboveAt[keptBelow ? 0 : 1];
+  MovedParent& below = belowAt[keptBelow ? 0 : 1];
   bool aboveParent = false;
   if ((fromLeaves == 1 || fromLeaves == 2) && TraceLevel <= 0) {
     aboveParent = onSets ? PrepareAboveParentOn(*moved, above) : PrepareAboveParent(L, above);
