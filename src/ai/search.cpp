@@ -314,8 +314,9 @@ void RunNode(int L, MovedParent* moved) {
         readAhead = i + 1;
       }
     }
-    const bool scored = playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafMoves[i & 1], leafScore));
+    const bool scored =
+        playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
+                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafMoves[i & 1], leafScore));
     if (playedBack) {
       leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
       ++playedBackLeaves;
