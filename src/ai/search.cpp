@@ -78,16 +78,31 @@ void ShowEvalCount() {
   // that places it: only the last digits change, and the cursor and colours
   // end as the full write leaves them.
   if (r.valid && r.version == screen.version && r.side == sideToMove && r.rows == boardRows &&
-      r.bottom == whiteAtBottom && r.panel == panelBackground && r.count < 999999999 &&
-      evalCount == static_cast<double>(r.count) + 1) {
+      r.bottom == whiteAtBottom && r.panel == panelBackground && evalCount > static_cast<double>(r.count) &&
+      evalCount < 1e9) {
+    const auto n = static_cast<std::uint32_t>(evalCount);
     int i = 14;
-    while (r.text[i] == '9') r.text[i--] = '0';
-    r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
+    if (n == r.count + 1) {
+      while (r.text[i] == '9') r.text[i--] = '0';
+      r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
+    } else {
+      // Several counted at once (leaf values played back): a larger count
+      // has at least as many digits, and at least one of them differs.
+      int first = 14;
+      for (auto m = n; m != 0; m /= 10, --i) {
+        const auto digit = static_cast<char>('0' + m % 10);
+        if (r.text[i] != digit) {
+          r.text[i] = digit;
+          first = i;
+        }
+      }
+      i = first;
+    }
     plat::SetColour(7, panelBackground);
     screen.line = r.line;
     PutReadoutCells(screen, r, i);
     r.version = screen.version;
-    ++r.count;
+    r.count = n;
     return;
   }
   int line = 0;
@@ -218,6 +233,47 @@ void PollSearchKeys() {
 
 namespace {
 
+// What RunNode's loop does for moves of level L whose leaf values are kept,
+// from the move after moveIndex[L] on, up to the next one before which the
+// keyboard is polled (the loop itself tries that one): the same coin draws,
+// windows and counts, with the readout written once at the end instead of at
+// every leaf, since nothing else draws in between. True when the node is
+// done: cut off or out of moves.
+bool PlayBackKept(int L, const KeptValues& kept, int count) {
+  if (searchInterrupted) return false;
+  const int n = kept.known < count ? kept.known : count;
+  int i = moveIndex[L];
+  int v = 0;
+  int played = 0;
+  bool done = false;
+  while (i < n && pollCountdown > 0) {
+    --pollCountdown;
+    v = kept.value[i++];
+    ++played;
+    const bool better = IsBetterValue(v, bestScore[L]);
+    if (bestScore[L] == kLost || better) bestScore[L] = static_cast<std::int16_t>(v);
+    if (bestScore[L] >= windowHigh[L]) {
+      done = true;
+      break;
+    }
+    if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
+  }
+  if (played > 0) {
+    TraceLevel = debugLevel;
+    levelScore[L + 1] = static_cast<std::int16_t>(-v);
+    levelScore[L] = static_cast<std::int16_t>(v);
+    playedBackLeaves += static_cast<std::uint64_t>(played);
+    evalCount += played;
+    ShowEvalCount();
+  }
+  if (!done && i >= count) {
+    done = true;
+    i = count + 1;  // where the loop's count ends
+  }
+  moveIndex[L] = i;
+  return done;
+}
+
 // One node of the search at level L, from CopyLevel on. `moved` is the level
 // above the leaves as made on square sets (see leaf.h), or null when the
 // level arrays hold the node's position.
@@ -287,7 +343,8 @@ void RunNode(int L, MovedParent* moved) {
   if ((fromLeaves == 1 || fromLeaves == 2) && TraceLevel <= 0) {
     aboveParent = onSets ? PrepareAboveParentOn(*moved, above) : PrepareAboveParent(L, above);
   }
-  while (++moveIndex[L] <= count) {
+  while (!(found && TraceLevel <= 0 && debugLevel <= 0 && PlayBackKept(L, *kept, count)) &&
+         ++moveIndex[L] <= count) {
     if (--pollCountdown < 0) {
       pollCountdown = kPollInterval;
       PollSearchKeys();

@@ -26,11 +26,24 @@ struct PollScript {
   int levelAtPoll = 0;
   int newLevel = 0;
   int scribbleAtPoll = 0;  // overwrites the start of the computer's message line
+  bool checkReadout = false;
+  int readoutsChecked = 0;
+  std::vector<std::string> wrongReadouts;  // the readout where it did not show evalCount
 };
 PollScript script;
 
 void OnPoll() {
   ++script.polls;
+  if (script.checkReadout && evalCount > 0) {
+    int line = 0;
+    int col = 0;
+    MessageLinePos(sideToMove, line, col);
+    char evals[16];
+    std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
+    const std::string shown = std::string(plat::LineText(line)).substr(0, 15);
+    ++script.readoutsChecked;
+    if (shown != evals) script.wrongReadouts.push_back(shown + " at " + evals);
+  }
   if (script.polls == script.keyAtPoll) plat::PushKey(script.key);
   if (script.polls == script.levelAtPoll) level = script.newLevel;
   if (script.polls == script.scribbleAtPoll) {
@@ -348,6 +361,26 @@ TEST_F(SearchTest, EvaluationCountWrittenWholeAgainAfterAnotherWriteOnItsCells) 
     EXPECT_EQ(std::string(plat::LineText(line)).substr(0, 15), evals);
     for (int c = 1; c <= 15; ++c) EXPECT_EQ(plat::ReadAttr(line, c), plat::MakeAttr(7, panelBackground)) << c;
   }
+}
+
+TEST_F(SearchTest, EvaluationCountOnTheScreenAtEveryPoll) {
+  // Leaf values played back are shown a run at a time: the screen must still
+  // hold the count whenever the keyboard and clock get their turn.
+  plat::SetTextMode(true);
+  StartPosition();
+  script.checkReadout = true;
+  const std::uint64_t playedBefore = playedBackLeaves;
+  Search(5);
+  EXPECT_GT(playedBackLeaves, playedBefore) << "no leaf value was played back";
+  EXPECT_GT(script.readoutsChecked, 100);
+  EXPECT_TRUE(script.wrongReadouts.empty())
+      << script.wrongReadouts.size() << " polls, first " << script.wrongReadouts.front();
+  int line = 0;
+  int col = 0;
+  MessageLinePos(sideToMove, line, col);
+  char evals[16];
+  std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
+  EXPECT_EQ(std::string(plat::LineText(line)).substr(0, 15), evals);
 }
 
 TEST_F(SearchTest, LevelChangedDuringTheSearchShowsInTheLabelButNotInTheDepth) {
