@@ -39,6 +39,7 @@ add_custom_command(
   OUTPUT ${VELKRIS_PROFILE_STAMP}
   COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${_pgo}/build -G ${CMAKE_GENERATOR}
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+          "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
           -DVELKRIS_NATIVE=${VELKRIS_NATIVE} -DVELKRIS_TESTS=OFF -DVELKRIS_BENCH=OFF
           -DVELKRIS_PROFILE_GENERATE=${_profile}
   # A build of its own: the outer build's job slots do not reach it.
