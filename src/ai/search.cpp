@@ -361,6 +361,9 @@ void RunNode(int L, MovedParent* moved) {
       listed = true;
       if (MoveList[L].count != count) Stop();
     }
+    // The kept values of the next move's level are fetched while this move's is searched.
+    if (keptBelow && aboveParent && i < count)
+      PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i + 1]);
     std::int16_t leafScore = 0;
     if (leafParent) {
       // Each leaf's move is read one move ahead, so that its table entry is
