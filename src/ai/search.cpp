@@ -74,30 +74,31 @@ void PutReadoutCells(plat::Screen& screen, const EvalReadout& r, int first) {
 void ShowEvalCount() {
   plat::Screen& screen = plat::TheScreen();
   EvalReadout& r = g_readout;
-  // One more than the readout shown, nothing drawn since and nothing changed
-  // that places it: only the last digits change, and the cursor and colours
-  // end as the full write leaves them.
+  // A larger count than the readout shown, nothing drawn since and nothing
+  // changed that places it: only the last digits change, and the cursor and
+  // colours end as the full write leaves them.
   if (r.valid && r.version == screen.version && r.side == sideToMove && r.rows == boardRows &&
       r.bottom == whiteAtBottom && r.panel == panelBackground && evalCount > static_cast<double>(r.count) &&
       evalCount < 1e9) {
     const auto n = static_cast<std::uint32_t>(evalCount);
+    // The difference (one, or a run of leaf values played back) added
+    // digit by digit: a blank before the number counts as a zero.
     int i = 14;
-    if (n == r.count + 1) {
-      while (r.text[i] == '9') r.text[i--] = '0';
-      r.text[i] = r.text[i] == ' ' ? '1' : static_cast<char>(r.text[i] + 1);
-    } else {
-      // Several counted at once (leaf values played back): a larger count
-      // has at least as many digits, and at least one of them differs.
-      int first = 14;
-      for (auto m = n; m != 0; m /= 10, --i) {
-        const auto digit = static_cast<char>('0' + m % 10);
-        if (r.text[i] != digit) {
-          r.text[i] = digit;
-          first = i;
-        }
+    int first = 14;
+    for (std::uint32_t add = n - r.count; add != 0; --i) {
+      int digit = (r.text[i] == ' ' ? 0 : r.text[i] - '0') + static_cast<int>(add % 10);
+      add /= 10;
+      if (digit >= 10) {
+        digit -= 10;
+        ++add;
       }
-      i = first;
+      const auto c = static_cast<char>('0' + digit);
+      if (r.text[i] != c) {
+        r.text[i] = c;
+        first = i;
+      }
     }
+    i = first;
     plat::SetColour(7, panelBackground);
     screen.line = r.line;
     PutReadoutCells(screen, r, i);
