@@ -363,7 +363,7 @@ bool PrepareLeafParentOn(const Pos& p, const bits::Attacks& at, std::uint64_t bo
 void ReadLeafMove(const LeafParent& parent, int L, const MoveRecord& m, LeafMove& move) {
   move.serves = false;
   if (!MoveSquares(m, move.from, move.to)) return;
-  move.effect = bits::EffectOf(parent.p, LevelSide[L], move.from, move.to, m.PromoKind);
+  bits::EffectInto(parent.p, LevelSide[L], move.from, move.to, m.PromoKind, move.effect);
   if (!WritesTableCodes(move.effect)) return;
   move.hash = MovedHash(parent.p, parent.boardHash, move.effect);
   move.serves = true;
@@ -485,7 +485,8 @@ bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedPar
   int from = 0;
   int to = 0;
   if (m.MoveStatus < 1 || !MoveSquares(m, from, to)) return false;
-  const bits::MoveEffect e = bits::EffectOf(above.p, side, from, to, m.PromoKind);
+  const bits::MoveEffect& e = moved.effect;
+  bits::EffectInto(above.p, side, from, to, m.PromoKind, moved.effect);
   if (!WritesTableCodes(e)) return false;
   const int child = L + 1;
   moved.boardHash = MovedHash(above.p, above.boardHash, e);
@@ -522,7 +523,6 @@ bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedPar
   moved.moveIndex = i;
   moved.made = false;
   moved.above = &above;
-  moved.effect = e;
   for (int s = 0; s < 3; ++s) moved.kings[s] = kings[s];
   moved.followed = false;
   return true;

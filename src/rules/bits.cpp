@@ -327,43 +327,6 @@ Bits TargetsFrom(const Pos& p, int side, int s, bool& ok) {
   }
 }
 
-MoveEffect EffectOf(const Pos& p, int side, int from, int to, int promoKind) {
-  MoveEffect e{};
-  const PieceCode pc = p.code[from];
-  const PieceCode q = p.code[to];
-  const int fr = RowOf(from), fc = ColOf(from), tr = RowOf(to), tc = ColOf(to);
-  const int dr = tr - fr, dc = tc - fc;
-  const int pk = KindIndex(pc);
-  auto put = [&e](int sq, PieceCode code) {
-    e.sq[e.count] = static_cast<std::int8_t>(sq);
-    e.code[e.count++] = code;
-  };
-  if (pk == kP && q == EMPTY && (dr == 1 || dr == -1) && (dc == 1 || dc == -1)) {
-    e.taken = Sq(fr, tc);
-    put(to, pc);
-    put(from, EMPTY);
-    put(e.taken, EMPTY);
-  } else if (tr == PromoRow[side] && (pk == kP || pk == kA)) {
-    const int kind = promoKind > 0 ? promoKind : OfficerKinds[DefaultPromoSlot];
-    put(to, static_cast<PieceCode>(pc < 0 ? -kind : kind));
-    put(from, EMPTY);
-  } else if (fr == HomeRow(side) && tr == fr && q != EMPTY && SideOf(q) == side && pk == kK &&
-             KindIndex(q) == kR) {
-    e.castling = true;
-    e.kingTo = static_cast<std::int8_t>(Sq(fr, queenSideCastling ? 2 : 4));
-    e.rookTo = static_cast<std::int8_t>(Sq(fr, 3));
-    put(e.kingTo, static_cast<PieceCode>(pc < 0 ? -kK : kK));
-    put(e.rookTo, static_cast<PieceCode>(q < 0 ? -kR : kR));
-    put(from, EMPTY);
-    put(to, EMPTY);
-  } else {
-    put(to, pc);
-    put(from, EMPTY);
-  }
-  if (!e.castling && q != EMPTY && SideOf(q) == 3 - side) e.taken = to;
-  return e;
-}
-
 bool PlayOn(Pos& p, int side, int from, int to, const MoveEffect& e) {
   for (int i = 0; i < e.count; ++i) Put(p, e.sq[i], e.code[i]);
   Bits& mine = p.bloc[side];
