@@ -477,7 +477,7 @@ bool PrepareAboveParentOn(MovedParent& moved, AboveParent& above) {
   return true;
 }
 
-bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedParent& moved) {
+bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
   if (!above.movesOnSets || TraceLevel > 0 || i < 1 || i > MoveList[L].count) return false;
   const MoveRecord& m = MoveList[L].move[i];
   const int side = LevelSide[L];
@@ -490,7 +490,6 @@ bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedPar
   if (!WritesTableCodes(e)) return false;
   const int child = L + 1;
   moved.boardHash = MovedHash(above.p, above.boardHash, e);
-  if (keptBelow) PrefetchKeptSet(KeptHash(moved.boardHash, LevelSide[child]));
   Pos& p = moved.p;
   p = above.p;
   bits::PlayOn(p, side, from, to, e);

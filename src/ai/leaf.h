@@ -162,10 +162,9 @@ struct MovedParent {
   bool followed;
 };
 // Move i of level L played on `above`'s sets (which must stay as they are
-// while the moved level is in use), its kept values fetched if `keptBelow`;
-// false, with nothing else changed, when the move must be made the
-// documented way.
-bool MoveOnSets(const AboveParent& above, int L, int i, bool keptBelow, MovedParent& moved);
+// while the moved level is in use); false, with nothing else changed, when
+// the move must be made the documented way.
+bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved);
 // The moved level's attack sets, followed from its parent's, and its king
 // data set as CopyLevel would set it, if not done yet: a level whose leaf
 // values are all played back needs neither.

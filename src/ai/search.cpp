@@ -362,9 +362,12 @@ void RunNode(int L, MovedParent* moved) {
       listed = true;
       if (MoveList[L].count != count) Stop();
     }
-    // The kept values of the next move's level are fetched while this move's is searched.
-    if (keptBelow && aboveParent && i < count)
-      PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i + 1]);
+    // The kept values of the next move's level are fetched while this move's
+    // is searched (the first move's just before).
+    if (keptBelow && aboveParent) {
+      if (i == 1) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[1]);
+      if (i < count) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i + 1]);
+    }
     std::int16_t leafScore = 0;
     if (leafParent) {
       // Each leaf's move is read one move ahead, so that its table entry is
@@ -390,7 +393,7 @@ void RunNode(int L, MovedParent* moved) {
       evalCount += 1;
       ShowEvalCount();
     } else {
-      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, keptBelow, below)) {
+      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, below)) {
         // What TryMove and SearchNode would do, on square sets.
         TraceLevel = debugLevel;
         ++currentLevel;
@@ -399,7 +402,6 @@ void RunNode(int L, MovedParent* moved) {
         if (TraceLevel > 0) ShowLevelBoard(currentLevel);
         made = below.made;
       } else {
-        if (aboveParent && keptBelow) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i]);
         if (onSets) MakeMovedParent(L, *moved);
         TryMove(1, L, moveIndex[L]);
         if (TraceLevel > 0) ShowWindowField(L);
