@@ -228,12 +228,14 @@ inline unsigned PlacesAttacking(const OrderCaps& oc, int sq) {
 
   int twice = kTwiceMaterial * v;
 
-  if (IsPawnLike(code)) {
-    const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
-    twice += kTwiceAdvance * d * d;
-  }
+  // Pawn or not is close to a coin toss from piece to piece: worked out
+  // without a branch to mispredict.
+  const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
+  const int pawnLike = static_cast<int>(IsPawnLike(code));
+  twice += pawnLike * (kTwiceAdvance * d * d);
 
-  const int defenders = (at.two[side] & here) ? 2 : (at.one[side] & here) ? 1 : 0;
+  const int defenders =
+      static_cast<int>((at.two[side] & here) != 0) + static_cast<int>((at.one[side] & here) != 0);
   twice += kTwiceDefender * defenders;
 
   const bool attacked = (at.one[opp] & here) != 0;
