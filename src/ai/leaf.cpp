@@ -189,8 +189,10 @@ std::uint64_t KeptHash(std::uint64_t boardHash, int side) {
 std::size_t KeptSetOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 7) & (g_keptUsed - 2); }
 
 void PrefetchKeptSet(std::uint64_t hash) {
-  const char* set = reinterpret_cast<const char*>(&g_kept[KeptSetOf(hash)]);
-  for (std::size_t line = 0; line < 2 * sizeof(KeptValues); line += 64) __builtin_prefetch(set + line);
+  const std::size_t set = KeptSetOf(hash);
+  const char* lines = reinterpret_cast<const char*>(&g_kept[set]);
+  for (std::size_t line = 0; line < 2 * sizeof(KeptValues); line += 64) __builtin_prefetch(lines + line);
+  __builtin_prefetch(&g_keptVictim[set / 2]);
 }
 
 // A level's king data from its square sets, as RefreshKings finds it with
@@ -367,9 +369,11 @@ void ReadLeafMove(const LeafParent& parent, int L, const MoveRecord& m, LeafMove
   if (!WritesTableCodes(move.effect)) return;
   move.hash = MovedHash(parent.p, parent.boardHash, move.effect);
   move.serves = true;
-  const LeafMemo* set = &g_memo[SetOf(move.hash)];
-  __builtin_prefetch(set);
-  __builtin_prefetch(set + 1);
+  const std::size_t set = SetOf(move.hash);
+  __builtin_prefetch(&g_memo[set]);
+  __builtin_prefetch(&g_memo[set + 1]);
+  // The set's way to replace is in a table of its own, as scattered.
+  __builtin_prefetch(&g_victim[set / 2]);
 }
 
 bool ScoreMovedLeaf(const LeafParent& parent, int L, const MoveRecord& m, const LeafMove& move,
