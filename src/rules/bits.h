@@ -340,7 +340,14 @@ struct MoveEffect {
 // copied over would be read back in wider pieces than it was written, which
 // the processor cannot forward from its stores.
 inline void EffectInto(const Pos& p, int side, int from, int to, int promoKind, MoveEffect& e) {
-  e = MoveEffect{};
+  // Field by field here too: `e = MoveEffect{}` is built on the stack first.
+  e.count = 0;
+  for (std::int8_t& s : e.sq) s = 0;
+  for (PieceCode& c : e.code) c = EMPTY;
+  e.taken = -1;
+  e.castling = false;
+  e.kingTo = 0;
+  e.rookTo = 0;
   const PieceCode pc = p.code[from];
   const PieceCode q = p.code[to];
   const int fr = RowOf(from), fc = ColOf(from), tr = RowOf(to), tc = ColOf(to);
