@@ -1,7 +1,7 @@
 # Profile-guided optimisation of the search: the rules and the computer
 # player are compiled once more with counters, that copy of velkris-engine
 # plays its bench, and the real build lays out and inlines the search's code
-# by the counts (some 6% fewer cycles in a search). The instrumented copy is
+# by the counts (a few per cent fewer cycles in a search). The instrumented copy is
 # built in <build>/pgo, and trained again whenever a source changes.
 #
 # Sets VELKRIS_PROFILE_OPT (compile options for the search's sources) and,

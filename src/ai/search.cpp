@@ -83,9 +83,9 @@ void ShowEvalCount() {
     const auto n = static_cast<std::uint32_t>(evalCount);
     // The difference (one, or a run of leaf values played back) added
     // digit by digit: a blank before the number counts as a zero.
-    int i = 14;
     int first = 14;
-    for (std::uint32_t add = n - r.count; add != 0; --i) {
+    std::uint32_t add = n - r.count;
+    for (int i = 14; add != 0; --i) {
       int digit = (r.text[i] == ' ' ? 0 : r.text[i] - '0') + static_cast<int>(add % 10);
       add /= 10;
       if (digit >= 10) {
@@ -98,10 +98,9 @@ void ShowEvalCount() {
         first = i;
       }
     }
-    i = first;
     plat::SetColour(7, panelBackground);
     screen.line = r.line;
-    PutReadoutCells(screen, r, i);
+    PutReadoutCells(screen, r, first);
     r.version = screen.version;
     r.count = n;
     return;

@@ -336,11 +336,11 @@ struct MoveEffect {
   std::int8_t kingTo = 0;
   std::int8_t rookTo = 0;
 };
-// Written field by field into the caller's copy: one built elsewhere and
-// copied over would be read back in wider pieces than it was written, which
-// the processor cannot forward from its stores.
+// Written field by field into the caller's copy, the clearing too (even
+// `e = MoveEffect{}` is built on the stack first): a copy of one built
+// elsewhere would be read back in wider pieces than it was written, which the
+// processor cannot forward from its stores.
 inline void EffectInto(const Pos& p, int side, int from, int to, int promoKind, MoveEffect& e) {
-  // Field by field here too: `e = MoveEffect{}` is built on the stack first.
   e.count = 0;
   for (std::int8_t& s : e.sq) s = 0;
   for (PieceCode& c : e.code) c = EMPTY;

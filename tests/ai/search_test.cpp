@@ -32,17 +32,26 @@ struct PollScript {
 };
 PollScript script;
 
+// The readout as the screen shows it on `side`'s message line, and as it
+// should read for the count so far.
+std::string ShownReadout(int side) {
+  int line = 0;
+  int col = 0;
+  MessageLinePos(side, line, col);
+  return std::string(plat::LineText(line)).substr(0, 15);
+}
+std::string CountReadout() {
+  char evals[16];
+  std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
+  return evals;
+}
+
 void OnPoll() {
   ++script.polls;
   if (script.checkReadout && evalCount > 0) {
-    int line = 0;
-    int col = 0;
-    MessageLinePos(sideToMove, line, col);
-    char evals[16];
-    std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
-    const std::string shown = std::string(plat::LineText(line)).substr(0, 15);
+    const std::string shown = ShownReadout(sideToMove);
     ++script.readoutsChecked;
-    if (shown != evals) script.wrongReadouts.push_back(shown + " at " + evals);
+    if (shown != CountReadout()) script.wrongReadouts.push_back(shown + " at " + CountReadout());
   }
   if (script.polls == script.keyAtPoll) plat::PushKey(script.key);
   if (script.polls == script.levelAtPoll) level = script.newLevel;
@@ -333,9 +342,7 @@ TEST_F(SearchTest, BestMoveAndEvaluationCountOnTheComputersMessageLine) {
     const std::string move = std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(m.FromCol) + "->" +
                              std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(m.ToCol);
     const std::string text(plat::LineText(line));
-    char evals[16];
-    std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
-    EXPECT_EQ(text.substr(0, 15), evals);
+    EXPECT_EQ(ShownReadout(c.side), CountReadout());
     EXPECT_EQ(text.substr(28), "BEST MOVE (2): " + move + std::string(52 - 15 - move.size(), ' '));
     EXPECT_EQ(plat::AttrForeground(plat::ReadAttr(line, 29)),
               (c.side == WHITE ? whiteColour : blackColour) + 8);
@@ -353,12 +360,10 @@ TEST_F(SearchTest, EvaluationCountWrittenWholeAgainAfterAnotherWriteOnItsCells) 
     script.scribbleAtPoll = poll;
     Search(3);
     ASSERT_GE(script.polls, poll);
+    EXPECT_EQ(ShownReadout(sideToMove), CountReadout());
     int line = 0;
     int col = 0;
     MessageLinePos(sideToMove, line, col);
-    char evals[16];
-    std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
-    EXPECT_EQ(std::string(plat::LineText(line)).substr(0, 15), evals);
     for (int c = 1; c <= 15; ++c) EXPECT_EQ(plat::ReadAttr(line, c), plat::MakeAttr(7, panelBackground)) << c;
   }
 }
@@ -375,12 +380,7 @@ TEST_F(SearchTest, EvaluationCountOnTheScreenAtEveryPoll) {
   EXPECT_GT(script.readoutsChecked, 100);
   EXPECT_TRUE(script.wrongReadouts.empty())
       << script.wrongReadouts.size() << " polls, first " << script.wrongReadouts.front();
-  int line = 0;
-  int col = 0;
-  MessageLinePos(sideToMove, line, col);
-  char evals[16];
-  std::snprintf(evals, sizeof evals, "EVALS:%9d", static_cast<int>(evalCount));
-  EXPECT_EQ(std::string(plat::LineText(line)).substr(0, 15), evals);
+  EXPECT_EQ(ShownReadout(sideToMove), CountReadout());
 }
 
 TEST_F(SearchTest, LevelChangedDuringTheSearchShowsInTheLabelButNotInTheDepth) {
