@@ -233,6 +233,23 @@ void PollSearchKeys() {
 
 namespace {
 
+// Level L's best so far against the value v of its next move; the coin is
+// drawn for every move compared, needed or not. True when v is the new best.
+inline bool CompareValue(int L, int v) {
+  const bool better = IsBetterValue(v, bestScore[L]);
+  if (bestScore[L] != kLost && !better) return false;
+  bestScore[L] = static_cast<std::int16_t>(v);
+  return true;
+}
+
+// After a move is compared: true when the best reaches the window's top, the
+// rest of the level's moves then being cut off; otherwise the window narrows.
+inline bool CutOff(int L) {
+  if (bestScore[L] >= windowHigh[L]) return true;
+  if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
+  return false;
+}
+
 // What RunNode's loop does for moves of level L whose leaf values are kept,
 // from the move after moveIndex[L] on, up to the next one before which the
 // keyboard is polled (the loop itself tries that one): the same coin draws,
@@ -250,13 +267,11 @@ bool PlayBackKept(int L, const KeptValues& kept, int count) {
     --pollCountdown;
     v = kept.value[i++];
     ++played;
-    const bool better = IsBetterValue(v, bestScore[L]);
-    if (bestScore[L] == kLost || better) bestScore[L] = static_cast<std::int16_t>(v);
-    if (bestScore[L] >= windowHigh[L]) {
+    CompareValue(L, v);
+    if (CutOff(L)) {
       done = true;
       break;
     }
-    if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
   }
   if (played > 0) {
     TraceLevel = debugLevel;
@@ -418,15 +433,9 @@ void RunNode(int L, MovedParent* moved) {
     levelScore[L] = static_cast<std::int16_t>(v);
     if (made) UndoTriedMove(L, moveIndex[L]);
     if (kept != nullptr) KeepValue(*kept, i, scored, v);
-    // The coin is drawn for every move compared, needed or not.
-    const bool better = IsBetterValue(v, bestScore[L]);
-    if (bestScore[L] == kLost || better) {
-      bestScore[L] = static_cast<std::int16_t>(v);
-      if (listed) RecordBestMove(L, moveIndex[L]);
-    }
+    if (CompareValue(L, v) && listed) RecordBestMove(L, moveIndex[L]);
     if (TraceLevel > 0) ShowValueLines(L, v);
-    if (bestScore[L] >= windowHigh[L]) break;
-    if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
+    if (CutOff(L)) break;
   }
   if (!stopped) levelScore[L] = bestScore[L];
 }
