@@ -8,7 +8,7 @@
 #include "rules/moves.h"
 #include "rules/perft.h"
 #include "rules/setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

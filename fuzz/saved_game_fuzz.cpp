@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "rules/board.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // is loaded saves and loads back the same.
 #include "fuzz_support.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterWorkDir();

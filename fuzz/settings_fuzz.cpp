@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "shell/questions.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/screen.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"

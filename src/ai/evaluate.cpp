@@ -11,7 +11,7 @@
 #include "rules/board.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 // The terms are played out on the square sets of the level instead of the
 // level's board: "can a piece of this side reach that square" is one ReachTo,

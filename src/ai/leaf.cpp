@@ -10,7 +10,7 @@
 #include "ai/evaluate.h"
 #include "ai/search.h"
 #include "rules/diag.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 using bits::Bit;
 using bits::Bits;

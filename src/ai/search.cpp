@@ -15,7 +15,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "rules/diag.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 
 int searchDepth;

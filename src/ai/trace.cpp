@@ -10,7 +10,7 @@
 #include "rules/board.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 
 namespace {

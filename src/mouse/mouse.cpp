@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 bool mousePresent = false;
 std::int16_t mouseButtons = 0;

@@ -5,7 +5,7 @@
 // board holds the two sides' piece counts.
 #pragma once
 
-#include "shell/state.h"
+#include "state/state.h"
 
 constexpr int kKindCount = 12;
 constexpr int kMaxBoardRows = 6;  // boards are dimensioned rows 0..6

@@ -12,7 +12,7 @@
 #include "shell/files.h"
 #include "shell/game.h"
 #include "shell/panel.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/readouts.h"
 

@@ -22,7 +22,7 @@
 #include "shell/files.h"
 #include "shell/panel.h"
 #include "shell/questions.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"

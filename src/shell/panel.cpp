@@ -11,7 +11,7 @@
 #include "platform/sound.h"
 #include "shell/clocks.h"
 #include "shell/game.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 
 bool helpInitialised = false;

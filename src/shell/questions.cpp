@@ -12,7 +12,7 @@
 #include "platform/textfile.h"
 #include "shell/clocks.h"
 #include "shell/game.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 

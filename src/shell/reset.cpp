@@ -10,7 +10,7 @@
 #include "rules/board.h"
 #include "shell/game.h"
 #include "shell/panel.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/ui_state.h"
 
 void ResetProgramState() {

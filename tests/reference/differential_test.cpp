@@ -23,7 +23,7 @@
 #include "reference/engine/reference.h"
 #include "rules/diag.h"
 #include "rules/setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/fixture.h"
 #include "ui/ui_state.h"
 

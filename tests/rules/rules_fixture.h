@@ -14,7 +14,7 @@
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 // Letters as in the piece-kind table; upper case is White, lower case Black,
 // '.' an empty square.

@@ -12,7 +12,7 @@
 
 #include "platform/textfile.h"
 #include "rules/board.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "shell/game.h"
 #include "shell/panel.h"
 #include "shell/reset.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/ui_state.h"
 
 namespace shelltest {

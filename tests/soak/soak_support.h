@@ -16,7 +16,7 @@
 
 #include "platform/screen.h"
 #include "rules/board.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace soak {
 

@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 
 #include "rules/board.h"
 #include "rules/setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 inline void UseZorpBoard(int rows) {
   boardRows = rows;

@@ -13,7 +13,7 @@
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/new_game.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "rules/moves.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

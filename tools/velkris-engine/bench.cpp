@@ -9,7 +9,7 @@
 #include "command.h"
 #include "rules/moves.h"
 #include "rules/perft.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

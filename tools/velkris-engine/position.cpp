@@ -7,7 +7,7 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 long ParseNumber(const std::string& text, long low, long high, const char* what) {
   std::size_t used = 0;

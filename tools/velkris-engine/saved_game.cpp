@@ -5,7 +5,7 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 void LoadPositionFile(const std::string& path) {
   ResetShellState();

@@ -5,7 +5,7 @@
 #include "reference/engine/reference.h"
 #include "rules/board.h"
 #include "rules/moves.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace ref {
 

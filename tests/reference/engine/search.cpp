@@ -14,7 +14,7 @@
 #include "platform/sound.h"
 #include "reference/engine/reference.h"
 #include "rules/diag.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "ui/board_view.h"
 
 namespace ref {

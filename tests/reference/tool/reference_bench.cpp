@@ -17,7 +17,7 @@
 #include "reference/engine/reference.h"
 #include "rules/board.h"
 #include "shell/files.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 
