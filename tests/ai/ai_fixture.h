@@ -7,10 +7,11 @@
 
 #include "ai/search.h"
 #include "rules/board.h"
-#include "support/new_game.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "support/fixture.h"
+#include "support/new_game.h"
+#include "ui/computer_view.h"
 #include "ui/ui_state.h"
 
 struct Placed {
@@ -29,6 +30,7 @@ class AiTest : public HeadlessTest {
     ResetRulesState();
     ResetAiState();
     ResetUiState();
+    ConnectComputerView();
     UseBoard(5);
     soundOn = false;
     computerPause = 0;

@@ -1,0 +1,3 @@
+#include "ai/leaf_table.h"
+
+LeafTable leafTable;
