@@ -117,6 +117,7 @@ SearchContext g_search(leafTable, childValueTable);
 struct Node {
   int L = 0;
   int side = 0;                   // LevelSide[L]
+  int childSide = 0;              // LevelSide[L + 1], for a node with children
   MovedLevel* moved = nullptr;    // the node as made on square sets; null: the level arrays hold it
   int count = 0;                  // its moves
   bool listed = false;            // MoveList[L] holds them
@@ -173,10 +174,10 @@ void ListMoves(SearchContext& ctx, Node& n) {
     FollowMovedSets(m);
     GenerateMovesFrom(m.p, m.at, m.bloc[n.side], L, n.side);
     n.leafParent =
-        L == searchDepth && PrepareLeafParentOn(m.p, m.at, m.boardHash, LevelSide[L + 1], ctx.leafParent);
+        L == searchDepth && PrepareLeafParentOn(m.p, m.at, m.boardHash, n.childSide, ctx.leafParent);
   } else {
     GenerateMoves(L);
-    n.leafParent = L == searchDepth && PrepareLeafParent(L, LevelSide[L + 1], ctx.leafParent);
+    n.leafParent = L == searchDepth && PrepareLeafParent(L, n.childSide, ctx.leafParent);
   }
   n.listed = true;
 }
@@ -189,6 +190,7 @@ Node OpenNode(SearchContext& ctx, int L, MovedLevel* moved) {
   Node n;
   n.L = L;
   n.side = LevelSide[L];
+  if (L <= searchDepth) n.childSide = LevelSide[L + 1];
   n.moved = moved;
   if (L == searchDepth && L >= 2 && ctx.FastPathsOn()) {
     ChildValueTable& table = *ctx.childValues;
@@ -274,9 +276,8 @@ bool CompareStoredRun(Node& n) {
 void FetchChildValuesAhead(SearchContext& ctx, const Node& n, int i) {
   const ParentSets& s = *n.sets;
   const MoveListTable& list = MoveList[n.L];
-  const int childSide = LevelSide[n.L + 1];
-  if (i == 1) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, childSide, list.move[1]);
-  if (i < n.count) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, childSide, list.move[i + 1]);
+  if (i == 1) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, n.childSide, list.move[1]);
+  if (i < n.count) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, n.childSide, list.move[i + 1]);
 }
 
 // Each leaf's move is read one move ahead, so that its table entry is
@@ -316,8 +317,8 @@ bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
       leaf.score = static_cast<std::int16_t>(-n.stored->value[i - 1]);
       ++reusedLeafValues;
     } else {
-      legalMoveCount[LevelSide[L + 1]] = leaf.moves;
-      legalMoveCount[3 - LevelSide[L + 1]] = leaf.replies;
+      legalMoveCount[n.childSide] = leaf.moves;
+      legalMoveCount[n.side] = leaf.replies;
     }
     TraceLevel = debugLevel;
     levelScore[L + 1] = leaf.score;
@@ -325,7 +326,7 @@ bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
     view::EvalCount(evalCount);
   } else {
     if (n.sets != nullptr && fast &&
-        MoveOnSets(*n.sets, L, i, MoveList[L].move[i], n.side, LevelSide[L + 1], *n.child)) {
+        MoveOnSets(*n.sets, L, i, MoveList[L].move[i], n.side, n.childSide, *n.child)) {
       // Way 3: what TryMove and SearchNode would do, on square sets.
       TraceLevel = debugLevel;
       ++currentLevel;

@@ -49,14 +49,19 @@ void ShowEvalCount(double count) {
   // A larger count than the readout shown, nothing drawn since and nothing
   // changed that places it: only the last digits are written again, and the
   // cursor and colours end as the full write leaves them.
-  if (r.valid && r.version == plat::TheScreen().version && r.side == sideToMove && r.rows == boardRows &&
+  if (r.valid && r.version == plat::ScreenVersion() && r.side == sideToMove && r.rows == boardRows &&
       r.bottom == whiteAtBottom && r.panel == panelBackground && count > static_cast<double>(r.count) &&
       count < 1e9) {
     const auto n = static_cast<std::uint32_t>(count);
-    // The difference (one, or a run of reused values) added digit by digit:
-    // a blank before the number counts as a zero.
+    // The difference (one, or a run of reused values) added to the last
+    // digit, or digit by digit when it carries: a blank before the number
+    // counts as a zero.
     int first = 14;
     std::uint32_t add = n - r.count;
+    if (add <= static_cast<std::uint32_t>('9' - r.text[14])) {
+      r.text[14] = static_cast<char>(r.text[14] + add);
+      add = 0;
+    }
     for (int i = 14; add != 0; --i) {
       int digit = (r.text[i] == ' ' ? 0 : r.text[i] - '0') + static_cast<int>(add % 10);
       add /= 10;
@@ -70,21 +75,18 @@ void ShowEvalCount(double count) {
         first = i;
       }
     }
-    plat::SetColour(7, panelBackground);
-    plat::Locate(r.line, first + 1);
-    plat::Write(std::string_view(r.text + first, static_cast<std::size_t>(15 - first)));
-    r.version = plat::TheScreen().version;
+    r.version =
+        plat::WriteField(r.line, first + 1, std::string_view(r.text + first, 15 - first), 7, panelBackground);
     r.count = n;
     return;
   }
   int line = 0;
   int col = 0;
   MessageLinePos(sideToMove, line, col);
-  plat::SetColour(7, panelBackground);
-  plat::Locate(line, 1);
-  line = plat::CursorLine();
   if (!(count >= 0 && count < 1e9)) {
     r.valid = false;
+    plat::SetColour(7, panelBackground);
+    plat::Locate(line, 1);
     plat::Write(FormatNumber(count, "EVALS:#########"));
     return;
   }
@@ -96,10 +98,9 @@ void ShowEvalCount(double count) {
     r.text[i--] = static_cast<char>('0' + m % 10);
     m /= 10;
   } while (m != 0);
-  plat::Write(std::string_view(r.text, 15));
+  r.version = plat::WriteField(line, 1, std::string_view(r.text, 15), 7, panelBackground);
   r.valid = true;
-  r.version = plat::TheScreen().version;
-  r.line = line;
+  r.line = plat::CursorLine();
   r.count = n;
   r.side = sideToMove;
   r.rows = boardRows;
