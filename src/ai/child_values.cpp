@@ -1,3 +1,5 @@
+// The table of stored child values: a level's entry found by its exact key,
+// and fetched ahead of the move that leads to it.
 #include "ai/child_values.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Moves played on square sets near the leaves, with the bloc entries, their
+// order and the king data followed as ApplyMove and CopyLevel keep them.
 #include "ai/moves_on_sets.h"
 
 #include <cstdint>

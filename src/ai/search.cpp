@@ -1,10 +1,9 @@
-// The search, in the game's own steps: SearchBestMove starts it, SearchNode
-// enters a level, and RunNode is the alpha-beta loop over the level's moves
-// (poll, a move's value, compare, record, trace, cut off), its steps
-// numbered as the game's description of the search numbers them.
+// The search: SearchBestMove starts it, SearchNode enters a level, and
+// RunNode is the alpha-beta loop over the level's moves, in numbered steps:
+// poll, a move's value, compare, record, trace, cut off.
 //
 // How a move gets its value is ChildValue's business, by the first of four
-// ways that serves:
+// ways that applies:
 //   1. reused from the node's stored child values (child_values.h), when its
 //      position was met before in this search; the loop also compares a run
 //      of them at once, up to the next poll (CompareStoredRun);
@@ -32,18 +31,6 @@
 #include "platform/sound.h"
 #include "rules/diag.h"
 #include "state/state.h"
-
-int searchDepth;
-int currentLevel;
-std::int16_t levelScore[kTopLevel + 1];
-std::int16_t bestScore[kSearchLevels + 1];
-std::int16_t windowLow[kSearchLevels + 1];
-std::int16_t windowHigh[kSearchLevels + 1];
-int moveIndex[kSearchLevels + 1];
-MoveRecord bestLine[kSearchLevels + 1];
-double evalCount;
-int pollCountdown;
-std::uint64_t reusedLeafValues;
 
 bool IsBetterValue(int v, int b) {
   const bool coin = plat::Rnd() < 0.5;
@@ -292,7 +279,7 @@ void ReadLeavesAhead(SearchContext& ctx, Node& n, int i) {
 }
 
 // Steps 7.5 to 7.8 for move i of the node: its value v, by the first way that
-// serves (see the top of this file). False when the search was stopped
+// applies (see the top of this file). False when the search was stopped
 // inside it; the value is then not used.
 bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
   const int L = n.L;
@@ -432,19 +419,4 @@ void SearchBestMove() {
   currentLevel = 0;
   SearchNode();
   if (currentLevel != 0) Stop();
-}
-
-void ResetAiState() {
-  searchDepth = 0;
-  currentLevel = 0;
-  for (auto& s : levelScore) s = 0;
-  for (int L = 0; L <= kSearchLevels; ++L) {
-    bestScore[L] = 0;
-    windowLow[L] = 0;
-    windowHigh[L] = 0;
-    moveIndex[L] = 0;
-    bestLine[L] = MoveRecord{};
-  }
-  evalCount = 0;
-  pollCountdown = 0;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ai/search.h"
+#include "ai/search_state.h"
 #include "ai/view.h"
 #include "platform/format.h"
 #include "platform/keys.h"

@@ -1,3 +1,5 @@
+// The computer player's hooks up into ui, and the two calls of its turn that
+// cannot go on without theirs.
 #include "ai/view.h"
 
 #include "platform/halt.h"

@@ -1,3 +1,5 @@
+// The computer player's readouts on the screen, and their connection to its
+// hooks.
 #include "ui/computer_view.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "ai/search.h"
 #include "rules/board.h"
@@ -46,6 +47,9 @@ class AiTest : public HeadlessTest {
 
   // Only these pieces on the game board, with the piece counts in row 0.
   void SetBoard(std::initializer_list<Placed> pieces, int toMove) {
+    SetBoard(std::vector<Placed>(pieces), toMove);
+  }
+  void SetBoard(const std::vector<Placed>& pieces, int toMove) {
     for (auto& row : GameBoard)
       for (auto& cell : row) cell = EMPTY;
     for (const Placed& p : pieces) GameBoard[p.row][p.col] = static_cast<PieceCode>(p.code);

@@ -345,9 +345,7 @@ TEST_F(EvaluateTest, ALeafsValueDependsOnItsPositionAlone) {
     if (c.pieces.empty()) {
       StartPosition();
     } else {
-      SetBoard({}, WHITE);
-      for (const Placed& p : c.pieces) GameBoard[p.row][p.col] = static_cast<PieceCode>(p.code);
-      for (const Placed& p : c.pieces) ++GameBoard[0][p.code < 0 ? 1 : 2];
+      SetBoard(c.pieces, WHITE);
     }
     const std::vector<float> before = leafValues();
     ASSERT_GT(before.size(), 4u);
