@@ -101,11 +101,12 @@ class TwoWayTable {
 #endif
   }
 
-  // All zero until the first search, so that the table takes no room in the
-  // program file.
-  std::uint32_t search_ = 0;
-  std::size_t setMask_ = 0;
-  bool largePagesAsked_ = false;
-  std::uint8_t nextWay_[kEntries / 2] = {};
+  // For static storage only, which starts all zero: no initializer, so that
+  // the table takes no room in the program file and no page of it is
+  // touched before a search uses it.
+  std::uint32_t search_;
+  std::size_t setMask_;
+  bool largePagesAsked_;
+  std::uint8_t nextWay_[kEntries / 2];
   Entry entry_[kEntries];
 };

@@ -29,7 +29,11 @@ struct Screen {
   std::uint64_t version = 0;  // bumped by every change, so flushes can skip
 };
 
-Screen& TheScreen();
+namespace detail {
+extern Screen theScreen;  // reached through TheScreen
+}
+// Inline, since the search's readout reaches it at every leaf.
+inline Screen& TheScreen() { return detail::theScreen; }
 
 // Attribute byte for a foreground 0..31 (16 and up blink) and background 0..7.
 constexpr std::uint8_t MakeAttr(int fg, int bg) {

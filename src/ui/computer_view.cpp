@@ -29,6 +29,7 @@ struct EvalReadout {
   std::uint64_t version = 0;
   int line = 0;
   std::uint32_t count = 0;
+  double shown = 0;  // the count as the search gives it
   // What placed it: the side it was shown for and the settings the message
   // line and the colours follow.
   int side = 0;
@@ -52,8 +53,7 @@ void ShowEvalCount(double count) {
   // changed that places it: only the last digits are written again, and the
   // cursor and colours end as the full write leaves them.
   if (r.valid && r.version == plat::ScreenVersion() && r.side == sideToMove && r.rows == boardRows &&
-      r.bottom == whiteAtBottom && r.panel == panelBackground && count > static_cast<double>(r.count) &&
-      count < 1e9) {
+      r.bottom == whiteAtBottom && r.panel == panelBackground && count > r.shown && count < 1e9) {
     const auto n = static_cast<std::uint32_t>(count);
     // The difference (one, or a run of reused values) added to the last
     // digit, or digit by digit when it carries: a blank before the number
@@ -80,6 +80,7 @@ void ShowEvalCount(double count) {
     r.version =
         plat::WriteField(r.line, first + 1, std::string_view(r.text + first, 15 - first), 7, panelBackground);
     r.count = n;
+    r.shown = count;
     return;
   }
   int line = 0;
@@ -104,6 +105,7 @@ void ShowEvalCount(double count) {
   r.valid = true;
   r.line = plat::CursorLine();
   r.count = n;
+  r.shown = count;
   r.side = sideToMove;
   r.rows = boardRows;
   r.bottom = whiteAtBottom;
