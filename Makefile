@@ -10,7 +10,7 @@ PREFIX     ?= /usr/local
 
 # Debian packages the build and the tests need.
 DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
-DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang
+DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
 .PHONY: play build test test-asan bench deps deps-test install clean
 
