@@ -11,9 +11,11 @@
 // unusual promotion kinds) is made on the level arrays instead.
 //
 // Nothing here reads the trace or diagnostics settings: the search decides
-// whether a move is made here at all. What is still written to the level
-// arrays: the king data of the level made (KingPresent, KingRow, KingCol,
-// InCheck), which the rules' castling test reads.
+// whether a move is made here at all. What is still shared with the level
+// arrays: the king data of a level made here (KingPresent, KingRow, KingCol,
+// InCheck) is written there, since the rules' castling test reads it back;
+// GenerateMovesFrom lists into MoveList; and the preparations from a level
+// (PrepareLeafParent, PrepareParentSets) read its arrays.
 #pragma once
 
 #include <cstdint>

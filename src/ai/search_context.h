@@ -1,10 +1,10 @@
 // One search's own working state beside the program-wide search arrays of
-// search.h: the tables it looks positions up in, and the scratch of the
+// search_state.h: the tables it looks positions up in, and the scratch of the
 // fast paths near the leaves. The game's search has one; the search loop
-// hands it down the recursion, and the fast paths read nothing a search
-// changes but what it holds and what they are given (for what they still
-// write to the level arrays, see moves_on_sets.h). So a second context could
-// search a subtree beside the first, sharing or not sharing the tables.
+// hands it down the recursion. The fast paths take the sides and moves they
+// work on as arguments, and what they still share with the level arrays is
+// said in moves_on_sets.h; so a second context could search a subtree from
+// square sets beside the first, sharing the tables or not.
 #pragma once
 
 #include "ai/child_values.h"

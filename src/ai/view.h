@@ -2,8 +2,9 @@
 // screen rooms: the edges from ai to ui, all in one place. ai has no screen
 // of its own beyond the trace's status and try lines (trace.h); ui connects
 // these hooks (ConnectComputerView, ui/computer_view.h), as the game does
-// for the rules' messages with rules/diag.h. Unset readout hooks show
-// nothing; the computer's turn cannot be played without its two.
+// for the rules' messages with rules/diag.h. They are wiring, connected once:
+// ResetAiState leaves them alone. Unset readout hooks show nothing; the
+// computer's turn cannot be played without its two.
 #pragma once
 
 #include "rules/board.h"
