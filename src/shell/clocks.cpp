@@ -12,6 +12,7 @@
 #include "shell/files.h"
 #include "shell/game.h"
 #include "shell/panel.h"
+#include "shell/record.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/readouts.h"
@@ -152,8 +153,10 @@ void FinishGame() {
   ShowMatchLine();
   if (soundOn) Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
   SaveScores();
+  AppendRecord(text);
   DisableKeys({5});
   DeleteSavedGame();
+  DeleteRecordProgress();
   EnableKeys({5});
   EnableKeys({1});
   WaitForNextGame();

@@ -19,6 +19,9 @@ void StartGame();
 void PlayGame();
 // One move of the side to move; true when the turn ended by a quit.
 bool PlayTurn();
+// The winner by material or a missing king after sideToMove's move, 0 when
+// the game goes on.
+int MaterialWinner();
 // Saves what must survive, shows the closing screen and unwinds to
 // VelkrisMain (throws ProgramEnd).
 [[noreturn]] void ShutDown();

@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "shell/clocks.h"
+#include "shell/files.h"
 #include "shell/game.h"
 #include "state/state.h"
 #include "ui/move_entry.h"
@@ -64,7 +65,7 @@ void CheckColours() {
 void LoadSettingFields() {
   plat::TextReader in;
   int value = 0;
-  if (!in.Open(kSettingsFile) || !in.ReadInt(value)) return;
+  if (!in.Open(FilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
   playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
   if (!in.ReadInt(value)) return;
   playerType[BLACK] = ValidPlayerType(value, COMPUTER);
@@ -84,7 +85,7 @@ void LoadSettings() {
 
 void SaveSettings() {
   plat::TextWriter out;
-  const bool open = out.Open(kSettingsFile);
+  const bool open = out.Open(FilePath(kSettingsFile).c_str());
   if (open) {
     out.WriteInt(playerType[WHITE]);
     out.NextZone();
