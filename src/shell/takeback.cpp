@@ -7,9 +7,12 @@
 
 namespace {
 
+// The position history changes by one slot per move, so a turn keeps only
+// the slot its move will overwrite, as it was: going back restores those
+// slots newest first.
 struct TurnState {
   BoardArray board;
-  BoardArray history[kHistorySlots + 1];
+  BoardArray nextSlot;  // PositionHistory[the slot after historySlot] before the move
   int historySlot;
   int sideToMove, moveNumber, roundNumber;
   bool drawPending;
@@ -23,9 +26,14 @@ TurnState g_turns[kTakeBackTurns];
 int g_newest = -1;
 int g_count = 0;
 
+// The slot RecordPosition fills after this one.
+int SlotAfter(int slot) { return slot >= kHistorySlots || slot < 0 ? 1 : slot + 1; }
+
+int Older(int index, int by) { return (index - by + kTakeBackTurns) % kTakeBackTurns; }
+
 void Keep(TurnState& t) {
   std::memcpy(t.board, GameBoard, sizeof t.board);
-  std::memcpy(t.history, PositionHistory, sizeof t.history);
+  std::memcpy(t.nextSlot, PositionHistory[SlotAfter(HistorySlot)], sizeof t.nextSlot);
   t.historySlot = HistorySlot;
   t.sideToMove = sideToMove;
   t.moveNumber = moveNumber;
@@ -40,7 +48,6 @@ void Keep(TurnState& t) {
 
 void Restore(const TurnState& t) {
   std::memcpy(GameBoard, t.board, sizeof t.board);
-  std::memcpy(PositionHistory, t.history, sizeof t.history);
   HistorySlot = t.historySlot;
   sideToMove = t.sideToMove;
   moveNumber = t.moveNumber;
@@ -70,7 +77,11 @@ const BoardArray& TurnStartBoard() { return g_turns[g_newest < 0 ? 0 : g_newest]
 
 bool TakeBackTurns(int turns) {
   if (turns < 1 || turns >= g_count) return false;
-  g_newest = (g_newest - turns + kTakeBackTurns) % kTakeBackTurns;
+  for (int back = 1; back <= turns; ++back) {
+    const TurnState& t = g_turns[Older(g_newest, back)];
+    std::memcpy(PositionHistory[SlotAfter(t.historySlot)], t.nextSlot, sizeof t.nextSlot);
+  }
+  g_newest = Older(g_newest, turns);
   g_count -= turns;
   Restore(g_turns[g_newest]);
   return true;

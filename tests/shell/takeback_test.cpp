@@ -1,6 +1,8 @@
 // U during a person's move entry: back to an earlier turn with everything a
 // position holds, repeatedly down to the first turn of the run, and the
 // prompt tone when nothing is left to take back.
+#include "shell/takeback.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "shell/record.h"
 #include "shell_fixture.h"
 #include "ui/board_view.h"
+#include "ui/readouts.h"
 
 namespace shelltest {
 namespace {
@@ -193,6 +196,48 @@ TEST_F(TakeBackTest, AgainstTheComputerTheMovePairGoesAndASaveHoldsTheRestoredPo
   const std::string saved = ReadFile(kSavedGameFile);
   EXPECT_EQ(saved.substr(saved.find('\n')), savedAtStart.substr(savedAtStart.find('\n')));
   EXPECT_EQ(ReadFile(kRecordProgressFile), recordAtStart);
+}
+
+// Past its bound the oldest turn is forgotten: the game can be taken back
+// that far, each turn's history ring exactly as it was, and no further.
+TEST(TakeBackBound, TheOldestTurnIsForgottenAndTheRestComeBackExactly) {
+  ResetProgramState();
+  boardRows = 5;
+  boardCols = 5;
+  const int turns = kTakeBackTurns + 7;
+  std::vector<TurnView> seen;
+  for (int turn = 1; turn <= turns; ++turn) {
+    moveNumber = turn;
+    roundNumber = (turn + 1) / 2;
+    sideToMove = turn % 2 == 1 ? WHITE : BLACK;
+    NoteTurnStart();
+    TurnView v{};
+    std::memcpy(v.board, GameBoard, sizeof v.board);
+    std::memcpy(v.history, PositionHistory, sizeof v.history);
+    v.slot = HistorySlot;
+    v.move = moveNumber;
+    seen.push_back(v);
+    if (turn == turns) break;  // the current turn, its move not made yet
+    // The turn's move: a board no turn had before.
+    GameBoard[1 + turn % 5][1 + turn / 5 % 5] = static_cast<PieceCode>(1 + turn % 12);
+    GameBoard[3][3] = static_cast<PieceCode>(-(1 + turn / 60 % 12));
+    RecordPosition(GameBoard);
+  }
+  EXPECT_EQ(TurnsKept(), kTakeBackTurns);
+  EXPECT_FALSE(TakeBackTurns(kTakeBackTurns));
+  for (int back : {1, 2, kTakeBackTurns - 4}) {
+    SCOPED_TRACE(back);
+    const int turn = static_cast<int>(seen.size()) - back;  // 1-based turn taken back to
+    ASSERT_TRUE(TakeBackTurns(back));
+    const TurnView& v = seen[static_cast<std::size_t>(turn - 1)];
+    EXPECT_EQ(moveNumber, v.move);
+    EXPECT_EQ(HistorySlot, v.slot);
+    EXPECT_EQ(std::memcmp(GameBoard, v.board, sizeof v.board), 0);
+    EXPECT_EQ(std::memcmp(PositionHistory, v.history, sizeof v.history), 0);
+    seen.resize(static_cast<std::size_t>(turn));
+  }
+  EXPECT_EQ(TurnsKept(), 1);
+  EXPECT_FALSE(TakeBackTurns(1));
 }
 
 }  // namespace
