@@ -41,11 +41,15 @@ std::string UsageText() {
          "Your move: type the row and column digits of the piece's square, then\n"
          "those of the target square (rows counted from the top of the screen,\n"
          "columns from the left). Esc or 0 starts the move again, D offers a draw,\n"
-         "R or F resigns. While the computer thinks: Esc makes it move now, and !\n"
-         "ends the game as a draw.\n"
+         "R or F resigns, U takes back your last move (against the computer, its\n"
+         "reply too) and H shows the move the computer would choose. While the\n"
+         "computer thinks: Esc makes it move now, and ! ends the game as a draw.\n"
          "\n"
-         "Files in the current directory: VELKRIS.SET (settings), VELKRIS.SCR\n"
-         "(match score), VELKRIS.TMP (a game interrupted by quitting).\n";
+         "Files, in the folder VELKRIS_DIR names or else the current directory:\n"
+         "VELKRIS.SET (settings), VELKRIS.SCR (match score), VELKRIS.TMP (a game\n"
+         "interrupted by quitting) with VELKRIS.MOV (its moves so far), and\n"
+         "VELKRIS.REC (every finished game; velkris-engine replay plays one back).\n"
+         "A VELKRIS_DIR that does not exist or cannot be written: exit status 1.\n";
 }
 
 std::string VersionText() {
