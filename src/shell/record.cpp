@@ -8,7 +8,7 @@
 #include "platform/textfile.h"
 #include "rules/setup.h"
 #include "shell/files.h"
-#include "shell/game.h"
+#include "shell/outcome.h"
 #include "state/state.h"
 #include "ui/readouts.h"
 
