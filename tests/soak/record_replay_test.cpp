@@ -21,6 +21,7 @@
 #include "shell/game.h"
 #include "shell/record.h"
 #include "shell/reset.h"
+#include "soak/series_console.h"
 #include "soak/soak_support.h"
 
 namespace soak {
@@ -36,71 +37,15 @@ struct Final {
 // Answers every set-up question at random (levels 1 and 2), notes each
 // game's final position and result when the next game is asked for, and
 // quits after the last.
-class ReplayConsole : public plat::Headless {
+class ReplayConsole : public SeriesConsoleBase {
  public:
-  ReplayConsole(double startTime, std::uint64_t seed, int games)
-      : plat::Headless(startTime), rng_(seed), games_(games) {}
+  ReplayConsole(std::mt19937_64& rng, double startTime, int games)
+      : SeriesConsoleBase(rng, "12", kRoundCap, startTime), games_(games) {}
   std::vector<Final> finals;
+  static constexpr int kRoundCap = 100;
 
-  // Keys due at a virtual time, in a small fixed queue.
-  void Later(int code, double at) {
-    if (queued_ < kQueue) queue_[queued_++] = {at, code};
-  }
-
-  void PumpInput() override {
-    int kept = 0;
-    for (int i = 0; i < queued_; ++i) {
-      if (queue_[i].at <= Monotonic())
-        plat::PushKey(queue_[i].code);
-      else
-        queue_[kept++] = queue_[i];
-    }
-    queued_ = kept;
-    // Level 1 offers no draws, so two computers may repeat moves for ever;
-    // past the cap "!" during a search ends the game as a draw.
-    if (gameRunning && roundNumber > kRoundCap && ++bangPumps_ % 4 == 0) plat::PushKey('!');
-  }
-  void WaitForInput(double seconds) override {
-    double step = seconds;
-    for (int i = 0; i < queued_; ++i) step = std::min(step, std::max(0.0, queue_[i].at - Monotonic()));
-    Advance(step);
-  }
-  bool InputMayBeWaiting() override { return true; }
-  void OnSound(const plat::SoundRequest&) override {}
-
-  void Present(const plat::Screen& s, bool urgent) override {
-    plat::Headless::Present(s, urgent);
-    if (s.version == lastVersion_) return;
-    lastVersion_ = s.version;
-    struct Question {
-      int line;
-      const char* text;
-      const char* answers;
-    };
-    static constexpr Question kQuestions[] = {
-        {3, "ZORP (1) OR ZORPER (2) CHESS?", "12"},
-        {4, "CASTLING PERMITTED (Y/N)?", "YN"},
-        {4, "QUEEN SIDE (1) OR KING SIDE (2)?", "12"},
-        {5, "EN PASSANT ALLOWED (1=NO, 2=YES)?", "12"},
-        {6, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "12"},
-        {1, "DIFFICULTY LEVEL (", "12"},
-        {21, "PRESS ANY KEY FOR NEXT GAME", ""},
-    };
-    for (std::size_t q = 0; q < std::size(kQuestions); ++q) {
-      const Question& k = kQuestions[q];
-      const bool up = std::string(plat::LineText(k.line)).find(k.text) != std::string::npos;
-      if (up && !visible_[q]) Sighted(k.answers, k.line == 21);
-      visible_[q] = up;
-    }
-  }
-
- private:
-  void Sighted(const std::string& answers, bool nextGame) {
-    if (!nextGame) {
-      const int pick = std::uniform_int_distribution<int>(0, static_cast<int>(answers.size()) - 1)(rng_);
-      Later(static_cast<unsigned char>(answers[static_cast<std::size_t>(pick)]), Monotonic() + 0.2);
-      return;
-    }
+ protected:
+  void GameOver() override {
     Final f{};
     std::memcpy(f.board, GameBoard, sizeof f.board);
     std::memcpy(f.history, PositionHistory, sizeof f.history);
@@ -118,19 +63,8 @@ class ReplayConsole : public plat::Headless {
     }
   }
 
-  static constexpr int kRoundCap = 100;
-  static constexpr int kQueue = 8;
-  struct Due {
-    double at;
-    int code;
-  };
-  Due queue_[kQueue];
-  int queued_ = 0;
-  std::mt19937_64 rng_;
+ private:
   int games_;
-  long bangPumps_ = 0;
-  bool visible_[8] = {};
-  std::uint64_t lastVersion_ = ~0ull;
 };
 
 std::string Slurp(const char* path) {
@@ -149,7 +83,8 @@ int PlayAndReplay(double startTime, std::uint64_t seed, int games) {
     set << " 2             2             .1            1 \r\n 0            -1 \r\n";
   }
   ResetProgramState();
-  ReplayConsole console(startTime, seed, games);
+  std::mt19937_64 rng(seed);
+  ReplayConsole console(rng, startTime, games);
   console.SetTimeLimit(games * 4 * 3600.0);
   std::string name = "velkris", quiet = "S";
   char* argv[] = {name.data(), quiet.data(), nullptr};
@@ -196,6 +131,9 @@ int PlayAndReplay(double startTime, std::uint64_t seed, int games) {
   EXPECT_GT(castling, 0);
   EXPECT_GT(enPassant, 0);
   EXPECT_GT(plies, 10 * static_cast<int>(blocks.size()));
+  std::printf(
+      "record replay: %zu games of %d rows, %d plies, %d in ZORPER, %d with castling, %d with en passant\n",
+      blocks.size(), rows, plies, zorper, castling, enPassant);
   return rows;
 }
 
