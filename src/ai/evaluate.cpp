@@ -286,7 +286,10 @@ class AttackSetQuestions {
   }
   bool SideAttacks(int side, int a) const { return (at_.one[side] & bits::Bit(a)) != 0; }
   bool Recaptured(int opp, int a, int sq, int v) const {
-    const MoveType type = bits::MoveTypeOn(p_, opp, a, sq);
+    // A capture: neither en passant nor castling.
+    const MoveType type = IsPromotion(kKinds[KindIndex(p_.code[a])], opp, bits::RowOf(sq))
+                              ? MoveType::kPromotion
+                              : MoveType::kPlain;
     if (!PlainTrial(p_, a, type)) return RecapturedAfterTrial(p_, opp, a, sq, v);
     const int w = type == MoveType::kPromotion ? PieceValue[KindIndex(DefaultPromo())] : ValueOf(p_.code[a]);
     // A defender now still defends once the attacker has left its square.

@@ -268,12 +268,7 @@ Bits TargetsFrom(const Pos& p, int side, int s, bool& ok) {
     ok = false;
     return 0;
   }
-  Bits r = 0;
-  ForEachKind([&]<int K>() {
-    if constexpr (K != 0)
-      if (kind == K) r = TargetsOfKind<K>(p, side, s);
-  });
-  return r;
+  return WithKind(kind, [&]<int K>() { return TargetsOfKind<K>(p, side, s); });
 }
 
 bool PlayOn(Pos& p, int side, int from, int to, const MoveEffect& e) {

@@ -180,7 +180,42 @@ template <class F>
   (std::make_integer_sequence<int, kKindCount + 1>{});
 }
 
-// The squares of the kinds in `kKinds` among one side's sets by kind.
+// f.template operator()<K>() for the kind row K of `kind` (0 for a code
+// outside the table), as one jump.
+template <class F>
+[[gnu::always_inline]] inline decltype(auto) WithKind(int kind, F&& f) {
+  static_assert(kKindCount == 12, "one case per kind");
+  switch (kind) {
+    case 1:
+      return f.template operator()<1>();
+    case 2:
+      return f.template operator()<2>();
+    case 3:
+      return f.template operator()<3>();
+    case 4:
+      return f.template operator()<4>();
+    case 5:
+      return f.template operator()<5>();
+    case 6:
+      return f.template operator()<6>();
+    case 7:
+      return f.template operator()<7>();
+    case 8:
+      return f.template operator()<8>();
+    case 9:
+      return f.template operator()<9>();
+    case 10:
+      return f.template operator()<10>();
+    case 11:
+      return f.template operator()<11>();
+    case 12:
+      return f.template operator()<12>();
+    default:
+      return f.template operator()<0>();
+  }
+}
+
+// The squares of the kinds in `kSet` among one side's sets by kind.
 template <KindSet kSet>
 [[gnu::always_inline]] inline Bits Pieces(const Bits* kind) {
   return [&]<int... K>(std::integer_sequence<int, K...>) {
@@ -399,13 +434,7 @@ template <int K>
 
 // The same for whatever piece stands on s. Frozen pieces are not excluded here.
 inline Bits CaptureTargets(const Pos& p, int side, int s) {
-  Bits r = 0;
-  const int kind = KindIndex(p.code[s]);
-  ForEachKind([&]<int K>() {
-    if constexpr (AttackReach(kKinds[K]) != 0)
-      if (kind == K) r = AttacksFrom<K>(*p.t, side, s, p.occ);
-  });
-  return r;
+  return WithKind(KindIndex(p.code[s]), [&]<int K>() { return AttacksFrom<K>(*p.t, side, s, p.occ); });
 }
 
 // Every target of the piece on s for `side` by the movement rules. `ok` is
@@ -445,43 +474,20 @@ inline void EffectInto(const Pos& p, int side, int from, int to, int promoKind, 
   e.taken = -1;
   e.kingTo = 0;
   e.rookTo = 0;
-  const PieceCode pc = p.code[from];
   const PieceCode q = p.code[to];
-  const int fr = RowOf(from), fc = ColOf(from), tr = RowOf(to), tc = ColOf(to);
-  auto put = [&e](int sq, PieceCode code) {
-    e.sq[e.count] = static_cast<std::int8_t>(sq);
-    e.code[e.count++] = code;
-  };
-  e.type = MoveTypeOf(side, pc, q, fr, fc, tr, tc);
-  switch (e.type) {
-    case MoveType::kEnPassant:
-      e.taken = Sq(fr, tc);
-      put(to, pc);
-      put(from, EMPTY);
-      put(e.taken, EMPTY);
-      break;
-    case MoveType::kPromotion: {
-      const int kind = promoKind > 0 ? promoKind : OfficerKinds[DefaultPromoSlot];
-      put(to, static_cast<PieceCode>(pc < 0 ? -kind : kind));
-      put(from, EMPTY);
-      break;
-    }
-    case MoveType::kCastling: {
-      const CastlingCols cols = CastlingColsNow();
-      e.kingTo = static_cast<std::int8_t>(Sq(fr, cols.kingTo));
-      e.rookTo = static_cast<std::int8_t>(Sq(fr, cols.rookTo));
-      put(e.kingTo, static_cast<PieceCode>(pc < 0 ? -KING : KING));
-      put(e.rookTo, static_cast<PieceCode>(q < 0 ? -ROOK : ROOK));
-      put(from, EMPTY);
-      put(to, EMPTY);
-      break;
-    }
-    case MoveType::kPlain:
-      put(to, pc);
-      put(from, EMPTY);
-      break;
+  e.type = WriteMove(side, p.code[from], q, RowOf(from), ColOf(from), RowOf(to), ColOf(to), promoKind,
+                     [&e](int r, int c, PieceCode code) {
+                       e.sq[e.count] = static_cast<std::int8_t>(Sq(r, c));
+                       e.code[e.count++] = code;
+                     });
+  if (e.type == MoveType::kCastling) {
+    e.kingTo = e.sq[0];
+    e.rookTo = e.sq[1];
+  } else if (e.type == MoveType::kEnPassant) {
+    e.taken = e.sq[2];
+  } else if (q != EMPTY && SideOf(q) == 3 - side) {
+    e.taken = to;
   }
-  if (e.type != MoveType::kCastling && q != EMPTY && SideOf(q) == 3 - side) e.taken = to;
 }
 inline MoveEffect EffectOf(const Pos& p, int side, int from, int to, int promoKind) {
   MoveEffect e;
@@ -516,44 +522,23 @@ void SummarizeAttacks(const Pos& p, Attacks& at);
 // The on-board entries of a bloc in bloc order; returns how many.
 int BlocOrder(const BlocList& bloc, std::int8_t* order);
 
-// How each kind's targets follow from its attack set (kinds.h): a kind
-// without moves of its own takes only enemy pieces there; the rest also
-// step onto empty squares. Steps onto empty squares and the pawn's and the
-// castler's rules come on top.
-struct TargetRule {
-  bool captureOnly;
-  ReachSet steps;
-  bool pawnRules;
-  bool castles;
-};
-constexpr TargetRule TargetRuleOf(const KindRow& k) {
-  return {k.moves == 0, k.steps, k.pawnRules, k.castles};
-}
-struct TargetRules {
-  TargetRule of[kKindCount + 1];
-};
-constexpr TargetRules MakeTargetRules() {
-  TargetRules r{};
-  for (int k = 0; k <= kKindCount; ++k) r.of[k] = TargetRuleOf(kKinds[k]);
-  return r;
-}
-inline constexpr TargetRules kTargetRules = MakeTargetRules();
-
 // The targets of the piece of `side` and `kind` on s (TargetsFrom), from the
-// position's attack sets.
-[[gnu::always_inline]] inline Bits TargetsOf(const Pos& p, const Attacks& at, int side, int s, int kind) {
-  if (at.frozen[side] & Bit(s)) return 0;
+// position's attack sets: a kind without moves of its own takes only enemy
+// pieces there, the rest also step onto empty squares; its steps onto empty
+// squares and its own rules come on top.
+template <int K>
+[[gnu::always_inline]] inline Bits TargetsOfKind(const Pos& p, const Attacks& at, int side, int s) {
+  constexpr KindRow k = kKinds[K];
   const Tables& t = *p.t;
-  const Bits empty = t.board & ~p.occ;
-  const TargetRule& k = kTargetRules.of[kind];
-  Bits r = at.cap[s] & (k.captureOnly ? p.side[3 - side] : t.board & ~p.side[side]);
-  r |= Spread<kStepReachUsed>(k.steps, t, side, s, p.occ) & empty;
-  if (k.pawnRules) {
-    r |= PawnRulesFrom(p, side, s);
-  } else if (k.castles) {
-    r |= CastlingFrom(p, side, s);
-  }
+  Bits r = at.cap[s] & (k.moves == 0 ? p.side[3 - side] : t.board & ~p.side[side]);
+  if constexpr (k.steps != 0) r |= Spread<k.steps>(t, side, s, p.occ) & ~p.occ;
+  if constexpr (k.pawnRules) r |= PawnRulesFrom(p, side, s);
+  if constexpr (k.castles) r |= CastlingFrom(p, side, s);
   return r;
+}
+inline Bits TargetsOf(const Pos& p, const Attacks& at, int side, int s, int kind) {
+  if (at.frozen[side] & Bit(s)) return 0;
+  return WithKind(kind, [&]<int K>() { return TargetsOfKind<K>(p, at, side, s); });
 }
 
 // With diagnostics on: shows what ApplyMove and UndoMove(0, ...) would show

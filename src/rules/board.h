@@ -82,7 +82,7 @@ inline int KindIndex(int code) {
   const int k = KindOf(code);
   return k <= kKindCount ? k : 0;
 }
-inline bool IsPawnLike(int code) { return InSet(kPromoters, KindOf(code)); }
+inline bool IsPawnLike(int code) { return AnyInSet(kPromoters, KindOf(code)); }
 // Board row <-> display row (counted from the top of the drawn board); its own
 // inverse. The board is flipped top to bottom only.
 inline int DisplayRow(int row) { return whiteAtBottom ? boardRows - row + 1 : row; }

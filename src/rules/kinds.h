@@ -149,9 +149,11 @@ constexpr KindSet kCastlers = KindsWhere([](const KindRow& k) { return k.castles
 constexpr KindSet kPromoters = KindsWhere([](const KindRow& k) { return k.promotes; });
 constexpr KindSet kSliders = KindsWhere([](const KindRow& k) { return (AttackReach(k) & kRays) != 0; });
 
-// Whether `kind` (any number) is one of the set.
-constexpr bool InSet(KindSet set, int kind) {
-  return static_cast<unsigned>(kind) <= kKindCount && ((set >> kind) & 1u) != 0;
+// Whether the kind row `kind` (0..12) is one of the set.
+constexpr bool InSet(KindSet set, int kind) { return ((set >> kind) & 1u) != 0; }
+// The same for any number, a kind or not.
+constexpr bool AnyInSet(KindSet set, int n) {
+  return static_cast<unsigned>(n) <= kKindCount && InSet(set, n);
 }
 
 // The patterns some kind uses in a role: what the fast paths must handle.

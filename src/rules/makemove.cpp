@@ -89,37 +89,13 @@ void ApplyMove(int L, int side, int fr, int fc, int tr, int tc, int promoKind) {
   const int opp = 3 - side;
   const PieceCode p = b[fr][fc];
   const PieceCode q = b[tr][tc];
-  const MoveType type = MoveTypeOf(side, p, q, fr, fc, tr, tc);
-  const CastlingCols cols = CastlingColsNow();
-
-  switch (type) {
-    case MoveType::kEnPassant:
-      // The captured pawn stands beside the mover, in the target's column.
-      b[tr][tc] = p;
-      b[fr][fc] = EMPTY;
-      b[fr][tc] = EMPTY;
-      RemoveFromBloc(L, opp, fr, tc);
-      break;
-    case MoveType::kPromotion: {
-      const int kind = promoKind > 0 ? promoKind : OfficerKinds[DefaultPromoSlot];
-      b[tr][tc] = static_cast<PieceCode>(p < 0 ? -kind : kind);
-      b[fr][fc] = EMPTY;
-      break;
-    }
-    case MoveType::kCastling:
-      b[fr][cols.kingTo] = static_cast<PieceCode>(p < 0 ? -KING : KING);
-      b[fr][cols.rookTo] = static_cast<PieceCode>(q < 0 ? -ROOK : ROOK);
-      b[fr][fc] = EMPTY;
-      b[tr][tc] = EMPTY;
-      break;
-    case MoveType::kPlain:
-      b[tr][tc] = p;
-      b[fr][fc] = EMPTY;
-      break;
-  }
+  const MoveType type = WriteMove(side, p, q, fr, fc, tr, tc, promoKind,
+                                  [&b](int r, int c, PieceCode code) { b[r][c] = code; });
+  if (type == MoveType::kEnPassant) RemoveFromBloc(L, opp, fr, tc);
 
   BlocList& bloc = Bloc[L][side];
   if (type == MoveType::kCastling) {
+    const CastlingCols cols = CastlingColsNow();
     if (!MoveBlocEntry(bloc, fr, fc, fr, cols.kingTo)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
     if (!MoveBlocEntry(bloc, tr, tc, fr, cols.rookTo)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
   } else {

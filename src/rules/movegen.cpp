@@ -234,8 +234,11 @@ bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSa
     if (!(bits::Spread<kFreezeReachUsed>(zone, t, side, from, p.occ) & p.side[3 - side] & ~stillFrozen))
       return false;
   }
-  const MoveType type = bits::MoveTypeOn(p, side, from, to);
-  if (freezer || freezerPromotion || type == MoveType::kEnPassant || type == MoveType::kCastling)
+  const KindRow& k = kKinds[kind];
+  const PieceCode target = p.code[to];
+  const int fr = bits::RowOf(from), tr = bits::RowOf(to);
+  if (freezer || freezerPromotion || IsEnPassant(k, target, fr, bits::ColOf(from), tr, bits::ColOf(to)) ||
+      IsCastling(k, side, target, fr, tr))
     return LeavesKingAttacked(p, side, from, to, OfficerKinds[DefaultPromoSlot]);
   if (kind == KING) {
     // Nothing attacks the target now, and no slider could look through the
@@ -276,7 +279,7 @@ bool KeepsEveryTarget(const bits::Pos& p, const KingSafety& ks, int side, int fr
 
 // Promotion by default makes a freezer: every promotion changes which
 // pieces are frozen.
-bool PromotesToFreezer() { return InSet(kFreezers, OfficerKinds[DefaultPromoSlot]); }
+bool PromotesToFreezer() { return AnyInSet(kFreezers, OfficerKinds[DefaultPromoSlot]); }
 
 void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
                        const BlocEntry e, bool freezerPromo) {
@@ -367,6 +370,11 @@ VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& a
   return n;
 }
 
+// Kinds whose targets are simply what they attack, save their own pieces.
+constexpr KindSet kMovesOnly = KindsWhere([](const KindRow& k) {
+  return k.captures == 0 && k.steps == 0 && !k.pawnRules && !k.castles && !k.promotes;
+});
+
 // Kinds that only leap ahead of themselves: counted a whole set at a time,
 // one step of their patterns after the other.
 constexpr ReachSet kAheadLeaps = kForwardDiagonals | kOneAhead | kTwoAhead;
@@ -419,9 +427,13 @@ VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attac
     if (enPassantAllowed && !p.prevIsSelf) each |= movable & bits::Pieces<kPawnRuleKinds>(k);
     const bits::Bits rest = movable & ~each;
     const bits::Bits empty = t.board & ~p.occ;
+    const bits::Bits notOwn = t.board & ~p.side[side];
+    // Most kinds go wherever they attack, save onto their own pieces.
+    for (bits::Bits m = rest & bits::Pieces<kMovesOnly>(k); m; m &= m - 1)
+      n += bits::Count(at.cap[bits::First(m)] & notOwn);
     bits::ForEachKind([&]<int K>() {
       constexpr KindRow row = kKinds[K];
-      if constexpr (K != 0 && (row.moves | row.captures | row.steps) != 0) {
+      if constexpr (K != 0 && !InSet(kMovesOnly, K) && (row.moves | row.captures | row.steps) != 0) {
         const bits::Bits pieces = rest & k[K];
         if (!pieces) return;
         const bits::Bits promoSquares = row.promotes ? promoRowSquares : 0;
@@ -439,7 +451,7 @@ VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attac
           }
         } else {
           for (bits::Bits m = pieces; m; m &= m - 1)
-            n += EntriesFor(bits::TargetsOf(p, at, side, bits::First(m), K), promoSquares);
+            n += EntriesFor(bits::TargetsOfKind<K>(p, at, side, bits::First(m)), promoSquares);
         }
       }
     });
