@@ -5,14 +5,15 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build and the tests need.
 DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
-DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang
+DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan bench deps deps-test install clean
+.PHONY: play build test test-asan test-clang bench deps deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -31,6 +32,13 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The unit suites built with clang as well, so that the code stays standard C++
+# and not only what GCC accepts (the tmux, docs and sound scripts run once, above).
+test-clang: deps-test
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(tmux|docs|sound|package)[.]'
+
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
 
@@ -44,4 +52,4 @@ deps-test:
 	@tools/ensure-deps $(DEPS_TEST)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)

@@ -45,6 +45,7 @@ for f in bin/velkris bin/velkris-engine; do
 done
 cmp -s "$PREFIX/share/velkris/velkris.doc" "$SRC/velkris.doc" || fail "share/velkris/velkris.doc missing or not the instructions"
 cmp -s "$PREFIX/share/doc/velkris/LICENSE" "$SRC/LICENSE" || fail "share/doc/velkris/LICENSE missing or not the licence"
+cmp -s "$PREFIX/share/man/man6/velkris.6" "$SRC/velkris.6" || fail "share/man/man6/velkris.6 missing or not the man page"
 VELKRIS=$PREFIX/bin/velkris
 export PATH="$PREFIX/bin:$PATH"
 
