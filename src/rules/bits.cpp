@@ -1,3 +1,5 @@
+// The square sets of a level: building and keeping them, following a move
+// on them, the attack sets, and the kinds' targets from their rows.
 #include "rules/bits.h"
 
 #include <cstring>

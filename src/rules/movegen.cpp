@@ -1,6 +1,9 @@
-// Movement rules of the twelve kinds and the move list of a level. The rules
-// are a yes/no test of a (from, to) pair; the generator asks it for every
-// square of the board.
+// Movement rules of the twelve kinds and the move list of a level. The
+// documented rules are a yes/no test of a (from, to) pair (IsLegalMove); the
+// generator asks it for every square of the board when diagnostics are on.
+// Otherwise the list comes from the square sets, whose targets, attacks and
+// pins follow from the kind rows (kinds.h), with the king's safety after each
+// move worked out from the attack sets instead of playing the move.
 #include <bit>
 #include <initializer_list>
 #include <string>
