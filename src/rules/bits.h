@@ -536,9 +536,36 @@ template <int K>
   if constexpr (k.castles) r |= CastlingFrom(p, side, s);
   return r;
 }
+// The same for a kind known only as a number: the kind rows' rules as a
+// table, picked without a jump per piece.
+struct TargetRule {
+  bool captureOnly;
+  ReachSet steps;
+  bool pawnRules;
+  bool castles;
+};
+struct TargetRules {
+  TargetRule of[kKindCount + 1];
+};
+constexpr TargetRules MakeTargetRules() {
+  TargetRules r{};
+  for (int k = 0; k <= kKindCount; ++k)
+    r.of[k] = {kKinds[k].moves == 0, kKinds[k].steps, kKinds[k].pawnRules, kKinds[k].castles};
+  return r;
+}
+inline constexpr TargetRules kTargetRules = MakeTargetRules();
 inline Bits TargetsOf(const Pos& p, const Attacks& at, int side, int s, int kind) {
   if (at.frozen[side] & Bit(s)) return 0;
-  return WithKind(kind, [&]<int K>() { return TargetsOfKind<K>(p, at, side, s); });
+  const Tables& t = *p.t;
+  const TargetRule& k = kTargetRules.of[kind];
+  Bits r = at.cap[s] & (k.captureOnly ? p.side[3 - side] : t.board & ~p.side[side]);
+  r |= Spread<kStepReachUsed>(k.steps, t, side, s, p.occ) & ~p.occ & t.board;
+  if (k.pawnRules) {
+    r |= PawnRulesFrom(p, side, s);
+  } else if (k.castles) {
+    r |= CastlingFrom(p, side, s);
+  }
+  return r;
 }
 
 // With diagnostics on: shows what ApplyMove and UndoMove(0, ...) would show
