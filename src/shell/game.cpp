@@ -101,7 +101,6 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
 
 TurnHook afterTurnHook = nullptr;
 
-
 int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour) {
   plat::SetBackend(&console);
   try {
