@@ -32,9 +32,9 @@ constexpr Subcommand kSubcommands[] = {
      AnalyseCommand},
     {"replay",
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
-     "      plays game N of a game record (default: the last) through the rules; with -o,\n"
-     "      writes the position after ply K (one side's move; default: the last) as a\n"
-     "      saved game",
+     "      plays game N of a game record (default: the last) through the rules;\n"
+     "      with -o, writes the position after ply K (one side's move; default: the\n"
+     "      last) as a saved game",
      ReplayCommand},
     {"bench",
      "bench [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations per second, the "
