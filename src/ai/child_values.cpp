@@ -41,12 +41,7 @@ ChildValues* ChildValueTable::Find(const bits::Pos& p, const BlocList* blocs, co
       key.firstListed |= static_cast<std::uint8_t>(1 << (s - 1));
   }
   key.side = static_cast<std::uint8_t>(side);
-  if (enPassantAllowed) {
-    for (Bits pawns = p.kind[side][bits::kP] & p.bloc[side]; pawns; pawns &= pawns - 1) {
-      for (Bits q = p.t->aheadDiag[side][bits::First(pawns)] & p.t->board & ~p.occ; q; q &= q - 1)
-        if (bits::EnPassantOpen(p, side, bits::First(q))) key.enPassant |= Bit(bits::First(q));
-    }
-  }
+  if (enPassantAllowed) key.enPassant = bits::EnPassantSquares(p, side);
   const std::uint64_t hash = HashOf(boardHash, side);
   key.check = static_cast<std::uint32_t>(hash >> 32);
   const std::size_t set = SetOf(hash);

@@ -56,7 +56,7 @@ void MoveEntry(BlocList& bloc, int from, int toRow, int toCol) {
 template <class Move, class Drop>
 [[gnu::always_inline]] inline void FollowEntries(const bits::MoveEffect& e, int from, int to, Move move,
                                                  Drop drop) {
-  if (e.castling) {
+  if (e.type == MoveType::kCastling) {
     move(from, e.kingTo);
     move(to, e.rookTo);
   } else {
@@ -96,7 +96,7 @@ bool FitsAfterMove(const Pos& p, Bits* kings) {
   if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
   kings[0] = 0;
   for (int s = 1; s <= 2; ++s) {
-    kings[s] = p.kind[s][bits::kK] & p.bloc[s];
+    kings[s] = p.kind[s][KING] & p.bloc[s];
     if (kings[s] & (kings[s] - 1)) return false;
   }
   return true;
