@@ -34,6 +34,7 @@
 
 bool IsBetterValue(int v, int b) {
   const bool coin = plat::Rnd() < 0.5;
+  ++coinDraws;
   return v > b || (v == b && coin);
 }
 

@@ -1,17 +1,18 @@
 // The search's program-wide state and its reset.
 #include "ai/search_state.h"
 
-int searchDepth;
-int currentLevel;
-std::int16_t levelScore[kTopLevel + 1];
-std::int16_t bestScore[kSearchLevels + 1];
-std::int16_t windowLow[kSearchLevels + 1];
-std::int16_t windowHigh[kSearchLevels + 1];
-int moveIndex[kSearchLevels + 1];
-MoveRecord bestLine[kSearchLevels + 1];
-double evalCount;
-int pollCountdown;
-std::uint64_t reusedLeafValues;
+constinit thread_local int searchDepth;
+constinit thread_local int currentLevel;
+constinit thread_local std::int16_t levelScore[kTopLevel + 1];
+constinit thread_local std::int16_t bestScore[kSearchLevels + 1];
+constinit thread_local std::int16_t windowLow[kSearchLevels + 1];
+constinit thread_local std::int16_t windowHigh[kSearchLevels + 1];
+constinit thread_local int moveIndex[kSearchLevels + 1];
+constinit thread_local MoveRecord bestLine[kSearchLevels + 1];
+constinit thread_local double evalCount;
+constinit thread_local int pollCountdown;
+constinit thread_local std::uint64_t reusedLeafValues;
+constinit thread_local std::uint64_t coinDraws;
 
 void ResetAiState() {
   searchDepth = 0;

@@ -18,8 +18,10 @@ void RestoreRandom(const RandomState& state);
 namespace detail {
 // xoshiro256**: small, fast, and its sequence is fixed for a given seed on
 // every platform, so seeded tests repeat exactly. Here rather than in one
-// file, since the search draws a coin for every move it compares.
-inline std::uint64_t randomState[4] = {1, 2, 3, 4};
+// file, since the search draws a coin for every move it compares. Per
+// thread: the main thread's is the program's; a helper search's draws are
+// counted, and the main thread's generator is moved on by their count.
+inline constinit thread_local std::uint64_t randomState[4] = {1, 2, 3, 4};
 
 inline std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 

@@ -12,7 +12,8 @@ constinit const Tables kTables[2] = {MakeTables(5), MakeTables(6)};
 
 namespace {
 
-std::uint32_t g_builds = 0;
+// Per thread, as the levels the sets are made from.
+constinit thread_local std::uint32_t g_builds = 0;
 
 void ReadBlocs(Pos& p, int level, int rows) {
   for (int s = 1; s <= 2; ++s) {
@@ -81,7 +82,7 @@ struct Kept {
   BlocList blocs[2];
   int rows = -1;
 };
-Kept g_kept[kTopLevel + 1];
+constinit thread_local Kept g_kept[kTopLevel + 1];
 
 int Rows() { return boardRows >= 1 && boardRows <= kMaxBoardRows ? boardRows : 0; }
 
@@ -218,9 +219,9 @@ void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, 
 }
 
 const Attacks& AttacksOf(const Pos& p) {
-  static Attacks cached;
-  static std::uint32_t build = 0;
-  static Bits bloc1 = 0, bloc2 = 0;
+  static constinit thread_local Attacks cached;
+  static constinit thread_local std::uint32_t build = 0;
+  static constinit thread_local Bits bloc1 = 0, bloc2 = 0;
   if (build != p.build || bloc1 != p.bloc[1] || bloc2 != p.bloc[2]) {
     ComputeAttackSets(p, cached);
     for (int side = 1; side <= 2; ++side)

@@ -32,9 +32,11 @@ using BoardArray = PieceCode[kMaxBoardRows + 1][kMaxBoardCols + 1];
 extern BoardArray GameBoard;
 
 // Level 0 is a copy of the game position, level 1 the root, level L the
-// position after the move made at level L.
-extern BoardArray LevelBoard[kTopLevel + 1];
-extern int LevelSide[kTopLevel + 1];
+// position after the move made at level L. The levels, their blocs and king
+// data are per thread: a helper search on another core walks its own copies,
+// and the main thread's are the game's.
+extern constinit thread_local BoardArray LevelBoard[kTopLevel + 1];
+extern constinit thread_local int LevelSide[kTopLevel + 1];
 
 struct BlocEntry {
   int row;
@@ -46,12 +48,12 @@ struct BlocList {
   int count;
   BlocEntry entry[kBlocSize + 1];
 };
-extern BlocList Bloc[kTopLevel + 1][3];  // [level][side]
+extern constinit thread_local BlocList Bloc[kTopLevel + 1][3];  // [level][side]
 
-extern bool KingPresent[kTopLevel + 1][3];
-extern int KingRow[kTopLevel + 1][3];
-extern int KingCol[kTopLevel + 1][3];
-extern bool InCheck[kTopLevel + 1][3];
+extern constinit thread_local bool KingPresent[kTopLevel + 1][3];
+extern constinit thread_local int KingRow[kTopLevel + 1][3];
+extern constinit thread_local int KingCol[kTopLevel + 1][3];
+extern constinit thread_local bool InCheck[kTopLevel + 1][3];
 
 extern int PromoRow[3];  // [side]: WHITE -> boardRows, BLACK -> 1
 

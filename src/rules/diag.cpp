@@ -2,7 +2,7 @@
 
 #include "rules/diag_internal.h"
 
-int TraceLevel;
+constinit thread_local int TraceLevel;
 
 namespace {
 RulesDisplayHooks g_hooks;

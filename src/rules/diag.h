@@ -5,8 +5,8 @@
 
 // 0: no diagnostics; 1: show them and wait for a key after each problem;
 // 2: also wait after every move TryMove applies. The search copies it from
-// debugLevel at every node.
-extern int TraceLevel;
+// debugLevel at every node. Per thread: a helper search runs without.
+extern constinit thread_local int TraceLevel;
 
 struct RulesDisplayHooks {
   // One whole message for the status line (which it clears first).

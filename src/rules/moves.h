@@ -22,7 +22,8 @@ struct MoveListTable {
   int count;                       // 0..100
   MoveRecord move[kMaxMoves + 1];  // entries 1..count
 };
-extern MoveListTable MoveList[kMoveListLevels + 1];
+// Per thread, as the levels are (board.h).
+extern constinit thread_local MoveListTable MoveList[kMoveListLevels + 1];
 
 // --- positions -----------------------------------------------------------------
 void LoadGamePosition(const BoardArray& board);

@@ -33,8 +33,8 @@ int drawSide;
 int drawRound;
 int drawMaterial[3];
 bool drawOfferedThisTurn;
-int legalMoveCount[3];
-bool searchInterrupted;
+constinit thread_local int legalMoveCount[3];
+constinit thread_local bool searchInterrupted;
 int interruptReason;
 
 double gameTime;

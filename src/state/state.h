@@ -48,8 +48,9 @@ extern int drawSide;
 extern int drawRound;
 extern int drawMaterial[3];  // [side]
 extern bool drawOfferedThisTurn;
-extern int legalMoveCount[3];  // [side]
-extern bool searchInterrupted;
+// Per thread, as the search's levels: the main thread's are the game's.
+extern constinit thread_local int legalMoveCount[3];  // [side]
+extern constinit thread_local bool searchInterrupted;
 extern int interruptReason;  // 1 move now, 2 drawn from the keyboard, 3 quit
 
 // --- clocks (seconds) -------------------------------------------------------
