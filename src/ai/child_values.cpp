@@ -13,26 +13,24 @@ using bits::Bits;
 
 ChildValueTable childValueTable;
 
-ChildValues* ChildValueTable::FindForLevel(int L, int side, bool& found) {
-  found = false;
-  if (L < 1 || L >= kTopLevel) return nullptr;
+bool ChildValueTable::FindForLevel(int L, int side, StoredChildValues& into) {
+  if (L < 1 || L >= kTopLevel) return false;
   const bits::Pos& p = bits::Current(L);
-  if (p.bad) return nullptr;
+  if (p.bad) return false;
   bits::Attacks orders;
   for (int s = 1; s <= 2; ++s) orders.listedCount[s] = bits::BlocOrder(Bloc[L][s], orders.order[s]);
-  return Find(p, Bloc[L], orders, BoardHash(p), side, found);
+  return Find(p, Bloc[L], orders, BoardHash(p), side, into);
 }
 
-ChildValues* ChildValueTable::Find(const bits::Pos& p, const BlocList* blocs, const bits::Attacks& orders,
-                                   std::uint64_t boardHash, int side, bool& found) {
-  found = false;
-  if (!UsualPromotion()) return nullptr;
-  if (p.bad || !p.clean[1] || !p.clean[2]) return nullptr;
+bool ChildValueTable::Find(const bits::Pos& p, const BlocList* blocs, const bits::Attacks& orders,
+                           std::uint64_t boardHash, int side, StoredChildValues& into) {
+  if (!UsualPromotion()) return false;
+  if (p.bad || !p.clean[1] || !p.clean[2]) return false;
   ChildValuesKey key{};
   for (int sq = 0; sq < bits::kSquares; ++sq) key.code[sq] = static_cast<std::int8_t>(p.code[sq]);
   for (int s = 1; s <= 2; ++s) {
     const BlocList& bloc = blocs[s];
-    if (bloc.count > kBlocSize) return nullptr;
+    if (bloc.count > kBlocSize) return false;
     // Only the listed entries: past them an order may hold anything.
     const int n = orders.listedCount[s];
     key.count[s - 1] = static_cast<std::int8_t>(n);
@@ -44,19 +42,25 @@ ChildValues* ChildValueTable::Find(const bits::Pos& p, const BlocList* blocs, co
   if (enPassantAllowed) key.enPassant = bits::EnPassantSquares(p, side);
   const std::uint64_t hash = HashOf(boardHash, side);
   key.check = static_cast<std::uint32_t>(hash >> 32);
-  const std::size_t set = SetOf(hash);
-  ChildValues* stored =
-      table_.Find(set, [&](const ChildValues& k) { return k.key.check == key.check && SameKey(k.key, key); });
-  if (stored != nullptr) {
-    found = true;
-    return stored;
+  into.set = SetOf(hash);
+  ChildValues& e = into.entry;
+  into.found = table_.Find(into.set, key, e, into.way);
+  if (!into.found) {
+    into.way = table_.Replace(into.set);
+    e.key = key;
+    e.count = 0;
+    e.known = 0;
+    e.open = true;
   }
-  ChildValues& fresh = table_.Replace(set);
-  fresh.key = key;
-  fresh.count = 0;
-  fresh.known = 0;
-  fresh.open = true;
-  return &fresh;
+  into.knownAtRead = e.known;
+  into.openAtRead = e.open;
+  return true;
+}
+
+void ChildValueTable::Keep(const StoredChildValues& stored) {
+  const ChildValues& e = stored.entry;
+  if (stored.found && e.known == stored.knownAtRead && e.open == stored.openAtRead) return;
+  table_.Store(stored.set, stored.way, e);
 }
 
 void ChildValueTable::Prefetch(const bits::Pos& above, std::uint64_t aboveHash, int side, int childSide,

@@ -37,14 +37,28 @@ static_assert(sizeof(ChildValuesKey) == 64 && std::has_unique_object_representat
 
 constexpr int kStoredChildValues = 60;
 struct alignas(64) ChildValues {
+  static constexpr int kStampWord = 8;
   ChildValuesKey key;
-  std::uint32_t search;                    // the search that stored it; 0: empty
-  std::uint8_t count;                      // moves in the level's list
-  std::uint8_t known;                      // child values stored, from the first move on
-  bool open;                               // the next one may still be added
+  std::uint32_t stamp;  // the search that stored it (0: empty), and its writes
+  std::uint8_t count;   // moves in the level's list
+  std::uint8_t known;   // child values stored, from the first move on
+  bool open;            // the next one may still be added
+  std::uint8_t unused;
   std::int16_t value[kStoredChildValues];  // as the level sees them: minus the leaf's score
 };
 static_assert(sizeof(ChildValues) == 192);
+
+// A search thread's copy of one level's entry: read when the level's node
+// opens, kept while its loop runs, written back when it is done if it
+// learnt something.
+struct StoredChildValues {
+  ChildValues entry;
+  std::size_t set;
+  int way;
+  bool found;  // met before in this search: its count and known values hold
+  int knownAtRead;
+  bool openAtRead;
+};
 
 // Levels above leaves are about a tenth as many as leaves. At level 9, 96 MB
 // reused a tenth more leaf values than 24 MB, in a tenth fewer cycles; up to
@@ -57,15 +71,18 @@ class ChildValueTable {
 
   // The entry for the position given as square sets, its blocs ([1] and [2]),
   // their on-board entries in order (`order` and `listedCount` of `orders`)
-  // and its board hash, with `side` to move: `found` when it was met before
-  // in this search (its count and known values hold); otherwise a fresh
-  // entry, with no values, for the caller to fill. Null when the position is
-  // not one the table takes (blocs that do not match the board, unusual
-  // promotion kinds).
-  ChildValues* Find(const bits::Pos& p, const BlocList* blocs, const bits::Attacks& orders,
-                    std::uint64_t boardHash, int side, bool& found);
+  // and its board hash, with `side` to move, read into `into`: `found` when
+  // it was met before in this search (its count and known values hold);
+  // otherwise a fresh entry, with no values, for the caller to fill. False
+  // when the position is not one the table takes (blocs that do not match
+  // the board, unusual promotion kinds).
+  bool Find(const bits::Pos& p, const BlocList* blocs, const bits::Attacks& orders, std::uint64_t boardHash,
+            int side, StoredChildValues& into);
   // The same for level L's position on the level arrays.
-  ChildValues* FindForLevel(int L, int side, bool& found);
+  bool FindForLevel(int L, int side, StoredChildValues& into);
+  // Writes the entry back, if it is new or learnt something since it was
+  // read.
+  void Keep(const StoredChildValues& stored);
 
   // Starts fetching the entry of the level after move m of `side` from the
   // position `above` (board hash aboveHash), where `childSide` is to move.

@@ -28,8 +28,9 @@ struct LeafKey {
 static_assert(sizeof(LeafKey) == 56 && std::has_unique_object_representations_v<LeafKey>);
 
 struct alignas(64) LeafEntry {
+  static constexpr int kStampWord = 7;
   LeafKey key;
-  std::uint32_t search;  // the search that stored it; 0: empty
+  std::uint32_t stamp;  // the search that stored it (0: empty), and its writes
   std::int16_t score;
   std::uint8_t moves;  // both counts are at most 100
   std::uint8_t replies;
@@ -61,23 +62,21 @@ class LeafTable {
   }
   void Prefetch(std::size_t set) const { table_.Prefetch(set); }
 
-  // The outcome kept for this key (whose check bits are set from h), if any.
-  [[gnu::always_inline]] bool Find(std::size_t set, const LeafKey& key, std::uint64_t h, LeafOutcome& out) {
-    const int check = static_cast<int>((h >> 40) & 0xffffff);
-    const LeafEntry* e = table_.Find(set, [&](const LeafEntry& c) {
-      return (c.key.check[0] | c.key.check[1] << 8 | c.key.check[2] << 16) == check && SameKey(c.key, key);
-    });
-    if (e == nullptr) return false;
-    out = LeafOutcome{e->score, e->moves, e->replies};
+  // The outcome kept for this key (whose check bits are set), if any.
+  [[gnu::always_inline]] bool Find(std::size_t set, const LeafKey& key, LeafOutcome& out) {
+    LeafEntry e;
+    if (!table_.Find(set, key, e)) return false;
+    out = LeafOutcome{e.score, e.moves, e.replies};
     return true;
   }
 
   void Store(std::size_t set, const LeafKey& key, const LeafOutcome& outcome) {
-    LeafEntry& e = table_.Replace(set);
+    LeafEntry e{};
     e.key = key;
     e.score = outcome.score;
     e.moves = outcome.moves;
     e.replies = outcome.replies;
+    table_.Store(set, e);
   }
 
  private:

@@ -167,7 +167,7 @@ bool ScoreLeafOnSets(LeafTable& table, const LeafParent& parent, int leaf, int s
   LeafTable::SetCheck(key, hash);
   // A leaf kept in the table passed the tests below when it was scored, and
   // they depend on nothing but what its key holds.
-  if (table.Find(set, key, hash, outcome)) return true;
+  if (table.Find(set, key, outcome)) return true;
 
   Pos p = before;
   p.level = leaf;

@@ -179,9 +179,12 @@ Node OpenNode(SearchContext& ctx, int L, MovedLevel* moved) {
   n.moved = moved;
   if (L == searchDepth && L >= 2 && ctx.FastPathsOn()) {
     ChildValueTable& table = *ctx.childValues;
-    n.stored = moved != nullptr
-                   ? table.Find(moved->p, moved->bloc, moved->at, moved->boardHash, n.side, n.reusing)
-                   : table.FindForLevel(L, n.side, n.reusing);
+    StoredChildValues& stored = ctx.storedValues;
+    if (moved != nullptr ? table.Find(moved->p, moved->bloc, moved->at, moved->boardHash, n.side, stored)
+                         : table.FindForLevel(L, n.side, stored)) {
+      n.stored = &stored.entry;
+      n.reusing = stored.found;
+    }
   }
   if (!n.reusing) ListMoves(ctx, n);
   n.count = n.listed ? MoveList[L].count : n.stored->count;
@@ -341,21 +344,9 @@ bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
   return true;
 }
 
-// One node at level L, from step 4 on. `moved` is the node as made on square
-// sets, or null when the level arrays hold its position.
-void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
-  // 4. The moves, and their count for the evaluation.
-  Node n = OpenNode(ctx, L, moved);
-  // 5. A leaf is scored.
-  if (L > searchDepth) {
-    ScoreLeafNode(L);
-    return;
-  }
-  // 6. No legal move: lost, in check or not.
-  if (n.count < 1) {
-    levelScore[L] = kLost;
-    return;
-  }
+// Step 7 and 8 for a node with moves.
+void RunMoves(SearchContext& ctx, Node& n) {
+  const int L = n.L;
   // 7.1 The window as this side sees it.
   windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
   windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
@@ -392,6 +383,26 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
   }
   // 8. Done: the best value, which may lie outside the window.
   if (!stopped) levelScore[L] = bestScore[L];
+}
+
+// One node at level L, from step 4 on. `moved` is the node as made on square
+// sets, or null when the level arrays hold its position.
+void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
+  // 4. The moves, and their count for the evaluation.
+  Node n = OpenNode(ctx, L, moved);
+  // 5. A leaf is scored.
+  if (L > searchDepth) {
+    ScoreLeafNode(L);
+    return;
+  }
+  // 6. No legal move: lost, in check or not.
+  if (n.count < 1) {
+    levelScore[L] = kLost;
+  } else {
+    RunMoves(ctx, n);
+  }
+  // What the node learnt of its child values goes back into the table.
+  if (n.stored != nullptr) ctx.childValues->Keep(ctx.storedValues);
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ struct SearchContext {
   LeafParent leafParent;
   LeafMove leafMoves[2];
 
+  // The stored child values of the level whose moves lead to leaves, as
+  // read from the table when its node opened.
+  StoredChildValues storedValues;
+
   // Two and three levels above the leaves ([0] and [1]): such a level's own
   // square sets, and its child made on them.
   ParentSets parents[2];
