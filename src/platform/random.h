@@ -14,6 +14,10 @@ struct RandomState {
 };
 RandomState SaveRandom();
 void RestoreRandom(const RandomState& state);
+// Moves the generator on as `draws` draws would, in a few microseconds
+// however many they are: the search on other cores counts its coin draws,
+// and the game's generator takes them as if it had drawn them itself.
+void SkipRandom(std::uint64_t draws);
 
 namespace detail {
 // xoshiro256**: small, fast, and its sequence is fixed for a given seed on
@@ -23,11 +27,10 @@ namespace detail {
 // counted, and the main thread's generator is moved on by their count.
 inline constinit thread_local std::uint64_t randomState[4] = {1, 2, 3, 4};
 
-inline std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-inline std::uint64_t NextRandom() {
-  std::uint64_t* s = randomState;
-  const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
+// The state's step, which is linear (over bits): what SkipRandom relies on.
+constexpr void StepState(std::uint64_t* s) {
   const std::uint64_t t = s[1] << 17;
   s[2] ^= s[0];
   s[3] ^= s[1];
@@ -35,6 +38,12 @@ inline std::uint64_t NextRandom() {
   s[0] ^= s[3];
   s[2] ^= t;
   s[3] = Rotl(s[3], 45);
+}
+
+inline std::uint64_t NextRandom() {
+  std::uint64_t* s = randomState;
+  const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
+  StepState(s);
   return result;
 }
 }  // namespace detail

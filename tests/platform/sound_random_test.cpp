@@ -120,3 +120,18 @@ TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
     ASSERT_LT(x, 1.0);
   }
 }
+
+// Skipping n draws leaves the generator where n draws would, for counts
+// below and above the point where jumps take over from steps.
+TEST(RandomTest, SkippingDrawsLandsWhereDrawingThemWould) {
+  const std::uint64_t counts[] = {0, 1, 2, 511, 512, 513, 4096, 70001, (std::uint64_t{1} << 21) + 12345};
+  for (const std::uint64_t n : counts) {
+    plat::SeedRandom(n + 3);
+    plat::SkipRandom(n);
+    const plat::RandomState skipped = plat::SaveRandom();
+    plat::SeedRandom(n + 3);
+    for (std::uint64_t i = 0; i < n; ++i) plat::Rnd();
+    const plat::RandomState drawn = plat::SaveRandom();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(skipped.s[k], drawn.s[k]) << n << " draws, word " << k;
+  }
+}
