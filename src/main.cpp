@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "ai/helpers.h"
+#include "ai/split_points.h"
 #include "display/terminal_check.h"
 #include "platform/audio_sdl.h"
 #include "platform/halt.h"
@@ -13,6 +15,26 @@
 #include "shell/files.h"
 #include "shell/game.h"
 #include "shell/usage.h"
+
+namespace {
+
+// VELKRIS_THREADS=N: the search's threads, 1 to kMaxSearchThreads; unset or
+// empty, every core the game may use.
+bool UseThreadsFromEnvironment(std::string& problem) {
+  const char* text = std::getenv("VELKRIS_THREADS");
+  if (text == nullptr || *text == 0) return true;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end != 0 || n < 1 || n > kMaxSearchThreads) {
+    problem = std::string("VELKRIS_THREADS=") + text + ": not a number of threads from 1 to " +
+              std::to_string(kMaxSearchThreads);
+    return false;
+  }
+  SetSearchThreads(static_cast<int>(n));
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // These print and leave before the switch letters are read ("--version"
@@ -31,7 +53,7 @@ int main(int argc, char** argv) {
   const bool check = argc == 2 && std::strcmp(argv[1], "--terminal-check") == 0;
   // Said before the screen is taken, where it can still be read.
   std::string problem;
-  if (!check && !UseFilesFolderFromEnvironment(problem)) {
+  if (!check && (!UseFilesFolderFromEnvironment(problem) || !UseThreadsFromEnvironment(problem))) {
     std::fprintf(stderr, "velkris: %s\n", problem.c_str());
     return 1;
   }

@@ -65,9 +65,9 @@ struct StoredChildValues {
 // level 8 a search uses 24 MB of it.
 class ChildValueTable {
  public:
-  static constexpr std::size_t kEntries = std::size_t{1} << 19;
+  static constexpr std::size_t kEntries = std::size_t{1} << 20;
 
-  void StartSearch(int depth) { table_.StartSearch(depth >= 9 ? kEntries : kEntries / 4); }
+  void StartSearch(int depth) { table_.StartSearch(depth >= 8 ? kEntries : kEntries / 4); }
 
   // The entry for the position given as square sets, its blocs ([1] and [2]),
   // their on-board entries in order (`order` and `listedCount` of `orders`)

@@ -51,9 +51,9 @@ struct LeafOutcome {
 // (some 3 million leaves from a middle game) 4 MB served better than more.
 class LeafTable {
  public:
-  static constexpr std::size_t kEntries = std::size_t{1} << 19;
+  static constexpr std::size_t kEntries = std::size_t{1} << 20;
 
-  void StartSearch(int depth) { table_.StartSearch(depth >= 9 ? kEntries : kEntries / 8); }
+  void StartSearch(int depth) { table_.StartSearch(depth >= 8 ? kEntries : kEntries / 8); }
 
   // The set of a leaf whose board hashes to h, and the key's hash bits.
   std::size_t SetOf(std::uint64_t h) const { return table_.SetOf(h >> 17); }

@@ -18,9 +18,12 @@
 // screen shows the same whenever the keyboard and the clock get their turn.
 #include "ai/search.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "ai/evaluate.h"
+#include "ai/helpers.h"
 #include "ai/search_context.h"
 #include "ai/trace.h"
 #include "ai/view.h"
@@ -113,15 +116,108 @@ struct Node {
   ParentSets* sets = nullptr;     // the node's square sets, when its moves may be made on them
   MovedLevel* child = nullptr;    // where such a move is made
   bool fetchAhead = false;        // its children's stored values are fetched one move ahead
+  SplitPoint* split = nullptr;    // its later moves offered to the helpers
+};
+
+// A split point closes with the node, whichever way the node is left.
+struct SplitScope {
+  SplitPoint* s = nullptr;
+  SplitScope() = default;
+  SplitScope(const SplitScope&) = delete;
+  SplitScope& operator=(const SplitScope&) = delete;
+  ~SplitScope() {
+    if (s != nullptr) CloseSplitPoint(*s);
+  }
 };
 
 void RunNode(SearchContext& ctx, int L, MovedLevel* moved);
+
+// Split points sit this many levels above the leaves or more (the leaves'
+// parents counting as one): nearer the leaves a subtree is too small to be
+// worth handing to another thread.
+constexpr int kSplitDepth = 4;
+// Searches of fewer levels run on one thread: there the helpers cost more
+// than they save.
+constexpr int kParallelLevel = 6;
+// A helper looks at its task again after this many moves tried and one.
+constexpr int kHelperPollInterval = 31;
+// The game's thread, helping while it waits at a poll, reads the keyboard
+// again after about this many moves tried (a few milliseconds).
+constexpr int kKeysEvery = 1 << 14;
+
+// The EVALS readout, the game's thread's alone.
+inline void ShowEvalCount(const SearchContext& ctx) {
+  if (!ctx.helper) view::EvalCount(evalCount);
+}
+
+// The diagnostics came on: the search goes on as it would without helpers.
+void GoOnAlone(SearchContext& ctx) {
+  ctx.parallel = false;
+  StopHelping();
+}
+
+// A helper's task holds for its node's lower bound in this range, so far.
+void PublishWindow(const SearchContext& ctx) {
+  SplitSlot& slot = ctx.task.split->slot[ctx.task.move];
+  slot.alphaLow.store(ctx.window.alphaLow, std::memory_order_relaxed);
+  slot.alphaHigh.store(ctx.window.alphaHigh, std::memory_order_relaxed);
+}
+
+// The running search in a slot still holds for lower bound `alpha`.
+bool StillHolds(const SplitSlot& slot, int alpha) {
+  return alpha >= slot.alphaLow.load(std::memory_order_relaxed) &&
+         alpha <= slot.alphaHigh.load(std::memory_order_relaxed);
+}
+
+// A helper's poll: it notes where its counts stand before each of its first
+// moves tried, since the first poll inside its subtree comes at one of them,
+// and stops when its task is of no use any more.
+void HelperPoll(SearchContext& ctx) {
+  ctx.movesBefore += static_cast<std::uint64_t>(ctx.period) + 1;
+  const std::uint64_t k = ctx.movesBefore;  // the move about to be tried
+  if (k <= kFirstMoves) {
+    SplitSlot& slot = ctx.task.split->slot[ctx.task.move];
+    slot.counts.evalsAt[k - 1] = static_cast<std::uint64_t>(evalCount);
+    slot.counts.drawsAt[k - 1] = coinDraws;
+    slot.first.store(static_cast<int>(k), std::memory_order_release);
+  }
+  ctx.period = k < kFirstMoves ? 0 : kHelperPollInterval;
+  pollCountdown = ctx.period;
+  PublishWindow(ctx);
+  // The game's thread helping while it waits reads the keyboard now and then.
+  if (ctx.thread == 0 && (ctx.keysMoves += kHelperPollInterval + 1) >= kKeysEvery) {
+    ctx.keysMoves = 0;
+    PollSearchKeys();
+    if (searchInterrupted || debugLevel > 0) {
+      ctx.keysStop = true;
+      searchInterrupted = true;
+    }
+  }
+  if (!Helping() || TaskVoid(ctx.task)) searchInterrupted = true;
+}
+
+// Step 7.3's poll, once the countdown has run out.
+void PollAt(SearchContext& ctx) {
+  if (ctx.helper) {
+    HelperPoll(ctx);
+    return;
+  }
+  pollCountdown = kPollInterval;
+  if (ctx.skipPoll) {
+    // Made already, inside a subtree a helper was searching.
+    ctx.skipPoll = false;
+    debugLevel = ctx.heldDebugLevel;
+  } else {
+    PollSearchKeys();
+  }
+  if (ctx.parallel && !ctx.FastPathsOn()) GoOnAlone(ctx);
+}
 
 // SearchNode, with the context the recursion hands down.
 void EnterNode(SearchContext& ctx) {
   // 1, 2.
   if (searchInterrupted) return;
-  TraceLevel = debugLevel;
+  TraceLevel = ctx.DebugLevel();
   ++currentLevel;
   const int L = currentLevel;
   // 3.
@@ -142,11 +238,35 @@ inline bool CompareValue(int L, int v) {
   return true;
 }
 
+// What a helper notes of the two comparisons below where a bound comes from
+// its split node's: which of those bounds give the same answers.
+void NoteComparisons(SearchContext& ctx, int L, int best, bool cut) {
+  constexpr int kAny = kAnyWindow.alphaHigh;
+  if (ctx.highFrom[L] != 0) {
+    if (cut)
+      ctx.Narrow(ctx.highFrom[L], -kAny, best);
+    else
+      ctx.Narrow(ctx.highFrom[L], best + 1, kAny);
+  }
+  if (cut) return;
+  const bool raised = best > windowLow[L];
+  if (ctx.lowFrom[L] != 0) {
+    if (raised)
+      ctx.Narrow(ctx.lowFrom[L], -kAny, best - 1);
+    else
+      ctx.Narrow(ctx.lowFrom[L], best, kAny);
+  }
+  if (raised) ctx.lowFrom[L] = 0;
+}
+
 // After a move is compared: true when the best reaches the window's top, the
 // rest of the level's moves then being cut off; otherwise the window narrows.
-inline bool CutOff(int L) {
-  if (bestScore[L] >= windowHigh[L]) return true;
-  if (bestScore[L] > windowLow[L]) windowLow[L] = bestScore[L];
+inline bool CutOff(SearchContext& ctx, int L) {
+  const int best = bestScore[L];
+  const bool cut = best >= windowHigh[L];
+  if (ctx.helper) NoteComparisons(ctx, L, best, cut);
+  if (cut) return true;
+  if (best > windowLow[L]) windowLow[L] = bestScore[L];
   return false;
 }
 
@@ -195,7 +315,7 @@ Node OpenNode(SearchContext& ctx, int L, MovedLevel* moved) {
 
 // Step 5, a leaf: the mobility term needs both sides' counts in this
 // position.
-void ScoreLeafNode(int L) {
+void ScoreLeafNode(const SearchContext& ctx, int L) {
   const int side = LevelSide[L];
   LevelSide[L] = 3 - side;
   GenerateMoves(L);
@@ -203,7 +323,7 @@ void ScoreLeafNode(int L) {
   LevelSide[L] = side;
   ScoreLeaf(L);
   evalCount += 1;
-  view::EvalCount(evalCount);
+  ShowEvalCount(ctx);
 }
 
 // Two and three levels above the leaves, the node's moves may be made on its
@@ -224,7 +344,7 @@ void PrepareSets(SearchContext& ctx, Node& n) {
 // and counts, with the readout written once at the end instead of at every
 // leaf, since nothing else draws in between. True when the node is done:
 // cut off or out of moves.
-bool CompareStoredRun(Node& n) {
+bool CompareStoredRun(SearchContext& ctx, Node& n) {
   if (searchInterrupted) return false;
   const int L = n.L;
   const ChildValues& stored = *n.stored;
@@ -238,18 +358,18 @@ bool CompareStoredRun(Node& n) {
     v = stored.value[i++];
     ++compared;
     CompareValue(L, v);
-    if (CutOff(L)) {
+    if (CutOff(ctx, L)) {
       done = true;
       break;
     }
   }
   if (compared > 0) {
-    TraceLevel = debugLevel;
+    TraceLevel = ctx.DebugLevel();
     levelScore[L + 1] = static_cast<std::int16_t>(-v);
     levelScore[L] = static_cast<std::int16_t>(v);
     reusedLeafValues += static_cast<std::uint64_t>(compared);
     evalCount += compared;
-    view::EvalCount(evalCount);
+    ShowEvalCount(ctx);
   }
   if (!done && i >= n.count) {
     done = true;
@@ -277,6 +397,231 @@ void ReadLeavesAhead(SearchContext& ctx, Node& n, int i) {
     ReadLeafMove(*ctx.leaves, ctx.leafParent, n.side, list.move[i + 1], ctx.leafMoves[(i + 1) & 1]);
     n.readAhead = i + 1;
   }
+}
+
+enum class Taken { kNo, kYes, kStopped };
+
+void RunTask(SearchContext& ctx, const SplitTask& task);
+
+// What a thread's walk holds at its node at level L, kept while it searches
+// a task from its own node's subtree meanwhile.
+struct WalkAt {
+  NodeLevels levels;
+  int moveIndex[kSearchLevels + 1];
+  std::int16_t windowLow;
+  std::int16_t windowHigh;
+  std::int16_t bestScore;
+  std::int16_t levelScore;
+  int currentLevel;
+  int searchDepth;
+  double evalCount;
+  std::uint64_t coinDraws;
+  int pollCountdown;
+  SplitTask task;
+  std::uint64_t movesBefore;
+  int period;
+  WindowRange window;
+  std::int8_t lowFrom[kSearchLevels + 1];
+  std::int8_t highFrom[kSearchLevels + 1];
+
+  void Save(const SearchContext& ctx, int L) {
+    levels.Save(L);
+    std::memcpy(moveIndex, ::moveIndex, sizeof moveIndex);
+    windowLow = ::windowLow[L];
+    windowHigh = ::windowHigh[L];
+    bestScore = ::bestScore[L];
+    levelScore = ::levelScore[L];
+    currentLevel = ::currentLevel;
+    searchDepth = ::searchDepth;
+    evalCount = ::evalCount;
+    coinDraws = ::coinDraws;
+    pollCountdown = ::pollCountdown;
+    task = ctx.task;
+    movesBefore = ctx.movesBefore;
+    period = ctx.period;
+    window = ctx.window;
+    std::memcpy(lowFrom, ctx.lowFrom, sizeof lowFrom);
+    std::memcpy(highFrom, ctx.highFrom, sizeof highFrom);
+  }
+  void Restore(SearchContext& ctx, int L) const {
+    levels.Load(L);
+    std::memcpy(::moveIndex, moveIndex, sizeof moveIndex);
+    ::windowLow[L] = windowLow;
+    ::windowHigh[L] = windowHigh;
+    ::bestScore[L] = bestScore;
+    ::levelScore[L] = levelScore;
+    ::currentLevel = currentLevel;
+    ::evalCount = evalCount;
+    ::coinDraws = coinDraws;
+    ::pollCountdown = pollCountdown;
+    ::searchDepth = searchDepth;
+    TraceLevel = 0;
+    ::searchInterrupted = false;
+    ctx.task = task;
+    ctx.movesBefore = movesBefore;
+    ctx.period = period;
+    ctx.window = window;
+    std::memcpy(ctx.lowFrom, lowFrom, sizeof lowFrom);
+    std::memcpy(ctx.highFrom, highFrom, sizeof highFrom);
+  }
+};
+
+// The game's thread, waiting at a poll inside a subtree a helper searches,
+// searches a task meanwhile as a helper would: no readout, its coin draws
+// only counted (the game's generator is put back), and the keyboard read now
+// and then, as at that same poll. kStopped: Esc, "!" or a quit came then;
+// kNo: the diagnostics came on.
+Taken SideTaskOnMain(SearchContext& ctx, int L, const SplitTask& task) {
+  WalkAt walk;
+  walk.Save(ctx, L);
+  const plat::RandomState random = plat::SaveRandom();
+  ctx.helper = true;
+  ctx.keysMoves = 0;
+  ctx.keysStop = false;
+  RunTask(ctx, task);
+  ctx.helper = false;
+  walk.Restore(ctx, L);
+  plat::RestoreRandom(random);
+  if (!ctx.keysStop) return Taken::kYes;
+  if (ctx.FastPathsOn()) {
+    searchInterrupted = true;
+    return Taken::kStopped;
+  }
+  return Taken::kNo;
+}
+
+// The game's thread takes a subtree a helper searched. If the walk would
+// poll inside it, the poll is made where the first one would come, with the
+// EVALS readout and the generator as they would stand there, and the later
+// ones are left out; while the helper is still at work, the walk waits at
+// that poll, making it again now and then. Should the poll switch the
+// diagnostics on, the subtree is searched here after all, from its start,
+// up to that poll, which is then not made twice.
+Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
+  SplitSlot& slot = s.slot[i];
+  const int alpha = windowLow[L];
+  const int c = pollCountdown;  // the first poll inside comes before its move c + 1
+  const double base = evalCount;
+  const plat::RandomState before = plat::SaveRandom();
+  bool polled = false;
+  int debugBefore = debugLevel;
+  const auto searchAgain = [&] {
+    if (!ctx.FastPathsOn()) GoOnAlone(ctx);
+    plat::RestoreRandom(before);
+    evalCount = base;
+    pollCountdown = c;
+    ctx.skipPoll = true;
+    ctx.heldDebugLevel = debugLevel;
+    debugLevel = debugBefore;
+    return Taken::kNo;
+  };
+  const auto poll = [&] {
+    if (!polled) {
+      polled = true;
+      debugBefore = debugLevel;
+      plat::SkipRandom(slot.counts.drawsAt[c]);
+      evalCount = base + static_cast<double>(slot.counts.evalsAt[c]);
+      ShowEvalCount(ctx);
+      pollCountdown = kPollInterval;
+    }
+    PollSearchKeys();
+    if (searchInterrupted) return Taken::kStopped;
+    if (!ctx.FastPathsOn()) return searchAgain();
+    return Taken::kYes;
+  };
+  for (;;) {
+    const int state = slot.state.load(std::memory_order_acquire);
+    if (state == SplitSlot::kDone) break;
+    if (state != SplitSlot::kRunning || !StillHolds(slot, alpha)) return polled ? searchAgain() : Taken::kNo;
+    if (!polled && slot.first.load(std::memory_order_acquire) <= c) {
+      WaitForSlot(ctx.thread, slot, state, 0.0002);
+      continue;
+    }
+    if (polled) {
+      // Meanwhile the walk helps in the node's subtree from that move on.
+      const SplitTask side = ClaimTask(&s, i);
+      if (side.split != nullptr) {
+        const Taken t = SideTaskOnMain(ctx, L, side);
+        if (t == Taken::kStopped) return t;
+        if (t == Taken::kNo) return searchAgain();
+        continue;
+      }
+    }
+    const Taken t = poll();
+    if (t != Taken::kYes) return t;
+    WaitForSlot(ctx.thread, slot, state, 0.02);
+  }
+  if (!slot.window.Holds(alpha)) return polled ? searchAgain() : Taken::kNo;
+  const SubtreeCounts& r = slot.counts;
+  if (!polled && r.moves > static_cast<std::uint64_t>(c)) {
+    const Taken t = poll();
+    if (t != Taken::kYes) return t;
+  }
+  plat::SkipRandom(r.draws - (polled ? r.drawsAt[c] : 0));
+  evalCount = base + static_cast<double>(r.evals);
+  ShowEvalCount(ctx);
+  pollCountdown =
+      polled ? kPollInterval - static_cast<int>((r.moves - static_cast<std::uint64_t>(c) - 1) % kFirstMoves)
+             : c - static_cast<int>(r.moves);
+  levelScore[L + 1] = slot.value;
+  return Taken::kYes;
+}
+
+// A helper takes a subtree another helper searched inside its own task,
+// waiting for it if need be, and meanwhile searching what it can of its own
+// node's subtree from that move on: the counts join its own, and so do the
+// first moves' counts where they fall inside its task's first moves.
+Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
+  SplitSlot& slot = s.slot[i];
+  const int alpha = windowLow[L];
+  for (;;) {
+    const int state = slot.state.load(std::memory_order_acquire);
+    if (state == SplitSlot::kDone) break;
+    if (state != SplitSlot::kRunning || !StillHolds(slot, alpha)) return Taken::kNo;
+    if (!Helping() || TaskVoid(ctx.task)) {
+      searchInterrupted = true;
+      return Taken::kStopped;
+    }
+    const SplitTask side = ClaimTask(&s, i);
+    if (side.split != nullptr) {
+      WalkAt walk;
+      walk.Save(ctx, L);
+      RunTask(ctx, side);
+      walk.Restore(ctx, L);
+      continue;
+    }
+    WaitForSlot(ctx.thread, slot, state, 0.001);
+  }
+  const WindowRange& w = slot.window;
+  if (!w.Holds(alpha)) return Taken::kNo;
+  // This helper's own result holds only where the taken one does.
+  if (ctx.lowFrom[L] != 0) ctx.Narrow(ctx.lowFrom[L], w.alphaLow, w.alphaHigh);
+  if (ctx.highFrom[L] != 0) ctx.Narrow(ctx.highFrom[L], w.betaLow, w.betaHigh);
+  const SubtreeCounts& r = slot.counts;
+  const std::uint64_t m0 = ctx.movesBefore + static_cast<std::uint64_t>(ctx.period - pollCountdown);
+  if (m0 < kFirstMoves) {
+    SplitSlot& own = ctx.task.split->slot[ctx.task.move];
+    const std::uint64_t end = std::min<std::uint64_t>(kFirstMoves, m0 + r.moves);
+    for (std::uint64_t k = m0 + 1; k <= end; ++k) {
+      own.counts.evalsAt[k - 1] = static_cast<std::uint64_t>(evalCount) + r.evalsAt[k - m0 - 1];
+      own.counts.drawsAt[k - 1] = coinDraws + r.drawsAt[k - m0 - 1];
+    }
+    if (end > m0) own.first.store(static_cast<int>(end), std::memory_order_release);
+  }
+  evalCount += static_cast<double>(r.evals);
+  coinDraws += r.draws;
+  ctx.movesBefore += r.moves;
+  levelScore[L + 1] = slot.value;
+  return Taken::kYes;
+}
+
+// Move i of a node whose later moves are offered to the helpers: its value
+// from the helper that searched it, when it was searched with the window
+// the node has now.
+Taken TakeFromHelper(SearchContext& ctx, Node& n, int i) {
+  SplitPoint& s = *n.split;
+  if (TakesFrom(s, i, windowLow[n.L]) == SlotUse::kSearch) return Taken::kNo;
+  return ctx.helper ? TakeOnHelper(ctx, n.L, s, i) : TakeOnMain(ctx, n.L, s, i);
 }
 
 // Steps 7.5 to 7.8 for move i of the node: its value v, by the first way that
@@ -308,21 +653,31 @@ bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
       legalMoveCount[n.childSide] = leaf.moves;
       legalMoveCount[n.side] = leaf.replies;
     }
-    TraceLevel = debugLevel;
+    TraceLevel = ctx.DebugLevel();
     levelScore[L + 1] = leaf.score;
     evalCount += 1;
-    view::EvalCount(evalCount);
+    ShowEvalCount(ctx);
   } else {
     if (n.sets != nullptr && fast &&
         MoveOnSets(*n.sets, L, i, MoveList[L].move[i], n.side, n.childSide, *n.child)) {
       // Way 3: what TryMove and SearchNode would do, on square sets.
-      TraceLevel = debugLevel;
+      TraceLevel = ctx.DebugLevel();
       ++currentLevel;
       RunNode(ctx, L + 1, n.child);
       --currentLevel;
       if (TraceLevel > 0) ShowLevelBoard(currentLevel);
       made = n.child->made;
     } else {
+      // A helper may have searched the move (a node far from the leaves).
+      if (n.split != nullptr && fast && ctx.parallel) {
+        const Taken taken = TakeFromHelper(ctx, n, i);
+        if (taken == Taken::kStopped) return false;
+        if (taken == Taken::kYes) {
+          v = -levelScore[L + 1];
+          levelScore[L] = static_cast<std::int16_t>(v);
+          return true;
+        }
+      }
       // Way 4, steps 7.5 and 7.6.
       if (n.moved != nullptr) MakeOnLevelArrays(L, *n.moved);
       TryMove(1, L, i);
@@ -350,19 +705,21 @@ void RunMoves(SearchContext& ctx, Node& n) {
   // 7.1 The window as this side sees it.
   windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
   windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
+  if (ctx.helper) {
+    ctx.highFrom[L] = static_cast<std::int8_t>(-ctx.lowFrom[L - 1]);
+    ctx.lowFrom[L] = static_cast<std::int8_t>(-ctx.highFrom[L - 1]);
+  }
   bestScore[L] = kLost;
   moveIndex[L] = 0;
   PrepareSets(ctx, n);
+  SplitScope split;
   bool stopped = false;
   for (;;) {
     // 7.2 The next move; a run of reused child values is compared here.
-    if (n.reusing && ctx.FastPathsOn() && CompareStoredRun(n)) break;
+    if (n.reusing && ctx.FastPathsOn() && CompareStoredRun(ctx, n)) break;
     if (++moveIndex[L] > n.count) break;
     // 7.3 The keyboard, before every seventh move tried over all levels.
-    if (--pollCountdown < 0) {
-      pollCountdown = kPollInterval;
-      PollSearchKeys();
-    }
+    if (--pollCountdown < 0) PollAt(ctx);
     // 7.4 A stop leaves the node without a value.
     if (searchInterrupted) {
       stopped = true;
@@ -379,7 +736,15 @@ void RunMoves(SearchContext& ctx, Node& n) {
     // 7.10 The trace's value and result lines.
     if (TraceLevel > 0) ShowValueLines(L, v);
     // 7.11 Cut off, or the window narrows.
-    if (CutOff(L)) break;
+    if (CutOff(ctx, L)) break;
+    // Far from the leaves, the later moves are offered to the helpers once
+    // the first is searched.
+    if (moveIndex[L] == 1 && ctx.parallel && n.count > 1 && searchDepth - L + 1 >= kSplitDepth &&
+        ctx.FastPathsOn()) {
+      n.split = &OpenSplitPoint(ctx.thread, L, n.count);
+      split.s = n.split;
+      NewWork();
+    }
   }
   // 8. Done: the best value, which may lie outside the window.
   if (!stopped) levelScore[L] = bestScore[L];
@@ -392,7 +757,7 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
   Node n = OpenNode(ctx, L, moved);
   // 5. A leaf is scored.
   if (L > searchDepth) {
-    ScoreLeafNode(L);
+    ScoreLeafNode(ctx, L);
     return;
   }
   // 6. No legal move: lost, in check or not.
@@ -405,6 +770,59 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
   if (n.stored != nullptr) ctx.childValues->Keep(ctx.storedValues);
 }
 
+// A helper's task: the subtree of a split point's move, searched from a copy
+// of the node's levels with the node's window as it stood when the task was
+// claimed; the result goes into the move's slot.
+void RunTask(SearchContext& ctx, const SplitTask& task) {
+  SplitPoint& s = *task.split;
+  SplitSlot& slot = s.slot[task.move];
+  bool done = false;
+  try {
+    const int L = s.L;
+    s.levels.Load(L);
+    searchDepth = s.depth;
+    currentLevel = L;
+    windowHigh[L] = s.beta;
+    windowLow[L] = static_cast<std::int16_t>(task.alpha);
+    for (int l = 1; l < L; ++l) moveIndex[l] = s.path[l];
+    moveIndex[L] = task.move;
+    TraceLevel = 0;
+    searchInterrupted = false;
+    evalCount = 0;
+    coinDraws = 0;
+    pollCountdown = 0;
+    ctx.task = task;
+    ctx.movesBefore = 0;
+    ctx.period = 0;
+    ctx.lowFrom[L] = 1;
+    ctx.highFrom[L] = 2;
+    ctx.window = kAnyWindow;
+    TryMove(1, L, task.move);
+    EnterNode(ctx);
+    if (!searchInterrupted) {
+      SubtreeCounts& c = slot.counts;
+      c.evals = static_cast<std::uint64_t>(evalCount);
+      c.draws = coinDraws;
+      c.moves = ctx.movesBefore + static_cast<std::uint64_t>(ctx.period - pollCountdown);
+      slot.value = levelScore[L + 1];
+      slot.window = ctx.window;
+      PublishWindow(ctx);
+      done = true;
+    }
+  } catch (...) {
+    // A helper never ends the program: the node's owner searches the move.
+  }
+  FinishTask(task, done);
+}
+
+// One piece of a helper's work; false when there was none to be had.
+bool SearchTask(SearchContext& ctx) {
+  const SplitTask task = ClaimTask();
+  if (task.split == nullptr) return false;
+  RunTask(ctx, task);
+  return true;
+}
+
 }  // namespace
 
 void SearchNode() { EnterNode(g_search); }
@@ -414,6 +832,10 @@ void SearchBestMove() {
   searchDepth = level;
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth);
+  // Helpers beside this thread, where they pay; never with diagnostics.
+  g_search.parallel = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
+  g_search.skipPoll = false;
+  const HelpingScope helping(g_search.parallel, SearchTask);
   // 2.-5.
   RecordBestMove(1, 0);
   evalCount = 0;

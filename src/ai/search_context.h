@@ -1,15 +1,15 @@
-// One search's own working state beside the program-wide search arrays of
-// search_state.h: the tables it looks positions up in, and the scratch of the
-// fast paths near the leaves. The game's search has one; the search loop
-// hands it down the recursion. The fast paths take the sides and moves they
-// work on as arguments, and what they still share with the level arrays is
-// said in moves_on_sets.h; so a second context could search a subtree from
-// square sets beside the first, sharing the tables or not.
+// One search thread's own working state beside the search arrays of
+// search_state.h and the level arrays (both per thread): the tables it looks
+// positions up in (shared by every thread), the scratch of the fast paths
+// near the leaves, and what the search on other cores needs. The game's
+// search has one; each helper thread has one (helpers.h); the search loop
+// hands it down the recursion.
 #pragma once
 
 #include "ai/child_values.h"
 #include "ai/leaf_table.h"
 #include "ai/moves_on_sets.h"
+#include "ai/split_points.h"
 #include "rules/diag.h"
 #include "state/state.h"
 
@@ -35,10 +35,52 @@ struct SearchContext {
   ParentSets parents[2];
   MovedLevel moved[2];
 
+  // --- the search on other cores
+  int thread = 0;         // 0: the game's own thread
+  bool helper = false;    // no keyboard, screen or diagnostics; its coin draws only counted
+  bool parallel = false;  // helpers search beside this thread now
+  // A helper's task, and its moves tried so far: those before the poll
+  // countdown's current period, and the count that period started from.
+  SplitTask task;
+  std::uint64_t movesBefore = 0;
+  int period = 0;
+  // Where a helper's bounds come from: 0 from its own search, +-1 plus or
+  // minus its split node's lower bound, +-2 plus or minus its upper one; and
+  // the range of those two its search still holds for.
+  std::int8_t lowFrom[kSearchLevels + 1] = {};
+  std::int8_t highFrom[kSearchLevels + 1] = {};
+  WindowRange window = kAnyWindow;
+  // The game's thread searches again a subtree in which it has already made
+  // the first poll: that poll is not made twice, and the diagnostics it may
+  // have switched on wait for it.
+  bool skipPoll = false;
+  int heldDebugLevel = 0;
+  // The game's thread searching a task while it waits: moves tried since
+  // it last read the keyboard, and whether that stopped the task.
+  int keysMoves = 0;
+  bool keysStop = false;
+
+  // A helper's bound that comes from its split node's (`from` as lowFrom
+  // says, nonzero) lies in [lo, hi] for the search to go as it went.
+  void Narrow(int from, int lo, int hi) {
+    int& low = from == 1 || from == -1 ? window.alphaLow : window.betaLow;
+    int& high = from == 1 || from == -1 ? window.alphaHigh : window.betaHigh;
+    if (from < 0) {
+      const int t = lo;
+      lo = -hi;
+      hi = -t;
+    }
+    if (lo > low) low = lo;
+    if (hi < high) high = hi;
+  }
+
+  // The diagnostics level this thread's search runs with: a helper's none.
+  int DebugLevel() const { return helper ? 0 : debugLevel; }
+
   // The one switch of the fast paths (leaves, tables, moves on square sets):
   // on while neither the trace nor diagnostics are. Asked afresh at each use,
   // since a poll may turn diagnostics on in the middle of a node.
-  bool FastPathsOn() const { return TraceLevel <= 0 && debugLevel <= 0; }
+  bool FastPathsOn() const { return TraceLevel <= 0 && DebugLevel() <= 0; }
 
   // Forgets what earlier searches left in the tables (settings may have
   // changed since), and sizes them for a search of this depth.

@@ -92,6 +92,16 @@ new_zorp_game() {
   answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$1"
 }
 
+# new_zorper_game LEVEL: the same for a ZORPER 6 x 5 game without en passant.
+new_zorper_game() {
+  answer 'PRESS SPACE BAR TO BEGIN-' Space
+  answer 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' 2
+  answer 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' 1
+  answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 2
+  answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+  answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$1"
+}
+
 # "YOUR MOVE? " on a message line with nothing typed after it yet.
 fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
 no_fresh_prompt() { ! fresh_prompt; }

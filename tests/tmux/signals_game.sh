@@ -67,10 +67,10 @@ stop_over() {
 
 status_for() { case $1 in HUP) echo 129 ;; TERM) echo 143 ;; INT) echo 130 ;; esac }
 
-run_in() {  # run_in DIR: a fresh pane line, then the game in that folder
+run_in() {  # run_in DIR [VAR=VALUE...]: a fresh pane line, then the game in that folder
   t send-keys -t "$PANE" "clear; cd $1" Enter
   sleep 0.1
-  start_game
+  start_game "${@:2}"
 }
 
 # A new game against the computer with one move each played; ends at the
@@ -154,15 +154,17 @@ for state in $STATES; do
         check_restored "$want"
         ;;
       search)
-        # White is the computer at level 9 (seconds of search from the start),
-        # Black the keyboard.
+        # White is the computer at level 9 on a 6 x 5 ZORPER board (many
+        # seconds of search from the start, on two threads), Black the
+        # keyboard.
         printf ' 2             1             1             9 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
-        run_in "$dir"
-        new_zorp_game 9
+        run_in "$dir" VELKRIS_THREADS=2
+        new_zorper_game 9
         wait_for 20 pane_has 'BEST MOVE \(9\)' || fail "no search at level 9"
         sleep 0.3
         pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
-        [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat")" = R ] || fail "not searching"
+        # Some thread of the game is at work (the first may wait for another).
+        awk '{ print $3 }' /proc/"$GAME_PID"/task/*/stat | grep -qx R || fail "not searching"
         view=searching
         send_stop "$sig"
         check_restored "$want"

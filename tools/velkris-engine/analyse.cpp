@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/helpers.h"
 #include "ai/search.h"
+#include "ai/split_points.h"
 #include "platform/headless.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -49,7 +51,7 @@ int AnalyseCommand(const Args& args) {
   std::uint64_t seed = 1;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string& a = args[i];
-    if (a != "--position" && a != "--level" && a != "--seed")
+    if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads")
       throw UsageError("unexpected argument \"" + a + "\"");
     if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
     const std::string& value = args[i + 1];
@@ -57,6 +59,8 @@ int AnalyseCommand(const Args& args) {
       path = value;
     } else if (a == "--level") {
       searchLevel = static_cast<int>(ParseNumber(value, 1, 9, "--level"));
+    } else if (a == "--threads") {
+      SetSearchThreads(static_cast<int>(ParseNumber(value, 1, kMaxSearchThreads, "--threads")));
     } else {
       seed = static_cast<std::uint64_t>(ParseNumber(value, 0, 2147483647L, "--seed"));
       seeded = true;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ai/helpers.h"
+#include "ai/split_points.h"
 #include "analyse.h"
 #include "command.h"
 #include "rules/moves.h"
@@ -51,11 +53,16 @@ const BenchPerft kBenchPerfts[] = {
 }  // namespace
 
 int BenchCommand(const Args& args) {
-  if (args.size() == 2 && args[0] == "--write-positions") {
-    WriteBenchPositions(args[1]);
+  Args rest = args;
+  if (rest.size() >= 2 && rest[0] == "--threads") {
+    SetSearchThreads(static_cast<int>(ParseNumber(rest[1], 1, kMaxSearchThreads, "--threads")));
+    rest.erase(rest.begin(), rest.begin() + 2);
+  }
+  if (rest.size() == 2 && rest[0] == "--write-positions") {
+    WriteBenchPositions(rest[1]);
     return 0;
   }
-  if (!args.empty()) throw UsageError("unexpected argument \"" + args[0] + "\"");
+  if (!rest.empty()) throw UsageError("unexpected argument \"" + rest[0] + "\"");
   std::uint64_t totalLeaves = 0;
   double totalSeconds = 0;
   for (const BenchPerft& b : kBenchPerfts) {

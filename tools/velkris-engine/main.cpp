@@ -27,7 +27,7 @@ constexpr Subcommand kSubcommands[] = {
      "      writes a new game's position as a saved-game file",
      StartCommand},
     {"analyse",
-     "analyse --position FILE --level N [--seed N]\n"
+     "analyse --position FILE --level N [--seed N] [--threads N]\n"
      "      the computer's move, its value and the evaluated positions (N 1..9)",
      AnalyseCommand},
     {"replay",
@@ -37,7 +37,8 @@ constexpr Subcommand kSubcommands[] = {
      "      last) as a saved game",
      ReplayCommand},
     {"bench",
-     "bench [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations per second, the "
+     "bench [--threads N] [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations "
+     "per second, the "
      "time of each search,\n      and the signature; with DIR, writes the searched positions as saved games "
      "instead",
      BenchCommand},
@@ -66,7 +67,9 @@ void PrintHelp() {
       "RECORD is a game record as the game writes VELKRIS.REC, one block per game.\n"
       "FILE is a saved game as the game writes VELKRIS.TMP (start writes one); the\n"
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
-      "fixes the choice among equally good moves.\n"
+      "fixes the choice among equally good moves. --threads N (1..64) searches on\n"
+      "N threads (default: every core this process may use; 1: one thread); the\n"
+      "answers are the same whatever N is.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"

@@ -1,0 +1,214 @@
+// The split points of every search thread, and how a helper takes a move
+// of one and hands its result over.
+#include "ai/split_points.h"
+
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1];
+// Bit t of level L: thread t's split point there is open.
+std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
+
+// Where an owner waits for its helpers.
+struct Wake {
+  std::mutex m;
+  std::condition_variable cv;
+};
+Wake g_wake[kMaxSearchThreads];
+
+}  // namespace
+
+void NodeLevels::Save(int L) {
+  for (int k = 0; k < 2; ++k) {
+    const int at = L - 1 + k;
+    std::memcpy(board[k], LevelBoard[at], sizeof board[k]);
+    std::memcpy(bloc[k], Bloc[at], sizeof bloc[k]);
+    std::memcpy(kingPresent[k], KingPresent[at], sizeof kingPresent[k]);
+    std::memcpy(kingRow[k], KingRow[at], sizeof kingRow[k]);
+    std::memcpy(kingCol[k], KingCol[at], sizeof kingCol[k]);
+    std::memcpy(inCheck[k], InCheck[at], sizeof inCheck[k]);
+  }
+  std::memcpy(side, LevelSide, sizeof side);
+  const MoveListTable& list = MoveList[L];
+  moves.count = list.count;
+  std::memcpy(&moves.move[1], &list.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(list.count));
+}
+
+void NodeLevels::Load(int L) const {
+  for (int k = 0; k < 2; ++k) {
+    const int at = L - 1 + k;
+    std::memcpy(LevelBoard[at], board[k], sizeof board[k]);
+    std::memcpy(Bloc[at], bloc[k], sizeof bloc[k]);
+    std::memcpy(KingPresent[at], kingPresent[k], sizeof kingPresent[k]);
+    std::memcpy(KingRow[at], kingRow[k], sizeof kingRow[k]);
+    std::memcpy(KingCol[at], kingCol[k], sizeof kingCol[k]);
+    std::memcpy(InCheck[at], inCheck[k], sizeof inCheck[k]);
+  }
+  std::memcpy(LevelSide, side, sizeof side);
+  MoveListTable& list = MoveList[L];
+  list.count = moves.count;
+  std::memcpy(&list.move[1], &moves.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(moves.count));
+}
+
+SplitPoint& SplitPointOf(int t, int L) { return g_splits[t][L]; }
+
+SplitPoint& OpenSplitPoint(int t, int L, int count) {
+  SplitPoint& s = g_splits[t][L];
+  // Helpers of the node here before may still be on their way out.
+  while (s.workers.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  s.owner = t;
+  s.L = L;
+  s.depth = searchDepth;
+  s.beta = windowHigh[L];
+  s.count = count;
+  for (int l = 0; l <= kSearchLevels + 1; ++l)
+    s.path[l] = l >= 1 && l < L ? static_cast<std::uint8_t>(moveIndex[l]) : 0;
+  s.levels.Save(L);
+  for (int i = 2; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
+  s.alpha.store(windowLow[L], std::memory_order_relaxed);
+  s.next.store(2, std::memory_order_relaxed);
+  s.open.store(true, std::memory_order_release);
+  g_openAt[L].fetch_or(std::uint64_t{1} << t, std::memory_order_release);
+  return s;
+}
+
+void CloseSplitPoint(SplitPoint& s) {
+  s.open.store(false, std::memory_order_release);
+  g_openAt[s.L].fetch_and(~(std::uint64_t{1} << s.owner), std::memory_order_release);
+}
+
+namespace {
+
+// Near the root, where a node's window moves most and its subtrees are
+// largest, helpers take at most this many moves ahead of the owner, so that
+// they work together inside those moves instead of one on each.
+constexpr int kNearRoot = 5;  // levels above the leaves
+constexpr int kAheadNearRoot = 2;
+
+// The first free move of an open split point, from the owner's next one
+// on; 0 when there is none.
+int FirstFree(const SplitPoint& s) {
+  const int next = s.next.load(std::memory_order_acquire);
+  const int d = s.depth - s.L + 1;
+  const int last = d >= kNearRoot ? next + kAheadNearRoot - 1 : s.count;
+  for (int i = next; i <= s.count && i <= last; ++i)
+    if (s.slot[i].state.load(std::memory_order_relaxed) == SplitSlot::kFree) return i;
+  return 0;
+}
+
+// Where move i of split point s comes in the walk's order: the moves that
+// lead to it; compared byte by byte, the smaller comes first.
+struct WalkKey {
+  std::uint8_t move[kSearchLevels + 2];
+};
+WalkKey KeyOf(const SplitPoint& s, int i) {
+  WalkKey k;
+  std::memcpy(k.move, s.path, sizeof k.move);
+  k.move[s.L] = static_cast<std::uint8_t>(i);
+  return k;
+}
+
+}  // namespace
+
+SplitTask ClaimTask(const SplitPoint* within, int from) {
+  const int top = within != nullptr ? within->L : 1;
+  for (;;) {
+    SplitPoint* best = nullptr;
+    WalkKey bestKey{};
+    for (int L = top; L <= kSearchLevels; ++L) {
+      for (std::uint64_t m = g_openAt[L].load(std::memory_order_acquire); m != 0; m &= m - 1) {
+        SplitPoint& s = g_splits[std::countr_zero(m)][L];
+        s.workers.fetch_add(1, std::memory_order_acq_rel);
+        if (s.open.load(std::memory_order_acquire)) {
+          const int i = FirstFree(s);
+          if (i > 0) {
+            const WalkKey key = KeyOf(s, i);
+            const bool inside = within == nullptr ||
+                                (std::memcmp(key.move, within->path, static_cast<std::size_t>(top)) == 0 &&
+                                 key.move[top] >= from);
+            if (inside && (best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0)) {
+              if (best != nullptr) best->workers.fetch_sub(1, std::memory_order_release);
+              best = &s;
+              bestKey = key;
+              continue;  // keeps its worker count while it is the best
+            }
+          }
+        }
+        s.workers.fetch_sub(1, std::memory_order_release);
+      }
+    }
+    if (best == nullptr) return SplitTask{};
+    SplitPoint& s = *best;
+    const int i = bestKey.move[s.L];
+    SplitSlot& slot = s.slot[i];
+    int free = SplitSlot::kFree;
+    if (slot.state.compare_exchange_strong(free, SplitSlot::kClaimed, std::memory_order_acq_rel)) {
+      // The owner may have come to this move meanwhile: it searches it.
+      if (i >= s.next.load(std::memory_order_acquire) && s.open.load(std::memory_order_acquire)) {
+        const int alpha = s.alpha.load(std::memory_order_acquire);
+        slot.alphaLow.store(kAnyWindow.alphaLow, std::memory_order_relaxed);
+        slot.alphaHigh.store(kAnyWindow.alphaHigh, std::memory_order_relaxed);
+        slot.first.store(0, std::memory_order_relaxed);
+        slot.state.store(SplitSlot::kRunning, std::memory_order_release);
+        return SplitTask{&s, i, alpha};
+      }
+      slot.state.store(SplitSlot::kFree, std::memory_order_release);
+    }
+    // Taken by another meanwhile: look again.
+    s.workers.fetch_sub(1, std::memory_order_release);
+  }
+}
+
+void FinishTask(const SplitTask& task, bool done) {
+  SplitPoint& s = *task.split;
+  SplitSlot& slot = s.slot[task.move];
+  if (done) {
+    {
+      std::lock_guard<std::mutex> lock(g_wake[s.owner].m);
+      slot.state.store(SplitSlot::kDone, std::memory_order_release);
+    }
+    g_wake[s.owner].cv.notify_one();
+  } else {
+    slot.state.store(SplitSlot::kFree, std::memory_order_release);
+  }
+  s.workers.fetch_sub(1, std::memory_order_release);
+}
+
+SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
+  s.alpha.store(alpha, std::memory_order_release);
+  s.next.store(i + 1, std::memory_order_release);
+  SplitSlot& slot = s.slot[i];
+  for (;;) {
+    int state = slot.state.load(std::memory_order_acquire);
+    switch (state) {
+      case SplitSlot::kFree:
+        if (slot.state.compare_exchange_strong(state, SplitSlot::kOwn, std::memory_order_acq_rel))
+          return SlotUse::kSearch;
+        break;
+      case SplitSlot::kClaimed:
+        std::this_thread::yield();
+        break;
+      case SplitSlot::kRunning:
+        return alpha >= slot.alphaLow.load(std::memory_order_relaxed) &&
+                       alpha <= slot.alphaHigh.load(std::memory_order_relaxed)
+                   ? SlotUse::kWait
+                   : SlotUse::kSearch;
+      case SplitSlot::kDone:
+        return slot.window.Holds(alpha) ? SlotUse::kTake : SlotUse::kSearch;
+      default:
+        return SlotUse::kSearch;
+    }
+  }
+}
+
+void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds) {
+  std::unique_lock<std::mutex> lock(g_wake[owner].m);
+  g_wake[owner].cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                            [&] { return slot.state.load(std::memory_order_acquire) != state; });
+}

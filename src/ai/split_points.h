@@ -1,0 +1,154 @@
+// Split points: the work the search threads share. A node far enough above
+// the leaves, once its first move is searched, offers its later moves to the
+// helper threads: each helper that takes one searches that move's subtree
+// from a copy of the node's levels, with the node's window as it stands
+// when the helper starts, and leaves in the move's slot the value, the
+// counts and what the walk needs to replay them (SubtreeCounts). The
+// node's own thread (its owner) still tries the moves in their order; at
+// each one it takes the slot's result only when it is the very result its
+// own search would give with the window the node has now (TakesFrom). A
+// subtree searched with one window has one value, one evaluation count and
+// one count of coin draws, whoever searches it; and the search only ever
+// compares values with the window's bounds, so the helper notes, for each
+// comparison with a bound that comes from the node's, which other bounds
+// would have given the same answer: the result holds for the node's lower
+// bound anywhere in the range left (WindowRange). Otherwise the owner
+// searches the move itself, helped by whatever the helpers left in the
+// shared tables.
+//
+// Every thread owns one split point per level, in a fixed array; a helper
+// finds work by looking at the open ones (a set of threads per level says
+// which) and takes the free move that comes first in the walk's order: the
+// one the game's thread will need soonest.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "ai/search_state.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+
+// Search threads at most: the game's own and its helpers.
+constexpr int kMaxSearchThreads = 64;
+
+// The first poll inside a subtree comes before one of its first seven moves
+// tried, whatever the countdown stands at when the subtree starts.
+constexpr int kFirstMoves = kPollInterval + 1;
+
+// What a subtree's search adds to the walk besides its value: positions
+// evaluated, coin draws and moves tried (each of which counts the poll
+// countdown down), and where the first two stood before each of its first
+// moves tried, for the poll that may come there.
+struct SubtreeCounts {
+  std::uint64_t evals;
+  std::uint64_t draws;
+  std::uint64_t moves;
+  std::uint64_t evalsAt[kFirstMoves];
+  std::uint64_t drawsAt[kFirstMoves];
+};
+
+// The node's bounds a subtree's search would go the same way for: its lower
+// bound (alpha) and its upper one (beta), each within a range.
+struct WindowRange {
+  int alphaLow;
+  int alphaHigh;
+  int betaLow;
+  int betaHigh;
+  bool Holds(int alpha) const { return alphaLow <= alpha && alpha <= alphaHigh; }
+};
+// Wider than any bound, so that a range starts as "any".
+constexpr WindowRange kAnyWindow = {-65536, 65536, -65536, 65536};
+
+// One move of a split point, and what became of it.
+struct SplitSlot {
+  enum State : int { kFree, kClaimed, kRunning, kDone, kOwn };
+  std::atomic<int> state;
+  // During the search, how many of counts.evalsAt and drawsAt hold.
+  std::atomic<int> first;
+  // The lower bounds the search still holds for, narrowed as it goes (the
+  // owner waits for it only while its own lies in there).
+  std::atomic<int> alphaLow;
+  std::atomic<int> alphaHigh;
+  WindowRange window;  // when done: the bounds the result holds for
+  std::int16_t value;  // the subtree's value, for the side to move in it
+  SubtreeCounts counts;
+};
+
+// Level L and the level above it as the node's owner has them between its
+// moves, with the sides and the node's move list: what a helper starts from.
+struct NodeLevels {
+  BoardArray board[2];
+  BlocList bloc[2][3];
+  bool kingPresent[2][3];
+  int kingRow[2][3];
+  int kingCol[2][3];
+  bool inCheck[2][3];
+  int side[kTopLevel + 1];
+  MoveListTable moves;
+
+  void Save(int L);
+  void Load(int L) const;
+};
+
+struct SplitPoint {
+  std::atomic<bool> open;
+  std::atomic<int> workers;  // helpers that may still read it or write a slot
+  std::atomic<int> next;     // helpers take moves from here on
+  std::atomic<int> alpha;    // the node's lower bound as it stands
+  int owner;                 // the thread walking the node
+  int L;
+  int depth;          // searchDepth
+  std::int16_t beta;  // the node's upper bound, fixed through its loop
+  int count;          // its moves
+  // The moves that lead to the node from the root, at levels 1 .. L - 1
+  // (zero from L on): where its moves come in the walk's order.
+  std::uint8_t path[kSearchLevels + 2];
+  NodeLevels levels;
+  SplitSlot slot[kMaxMoves + 1];
+};
+
+// The split point of thread t at level L.
+SplitPoint& SplitPointOf(int t, int L);
+
+// Thread t's node at level L, its first move searched, offers moves 2 on;
+// the level arrays hold the node (between its moves), and moveIndex the
+// moves that lead to it.
+SplitPoint& OpenSplitPoint(int t, int L, int count);
+// The node is done (cut off, out of moves, or stopped): its helpers stop.
+void CloseSplitPoint(SplitPoint& s);
+
+// A helper's claim on one move of a split point; a default one is none.
+struct SplitTask {
+  SplitPoint* split = nullptr;
+  int move = 0;
+  int alpha = 0;
+};
+// Claims the free move of an open split point that comes first in the
+// walk's order: the caller searches it and then calls FinishTask. With
+// `within`, only moves inside that node's subtree from its move `from` on:
+// an owner waiting for one of its moves helps there, and only there, so
+// that its own node is never kept waiting by other work.
+SplitTask ClaimTask(const SplitPoint* within = nullptr, int from = 0);
+// Hands the result over (or gives the move back when `done` is false, so
+// that another helper may take it with the window as it then stands).
+void FinishTask(const SplitTask& task, bool done);
+// A helper's task is of no use any more: its node is done, or the node's
+// lower bound now lies outside the range its search still holds for.
+inline bool TaskVoid(const SplitTask& task) {
+  const SplitPoint& s = *task.split;
+  const SplitSlot& slot = s.slot[task.move];
+  const int alpha = s.alpha.load(std::memory_order_relaxed);
+  return !s.open.load(std::memory_order_acquire) || alpha < slot.alphaLow.load(std::memory_order_relaxed) ||
+         alpha > slot.alphaHigh.load(std::memory_order_relaxed);
+}
+
+// The owner, at move i of its split point with lower bound `alpha`: the
+// slot's result may be taken (when done) or waited for (while running) when
+// it holds for that bound. Otherwise the owner searches the move itself: it
+// then claims the slot, so that no helper starts on it.
+enum class SlotUse { kSearch, kWait, kTake };
+SlotUse TakesFrom(SplitPoint& s, int i, int alpha);
+
+// The owner waits up to `seconds` for a slot to change, woken by its helper.
+void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds);
