@@ -1,0 +1,507 @@
+// The search on several threads against the search on one. Whatever the
+// number of threads and however the helpers' timing falls, a search must
+// end exactly as the one-thread search does: the move, its value, the
+// evaluation count, the generator's state and the screen; and every poll it
+// makes must be one the one-thread search makes, in the same order, with
+// the same count, generator, best root move and message line. A key or a
+// quit arriving at any of its polls then stops it exactly as the one-thread
+// search stops at that poll. VELKRIS_PARALLEL_TOP_LEVEL caps the levels
+// searched (the sanitizer builds run smaller searches).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/helpers.h"
+#include "ai/search.h"
+#include "ai/trace.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "rules/board.h"
+#include "rules/diag.h"
+#include "rules/moves.h"
+#include "rules/movetype.h"
+#include "rules/setup.h"
+#include "state/state.h"
+#include "support/fixture.h"
+#include "ui/board_view.h"
+#include "ui/computer_view.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+constexpr int kThreadCounts[] = {2, 3, 8};
+
+int TopLevel(int wanted) {
+  if (const char* env = std::getenv("VELKRIS_PARALLEL_TOP_LEVEL")) {
+    const int n = std::atoi(env);
+    if (n >= 1 && n < wanted) return n;
+  }
+  return wanted;
+}
+
+// --- what a search shows at a poll ------------------------------------------
+
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+inline std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  for (int b = 0; b < 8; ++b) {
+    h ^= (v >> (8 * b)) & 0xff;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// What a poll shows and what Esc there would play: the best root move and
+// its value, and the computer's message line (EVALS and BEST MOVE).
+std::uint64_t PollState() {
+  std::uint64_t h = kFnvBasis;
+  const MoveRecord& m = bestLine[1];
+  h = Mix(h, static_cast<std::uint64_t>(m.MoveStatus > 0));
+  if (m.MoveStatus > 0) {
+    h = Mix(h, static_cast<std::uint64_t>(m.FromRow * 1000 + m.FromCol * 100 + m.ToRow * 10 + m.ToCol));
+    h = Mix(h, static_cast<std::uint64_t>(m.PromoKind));
+  }
+  h = Mix(h, static_cast<std::uint64_t>(bestScore[1] + 65536));
+  int line = 0;
+  int col = 0;
+  MessageLinePos(sideToMove, line, col);
+  const plat::Screen& s = plat::TheScreen();
+  for (int c = 1; c <= plat::kCols; ++c)
+    h = Mix(h, static_cast<std::uint64_t>(s.cell[line][c].ch) << 32 | s.cell[line][c].attr);
+  return h;
+}
+
+struct PollRecord {
+  std::uint64_t state;
+  double evals;  // for the messages
+};
+
+// What arrives at one poll of a search. A colour key draws from the game's
+// generator when the tie colour clashes with the new one; kDraw does the
+// same draw every time.
+enum class Act { kNone, kEsc, kBang, kQuit, kDiagnostics, kDraw };
+
+const char* ActName(Act a) {
+  switch (a) {
+    case Act::kNone:
+      return "nothing";
+    case Act::kEsc:
+      return "Esc";
+    case Act::kBang:
+      return "\"!\"";
+    case Act::kQuit:
+      return "a quit request";
+    case Act::kDiagnostics:
+      return "diagnostics";
+    case Act::kDraw:
+      return "a draw from the generator";
+  }
+  return "?";
+}
+
+// The poll handler's script: it records every poll and acts at one.
+struct PollScript {
+  Act act = Act::kNone;
+  int actAt = 0;  // the poll the act comes at (1-based), 0: none
+  std::vector<PollRecord> polls;
+};
+PollScript script;
+
+void OnPoll() {
+  script.polls.push_back(PollRecord{PollState(), evalCount});
+  if (static_cast<int>(script.polls.size()) == script.actAt) {
+    switch (script.act) {
+      case Act::kEsc:
+        plat::PushKey(key::kEsc);
+        break;
+      case Act::kBang:
+        plat::PushKey('!');
+        break;
+      case Act::kQuit:
+        quitRequested = true;
+        break;
+      case Act::kDiagnostics:
+        debugLevel = 1;
+        break;
+      case Act::kDraw:
+        Random(6);
+        break;
+      case Act::kNone:
+        break;
+    }
+  }
+  plat::PushKey(key::F(1));
+}
+
+// Each of polls[from, to) must come in `expected` at or after the one before
+// it, the first at or after index `at`; `at` is left at the last one found.
+// Empty when all are found, otherwise which was not.
+std::string FindInOrder(const std::vector<PollRecord>& polls, std::size_t from, std::size_t to,
+                        const std::vector<PollRecord>& expected, std::size_t& at) {
+  for (std::size_t k = from; k < to && k < polls.size(); ++k) {
+    std::size_t j = at;
+    while (j < expected.size() && expected[j].state != polls[k].state) ++j;
+    if (j == expected.size())
+      return "poll " + std::to_string(k + 1) + " (" + std::to_string(static_cast<long long>(polls[k].evals)) +
+             " evaluations) is none of the one-thread search's from its poll " + std::to_string(at + 1) +
+             " on";
+    at = j;
+  }
+  return "";
+}
+
+// The diagnostics' try lines and level boards, folded into one number.
+std::uint64_t g_trace = kFnvBasis;
+std::uint64_t g_traceCalls = 0;
+void HashTryLine(int mode, int L, int side, int i, int fr, int fc, int tr, int tc, bool legal) {
+  ++g_traceCalls;
+  for (int v : {mode, L, side, i, fr, fc, tr, tc, legal ? 1 : 0})
+    g_trace = Mix(g_trace, static_cast<unsigned>(v));
+}
+void HashLevelBoard(int L) {
+  ++g_traceCalls;
+  g_trace = Mix(g_trace, 1000u + static_cast<unsigned>(L));
+}
+void NoWait() {}
+
+// --- the positions ----------------------------------------------------------
+
+// What a position is picked for: the start itself, a middle game, or a
+// special move among the root moves or a frozen piece on the board, so that
+// the search makes them.
+enum class Feature { kStart, kMiddleGame, kCastling, kEnPassant, kPromotion, kFrozen };
+
+struct Case {
+  const char* name;
+  bool zorper;
+  int rows;
+  bool castling;
+  bool queenSide;
+  bool enPassant;
+  Feature feature;
+  int topLevel;  // levels 1 .. topLevel are searched
+};
+
+const Case kCases[] = {
+    {"zorp 5x5 start", false, 5, false, false, false, Feature::kStart, 7},
+    {"zorp 6x5 start", false, 6, false, false, false, Feature::kStart, 7},
+    {"zorper 5x5 start", true, 5, false, false, false, Feature::kStart, 7},
+    {"zorper 6x5 start", true, 6, false, false, false, Feature::kStart, 6},
+    {"zorp 5x5 queen-side castling", false, 5, true, true, false, Feature::kCastling, 7},
+    {"zorp 6x5 king-side castling", false, 6, true, false, true, Feature::kCastling, 7},
+    {"zorp 6x5 en passant", false, 6, false, false, true, Feature::kEnPassant, 7},
+    {"zorper 5x5 en passant", true, 5, false, false, true, Feature::kEnPassant, 7},
+    {"zorp 5x5 promotion", false, 5, false, false, false, Feature::kPromotion, 7},
+    {"zorper 6x5 promotion", true, 6, false, false, false, Feature::kPromotion, 6},
+    {"zorper 5x5 frozen piece", true, 5, false, false, false, Feature::kFrozen, 7},
+    {"zorper 6x5 frozen piece", true, 6, false, false, true, Feature::kFrozen, 6},
+    {"zorp 6x5 middle game", false, 6, true, false, true, Feature::kMiddleGame, 7},
+    {"zorper 5x5 middle game", true, 5, false, false, true, Feature::kMiddleGame, 7},
+};
+
+class ParallelSearch : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ResetRulesState();
+    ResetAiState();
+    ResetUiState();
+    ConnectComputerView();
+    soundOn = false;
+  }
+  void TearDown() override {
+    SetSearchThreads(0);
+    SetRulesDisplayHooks(RulesDisplayHooks{});
+    HeadlessTest::TearDown();
+  }
+
+  void NewGame(const Case& c, std::uint64_t seed) {
+    ResetRulesState();
+    variantZorper = c.zorper;
+    castlingAllowed = c.castling;
+    queenSideCastling = c.queenSide;
+    enPassantAllowed = c.enPassant;
+    boardRows = c.rows;
+    boardCols = 5;
+    plat::SeedRandom(seed);
+    PrepareNewGame();
+    SetUpPosition();
+    sideToMove = WHITE;
+  }
+
+  // One game move, as the game plays it: on level 1, copied back and
+  // recorded for en passant and repetitions.
+  bool RandomMove(std::mt19937& rng) {
+    LoadRootPosition(GameBoard);
+    GenerateMoves(1);
+    if (MoveList[1].count < 1) return false;
+    const MoveRecord m = MoveList[1].move[1 + rng() % static_cast<unsigned>(MoveList[1].count)];
+    ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol, m.PromoKind);
+    std::memcpy(GameBoard, LevelBoard[1], sizeof GameBoard);
+    HistorySlot = HistorySlot % kHistorySlots + 1;
+    std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
+    sideToMove = 3 - sideToMove;
+    return true;
+  }
+
+  static bool BothKings() {
+    bool king[3] = {false, false, false};
+    for (int r = 1; r <= boardRows; ++r)
+      for (int c = 1; c <= boardCols; ++c)
+        if (KindOf(GameBoard[r][c]) == KING) king[GameBoard[r][c] < 0 ? WHITE : BLACK] = true;
+    return king[WHITE] && king[BLACK];
+  }
+
+  // The game position has what the case wants.
+  static bool Has(Feature f, int ply) {
+    if (f == Feature::kStart) return ply == 0;
+    if (!BothKings()) return false;
+    if (f == Feature::kMiddleGame) return ply >= 12;
+    LoadRootPosition(GameBoard);
+    if (f == Feature::kFrozen) {
+      for (int r = 1; r <= boardRows; ++r)
+        for (int c = 1; c <= boardCols; ++c)
+          if (GameBoard[r][c] != EMPTY && IsFrozen(1, GameBoard[r][c] < 0 ? WHITE : BLACK, r, c)) return true;
+      return false;
+    }
+    GenerateMoves(1);
+    const MoveType wanted = f == Feature::kCastling    ? MoveType::kCastling
+                            : f == Feature::kEnPassant ? MoveType::kEnPassant
+                                                       : MoveType::kPromotion;
+    for (int i = 1; i <= MoveList[1].count; ++i) {
+      const MoveRecord& m = MoveList[1].move[i];
+      const PieceCode piece = LevelBoard[1][m.FromRow][m.FromCol];
+      const PieceCode target = LevelBoard[1][m.ToRow][m.ToCol];
+      if (MoveTypeOf(sideToMove, piece, target, m.FromRow, m.FromCol, m.ToRow, m.ToCol) == wanted)
+        return true;
+    }
+    return false;
+  }
+
+  // The first position of the case's games (seeds 1, 2, ...) that has its
+  // feature; `where` tells how to make it again.
+  bool FindPosition(const Case& c, std::string& where) {
+    for (std::uint64_t game = 1; game <= 400; ++game) {
+      std::mt19937 rng(static_cast<unsigned>(game));
+      NewGame(c, c.feature == Feature::kStart ? 7 : game);
+      for (int ply = 0; ply <= 40; ++ply) {
+        if (Has(c.feature, ply)) {
+          where = std::string(c.name) + " (game " + std::to_string(game) + ", ply " + std::to_string(ply) +
+                  "): " + Describe();
+          return true;
+        }
+        if (c.feature == Feature::kStart || !RandomMove(rng)) break;
+      }
+    }
+    return false;
+  }
+
+  // The board as piece codes, the top row first, and the side to move.
+  static std::string Describe() {
+    std::string t;
+    for (int r = boardRows; r >= 1; --r) {
+      for (int c = 1; c <= boardCols; ++c) t += std::to_string(GameBoard[r][c]) + " ";
+      t += "/ ";
+    }
+    return t + (sideToMove == WHITE ? "white" : "black") + " to move";
+  }
+
+  // How a search ended, and what it left.
+  struct Outcome {
+    MoveRecord best{};
+    int score = 0;
+    double evals = 0;
+    plat::RandomState random{};
+    bool interrupted = false;
+    int reason = 0;
+    bool over = false;
+    int winner = -1;
+    bool quit = false;
+    std::uint64_t trace = 0;
+    std::uint64_t traceCalls = 0;
+    std::vector<std::string> screen;
+    std::vector<PollRecord> polls;
+  };
+
+  // One search of the game position on `threads` threads, with the screen
+  // as `screen` and the generator seeded alike before it, and `act` at its
+  // poll `actAt`.
+  Outcome Search(int searchLevel, int threads, const plat::Screen& screen, Act act = Act::kNone,
+                 int actAt = 0) {
+    script = PollScript{};
+    script.act = act;
+    script.actAt = actAt;
+    SetSearchThreads(threads);
+    ResetAiState();
+    level = searchLevel;
+    searchInterrupted = false;
+    interruptReason = 0;
+    quitRequested = false;
+    gameOver = false;
+    winner = -1;
+    debugLevel = 0;
+    TraceLevel = 0;
+    g_trace = kFnvBasis;
+    g_traceCalls = 0;
+    plat::TheScreen() = screen;
+    plat::ResetPlatformState();  // no key left over from the search before
+    plat::SetKeyHandler(1, OnPoll);
+    plat::EnableKey(1);
+    plat::PushKey(key::F(1));
+    plat::SeedRandom(99);
+    LoadGamePosition(GameBoard);
+    SearchBestMove();
+    Outcome o;
+    o.best = bestLine[1];
+    o.score = bestScore[1];
+    o.evals = evalCount;
+    o.random = plat::SaveRandom();
+    o.interrupted = searchInterrupted;
+    o.reason = interruptReason;
+    o.over = gameOver;
+    o.winner = winner;
+    o.quit = quitRequested;
+    o.trace = g_trace;
+    o.traceCalls = g_traceCalls;
+    for (int line = 1; line <= plat::kLines; ++line) o.screen.emplace_back(plat::LineText(line));
+    o.polls = std::move(script.polls);
+    debugLevel = 0;
+    TraceLevel = 0;
+    return o;
+  }
+
+  // What differs between two ends of a search; empty when nothing does.
+  static std::string Differences(const Outcome& one, const Outcome& many) {
+    std::string d;
+    const auto note = [&d](bool same, const std::string& what) {
+      if (!same) d += (d.empty() ? "" : ", ") + what;
+    };
+    note(std::memcmp(&one.best, &many.best, sizeof one.best) == 0, "the chosen move");
+    note(one.score == many.score,
+         "bestScore " + std::to_string(one.score) + " against " + std::to_string(many.score));
+    note(one.evals == many.evals, "the evaluation count " +
+                                      std::to_string(static_cast<long long>(one.evals)) + " against " +
+                                      std::to_string(static_cast<long long>(many.evals)));
+    note(std::memcmp(&one.random, &many.random, sizeof one.random) == 0, "the generator after the search");
+    note(one.interrupted == many.interrupted && one.reason == many.reason,
+         "interruptReason " + std::to_string(one.interrupted ? one.reason : 0) + " against " +
+             std::to_string(many.interrupted ? many.reason : 0));
+    note(one.over == many.over && one.winner == many.winner, "gameOver or winner");
+    note(one.quit == many.quit, "quitRequested");
+    note(one.trace == many.trace && one.traceCalls == many.traceCalls,
+         "the diagnostics (" + std::to_string(one.traceCalls) + " calls against " +
+             std::to_string(many.traceCalls) + ")");
+    for (std::size_t line = 0; line < one.screen.size(); ++line)
+      note(one.screen[line] == many.screen[line], "screen line " + std::to_string(line + 1) + " \"" +
+                                                      one.screen[line] + "\" against \"" + many.screen[line] +
+                                                      "\"");
+    return d;
+  }
+};
+
+// Every start kind and special move, levels 1 to 7, on 2, 3 and 8 threads:
+// the same end as on one thread, and every poll one of its polls.
+TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
+  std::uint64_t parallelPolls = 0;
+  for (const Case& c : kCases) {
+    std::string where;
+    ASSERT_TRUE(FindPosition(c, where)) << c.name << ": no such position in the games played";
+    const plat::Screen screen = plat::TheScreen();
+    for (int searchLevel = 1; searchLevel <= TopLevel(c.topLevel); ++searchLevel) {
+      SCOPED_TRACE(where + ", level " + std::to_string(searchLevel));
+      const Outcome one = Search(searchLevel, 1, screen);
+      ASSERT_FALSE(one.interrupted);
+      for (int threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Outcome many = Search(searchLevel, threads, screen);
+        std::size_t at = 0;
+        EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
+        EXPECT_EQ(Differences(one, many), "");
+        parallelPolls += many.polls.size();
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(parallelPolls, 0u);
+}
+
+// Esc, "!", a quit request, the diagnostics or a draw from the generator at
+// a random poll (seeded) of the search on several threads: it stops, or goes
+// on, exactly as the one-thread search does with the same at the poll it
+// matched, and its polls after that one are the one-thread search's.
+TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
+  // The diagnostics make the rest of a search slow: they come in smaller ones.
+  const std::vector<Act> keys = {Act::kEsc, Act::kBang, Act::kQuit, Act::kDraw};
+  const std::vector<Act> diagnostics = {Act::kDiagnostics};
+  struct Stop {
+    int caseIndex;
+    int searchLevel;
+    const std::vector<Act>& acts;
+    int trials;  // random polls per act and thread count
+  };
+  const Stop stops[] = {{0, 7, keys, 2},       {3, 6, keys, 2},        {7, 7, keys, 2},
+                        {12, 7, keys, 2},      {0, 6, diagnostics, 3}, {10, 6, diagnostics, 3},
+                        {1, 6, diagnostics, 3}};
+  std::mt19937 rng(2112);
+  int acted = 0;
+  for (const Stop& st : stops) {
+    const Case& c = kCases[st.caseIndex];
+    std::string where;
+    ASSERT_TRUE(FindPosition(c, where)) << c.name;
+    const int searchLevel = TopLevel(st.searchLevel);
+    RulesDisplayHooks hooks;
+    hooks.showTryLine = HashTryLine;
+    hooks.showLevelBoard = HashLevelBoard;
+    hooks.waitForKey = NoWait;
+    SetRulesDisplayHooks(hooks);
+    const plat::Screen screen = plat::TheScreen();
+    const Outcome full = Search(searchLevel, 1, screen);
+    ASSERT_GT(full.polls.size(), 2u);
+    for (int threads : kThreadCounts) {
+      for (Act act : st.acts) {
+        for (int trial = 0; trial < st.trials; ++trial) {
+          const int actAt = 1 + static_cast<int>(rng() % full.polls.size());
+          SCOPED_TRACE(where + ", level " + std::to_string(searchLevel) + ", " + std::to_string(threads) +
+                       " threads, " + ActName(act) + " at poll " + std::to_string(actAt));
+          const Outcome many = Search(searchLevel, threads, screen, act, actAt);
+          const std::size_t a = static_cast<std::size_t>(actAt);
+          std::size_t first = 0;
+          ASSERT_EQ(FindInOrder(many.polls, 0, a, full.polls, first), "");
+          if (many.polls.size() < a) {
+            // The search polled fewer times than that: it ran to its end.
+            EXPECT_EQ(Differences(full, many), "");
+          } else {
+            // The one-thread search with the same at the poll matched, or at
+            // one right after it that shows the same, should the first differ.
+            ++acted;
+            std::string differences;
+            for (std::size_t j = first;
+                 j < full.polls.size() && full.polls[j].state == full.polls[first].state; ++j) {
+              const Outcome one = Search(searchLevel, 1, screen, act, static_cast<int>(j) + 1);
+              std::size_t at = j;
+              std::string d = FindInOrder(many.polls, a, many.polls.size(), one.polls, at);
+              if (d.empty()) d = Differences(one, many);
+              if (d.empty()) {
+                differences.clear();
+                break;
+              }
+              if (j == first) differences = "with it at its poll " + std::to_string(j + 1) + ": " + d;
+            }
+            EXPECT_EQ(differences, "");
+          }
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(acted, 0);
+}
+
+}  // namespace
