@@ -6,6 +6,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
@@ -13,7 +14,7 @@ PREFIX     ?= /usr/local
 DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
 DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan test-clang bench deps deps-test install clean
+.PHONY: play build test test-asan test-clang test-tsan bench deps deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -39,6 +40,15 @@ test-clang: deps-test
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(tmux|docs|sound|package)[.]'
 
+# The search's threads under ThreadSanitizer: the parallel search against one
+# thread and the search tests, in smaller searches; any report fails the run.
+TSAN_TESTS := ^(ParallelSearch|SearchTest|TraceTest|ComputerTest|EngineToolTest)[.]
+
+test-tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_TSAN=ON -DVELKRIS_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_ai velkris-engine
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 VELKRIS_PARALLEL_TOP_LEVEL=6 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
 
@@ -52,4 +62,4 @@ deps-test:
 	@tools/ensure-deps $(DEPS_TEST)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TSAN_BUILD)

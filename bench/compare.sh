@@ -6,8 +6,15 @@
 #      against the reference engine kept in the tests, evaluations per second
 #      and their ratio;
 #  (c) the time of a level 9 search (best of RUNS) from the ZORP 5 x 5 start
-#      and from the bench's middle-game positions.
+#      and from the bench's middle-game positions;
+#  (d) level 8 and 9 searches on one thread against every core (best of RUNS
+#      each) from the ZORP 5 x 5 and 6 x 5 starts, the ZORPER 6 x 5 start with
+#      seed 7 and the bench's ZORP 5 x 5 and ZORPER 6 x 5 middle games: both
+#      times, their ratio, and whether the answers (move, value, evaluations)
+#      are the same.
 #
+# Every search is stopped after LEVEL9_TIMEOUT seconds (default 120); in (d)
+# a one-thread search stopped so gives the ratio as at least that much.
 # usage: bench/compare.sh [BUILD_DIR]   (default: build; a Release or
 #        RelWithDebInfo build with velkris-engine and velkris-reference-bench)
 # FAIRY_STOCKFISH may name the Fairy-Stockfish binary.
@@ -105,4 +112,46 @@ for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
   else
     echo "   $p: not finished within ${LEVEL9_TIMEOUT:-120} s"
   fi
+done
+
+echo
+cores=$(nproc)
+limit=${LEVEL9_TIMEOUT:-120}
+echo "== (d) levels 8 and 9, one thread against $cores (every core), best of $runs runs (each stopped after $limit s)"
+"$engine" start zorp --rows 6 --seed 7 -o "$work/zorp-6x5.tmp"
+"$engine" start zorper --rows 6 --seed 7 -o "$work/zorper-6x5-seed7.tmp"
+# Best time of $runs searches on $3 threads, its answer in $work/answer;
+# empty when a search was stopped at the limit.
+timed_search() {
+  local best="" t0 t
+  for ((i = 0; i < runs; ++i)); do
+    t0=$(now)
+    if ! timeout "$limit" "$engine" analyse --position "$work/$1.tmp" --level "$2" --threads "$3" >"$work/answer"; then
+      best=""
+      break
+    fi
+    t=$(echo "$(now) - $t0" | bc -l)
+    if [[ -z $best ]] || (($(echo "$t < $best" | bc -l))); then best=$t; fi
+  done
+  echo "$best"
+}
+printf '   %-20s %5s %12s %12s %9s  %s\n' position level "1 thread" "$cores threads" ratio answers
+for p in zorp-5x5 zorp-6x5 zorp-5x5-middle zorper-6x5-seed7 zorper-6x5-middle; do
+  for level in 8 9; do
+    many=$(timed_search "$p" "$level" "$cores")
+    cp "$work/answer" "$work/answer-many"
+    one=$(timed_search "$p" "$level" 1)
+    if [[ -z $many ]]; then
+      printf '   %-20s %5s %12s %12s\n' "$p" "$level" "${one:+$(printf '%.3f s' "$one")}" "> $limit s"
+      continue
+    fi
+    if [[ -z $one ]]; then
+      printf '   %-20s %5s %12s %12s %9s  %s\n' "$p" "$level" "> $limit s" "$(printf '%.3f s' "$many")" \
+        "$(printf '> %.1fx' "$(echo "$limit / $many" | bc -l)")" "-"
+      continue
+    fi
+    same=same
+    cmp -s "$work/answer" "$work/answer-many" || same=DIFFER
+    printf '   %-20s %5s %10.3f s %10.3f s %8.2fx  %s\n' "$p" "$level" "$one" "$many" "$(echo "$one / $many" | bc -l)" "$same"
+  done
 done
