@@ -5,14 +5,18 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build and the tests need.
 DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
-DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
+# The package: dpkg-shlibdeps (dpkg-dev) and file, which CPack runs to find
+# the binaries' run-time dependencies.
+DEPS_DEB   := $(DEPS_BUILD) dpkg-dev file
+DEPS_TEST  := $(DEPS_DEB) lintian qemu-user libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan bench deps deps-test install clean
+.PHONY: play build test test-asan bench deb deps deps-deb deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -34,14 +38,23 @@ test-asan: deps-test
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
 
+# A Debian package of a portable build, in $(DEB_BUILD): velkris_<version>_<arch>.deb.
+deb: deps-deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_NATIVE=OFF -DVELKRIS_DEB=ON -DVELKRIS_TESTS=OFF -DVELKRIS_BENCH=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
 install: deps build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 deps:
 	@tools/ensure-deps $(DEPS_BUILD)
 
+deps-deb:
+	@tools/ensure-deps $(DEPS_DEB)
+
 deps-test:
 	@tools/ensure-deps $(DEPS_TEST)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)

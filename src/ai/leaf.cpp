@@ -481,7 +481,7 @@ bool PrepareAboveParentOn(MovedParent& moved, AboveParent& above) {
   return true;
 }
 
-bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
+VELKRIS_CPU_CLONES bool MoveOnSets(const AboveParent& above, int L, int i, MovedParent& moved) {
   if (!above.movesOnSets || TraceLevel > 0 || i < 1 || i > MoveList[L].count) return false;
   const MoveRecord& m = MoveList[L].move[i];
   const int side = LevelSide[L];

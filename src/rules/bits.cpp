@@ -201,7 +201,8 @@ void SummarizeAttacks(const Pos& p, Attacks& at) {
   }
 }
 
-void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, Attacks& at) {
+VELKRIS_CPU_CLONES void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before,
+                                         Attacks& at) {
   std::memcpy(at.cap, before.cap, sizeof at.cap);
   Bits touched = 0;
   Bits arrived = 0;

@@ -242,8 +242,8 @@ KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
 // The mover's king is attacked after the move. Moves that change which
 // pieces are frozen, castling and en passant are played on a copy; the rest
 // are answered from the occupancy after the move.
-bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, int from,
-                       int to, int kind, bool wizardPromotion) {
+VELKRIS_CPU_CLONES bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
+                                          int side, int from, int to, int kind, bool wizardPromotion) {
   if (ks.king < 0) return false;
   const bits::Bits occ = (p.occ & ~bits::Bit(from)) | bits::Bit(to);
   const bool enPassant = kind == bits::kP && p.code[to] == EMPTY && bits::ColOf(to) != bits::ColOf(from);
@@ -400,9 +400,8 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
 
 // The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
 // by piece as GeneratePieceFast decides them (uncapped).
-VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
-                                      int side, bits::Bits pieces, bits::Bits promoRowSquares,
-                                      bool wizardPromo) {
+VELKRIS_CPU_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side,
+                                 bits::Bits pieces, bits::Bits promoRowSquares, bool wizardPromo) {
   int n = 0;
   for (; pieces; pieces &= pieces - 1) {
     const int from = bits::First(pieces);
@@ -442,7 +441,7 @@ constexpr bits::Bits kCol5 = kCol1 << 4;
 
 }  // namespace
 
-VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
+VELKRIS_CPU_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   const KingSafety ks = KingSafetyOf(p, at, side);
   const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
   const bits::Bits promoRowSquares = RowSquares(PromoRow[side]);
