@@ -5,6 +5,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
@@ -16,7 +17,7 @@ DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
 DEPS_DEB   := $(DEPS_BUILD) dpkg-dev file
 DEPS_TEST  := $(DEPS_DEB) lintian qemu-user libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan bench deb deps deps-deb deps-test install clean
+.PHONY: play build test test-asan test-clang bench deb deps deps-deb deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -34,6 +35,13 @@ test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELKRIS_WERROR=ON -DVELKRIS_SANITIZE=ON -DVELKRIS_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The unit suites built with clang as well, so that the code stays standard C++
+# and not only what GCC accepts (the tmux, docs and sound scripts run once, above).
+test-clang: deps-test
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(tmux|docs|sound|package)[.]'
 
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
@@ -57,4 +65,4 @@ deps-test:
 	@tools/ensure-deps $(DEPS_TEST)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(DEB_BUILD)

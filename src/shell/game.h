@@ -1,5 +1,5 @@
-// The program's spine: start-up, the games one after another, the turn loop
-// and shut-down.
+// The program's spine: start-up, the games one after another and the turn
+// loop (the shut-down is shell/shutdown.h).
 #pragma once
 
 namespace plat {
@@ -19,20 +19,8 @@ void StartGame();
 void PlayGame();
 // One move of the side to move; true when the turn ended by a quit.
 bool PlayTurn();
-// Saves what must survive, shows the closing screen and unwinds to
-// VelkrisMain (throws ProgramEnd).
-[[noreturn]] void ShutDown();
 
 // Called after every turn, before the end-of-game tests; null in the game.
 // Tests hang their position checks and probes here.
 using TurnHook = void (*)();
 extern TurnHook afterTurnHook;
-
-// A stop request from outside (hang-up, SIGTERM, Ctrl-C) counts as a
-// confirmed quit: between games and during the set-up it shuts down at once,
-// during a game it ends the game at the next turn boundary.
-void NoticeStopRequest();
-
-// A tone followed by its silence, then the wait for the note queue; nothing
-// when the sound is off.
-void Beep(double hz, double ticks, double silenceTicks);

@@ -82,7 +82,8 @@ inline std::string PositionFault() {
   for (int side = WHITE; side <= BLACK; ++side) {
     const std::string s = side == WHITE ? "White" : "Black";
     if (GameBoard[0][side] != pieces[side])
-      return s + " count " + std::to_string(GameBoard[0][side]) + " but " + std::to_string(pieces[side]) + " on the board";
+      return s + " count " + std::to_string(GameBoard[0][side]) + " but " + std::to_string(pieces[side]) +
+             " on the board";
     if (pieces[side] > kBlocSize) return s + " has " + std::to_string(pieces[side]) + " pieces";
     if (kings[side] > 1) return s + " has " + std::to_string(kings[side]) + " kings";
   }
@@ -103,7 +104,8 @@ inline std::string PositionFault() {
       const BlocEntry e = bloc.entry[k];
       if (e.row == 0 && e.col == 0) continue;  // a captured piece
       if (!OnBoard(e.row, e.col)) return s + " bloc entry off the board" + Where(e.row, e.col);
-      if (!IsOwnPiece(side, LevelBoard[1][e.row][e.col])) return s + " bloc entry on no own piece" + Where(e.row, e.col);
+      if (!IsOwnPiece(side, LevelBoard[1][e.row][e.col]))
+        return s + " bloc entry on no own piece" + Where(e.row, e.col);
       if (seen[e.row][e.col]) return s + " bloc lists a square twice" + Where(e.row, e.col);
       seen[e.row][e.col] = true;
       ++listed;
@@ -134,10 +136,9 @@ inline long StatusKb(const char* field) {
   return -1;
 }
 
-// Address of a local in the caller's frame, for stack-depth probes.
+// Address of this call's frame, for stack-depth probes.
 [[gnu::noinline]] inline std::uintptr_t StackMark() {
-  volatile char here = 0;
-  return reinterpret_cast<std::uintptr_t>(&here);
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 }
 
 // A seed from the environment ("random" or unset with allowRandom: from the
