@@ -42,7 +42,7 @@ constexpr int ColOf(int sq) { return kRowCol.col[sq & 63]; }
 inline int First(Bits b) { return std::countr_zero(b); }
 inline int Last(Bits b) { return 31 - std::countl_zero(b); }
 // The hottest routines of a search are also built for processors with the
-// bit-manipulation instructions of x86-64-v3 (BMI1/2, LZCNT: 2.5 to 3% fewer
+// bit-manipulation instructions of x86-64-v3 (BMI1/2, LZCNT: some 3% fewer
 // instructions in a search) and for those with popcount alone, which Count's
 // additions then compile to; the C library picks one when the program starts
 // (GCC on x86-64 with glibc). A build that already targets such a processor

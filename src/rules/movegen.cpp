@@ -284,8 +284,8 @@ bool KeepsEveryTarget(const bits::Pos& p, const KingSafety& ks, int side, int fr
 // pieces are frozen.
 bool PromotesToFreezer() { return AnyInSet(kFreezers, OfficerKinds[DefaultPromoSlot]); }
 
-void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
-                       const BlocEntry e, bool freezerPromo) {
+VELKRIS_CPU_CLONES void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
+                                          int L, int side, const BlocEntry e, bool freezerPromo) {
   if (!OnBoard(e.row, e.col)) return;
   const int from = bits::Sq(e.row, e.col);
   const PieceCode code = p.code[from];
