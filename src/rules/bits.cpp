@@ -169,7 +169,7 @@ int BlocOrder(const BlocList& bloc, std::int8_t* order) {
   return n;
 }
 
-void ComputeAttackSets(const Pos& p, Attacks& at) {
+VELKRIS_CPU_CLONES void ComputeAttackSets(const Pos& p, Attacks& at) {
   const Tables& t = *p.t;
   for (int side = 1; side <= 2; ++side) {
     const Bits* k = p.kind[side];
