@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "display/terminal_check.h"
 #include "platform/audio_sdl.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "shell/files.h"
 #include "shell/game.h"
 #include "shell/usage.h"
 
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
   }
 
   const bool check = argc == 2 && std::strcmp(argv[1], "--terminal-check") == 0;
+  // Said before the screen is taken, where it can still be read.
+  std::string problem;
+  if (!check && !UseFilesFolderFromEnvironment(problem)) {
+    std::fprintf(stderr, "velkris: %s\n", problem.c_str());
+    return 1;
+  }
   if (!check) plat::StartAudio();  // silent when no device can be had  // silent when no device can be had
   int status = 1;
   try {

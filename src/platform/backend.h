@@ -6,6 +6,12 @@ namespace plat {
 
 struct Screen;
 
+// A local calendar date and time of day, to the second.
+struct DateTime {
+  int year, month, day;
+  int hour, minute, second;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -20,6 +26,8 @@ class Backend {
   // Seconds since the back end started (monotonic) and the local time of day.
   virtual double Monotonic() = 0;
   virtual double WallTimeOfDay() = 0;
+  // The local date and time; by default the machine's clock.
+  virtual DateTime WallDateTime();
   // Brings the real screen up to date with the model. `urgent` is false at
   // polling points inside long work, where the back end may skip the flush.
   virtual void Present(const Screen& s, bool urgent) = 0;

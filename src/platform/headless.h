@@ -44,6 +44,10 @@ class Headless : public Backend, public SoundObserver {
   bool InputMayBeWaiting() override { return next_ < script_.size(); }
   double Monotonic() override { return now_; }
   double WallTimeOfDay() override;
+  // The virtual clock's date: the start date, one day on each time the time of
+  // day passes midnight.
+  DateTime WallDateTime() override;
+  void SetStartDate(int year, int month, int day);
   void Present(const Screen& s, bool urgent) override;
   void OnSound(const SoundRequest& r) override { sounds_.push_back(r); }
 
@@ -56,6 +60,7 @@ class Headless : public Backend, public SoundObserver {
   std::size_t next_ = 0;
   double now_ = 0;
   double start_;
+  long startDay_;  // days since 1970-01-01
   double limit_ = 1e7;
   int presents_ = 0;
   std::vector<SoundRequest> sounds_;

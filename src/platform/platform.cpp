@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <time.h>
+
 #include <cmath>
 
 #include "platform/backend.h"
@@ -170,6 +172,16 @@ long TickCount() {
 }
 
 double Elapsed() { return g_backend->Monotonic(); }
+
+DateTime LocalDateTime() { return g_backend->WallDateTime(); }
+
+DateTime Backend::WallDateTime() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour,        local.tm_min,     local.tm_sec};
+}
 
 Signal PendingSignal() { return g_signal; }
 void ClearSignal() { g_signal = Signal::kNone; }

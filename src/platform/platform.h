@@ -49,6 +49,9 @@ double TimeOfDay();
 long TickCount();
 // Seconds since start, never wrapping (for intervals inside the platform).
 double Elapsed();
+// The local date and time, for what is dated (the game record).
+struct DateTime;
+DateTime LocalDateTime();
 constexpr double kTicksPerSecond = 18.2;
 
 // --- interrupts from outside ----------------------------------------------------

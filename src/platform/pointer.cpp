@@ -12,7 +12,10 @@ bool g_available = false;
 PointerState g_state;
 PointerClicks g_clicks;  // since last taken
 double g_pressedAt = 0;  // when the latest press went down
+ClickKey g_clickKey = nullptr;
 }  // namespace
+
+void SetClickKey(ClickKey key) { g_clickKey = key; }
 
 void SetPointerAvailable(bool available) { g_available = available; }
 bool PointerAvailable() { return g_available; }
@@ -25,13 +28,18 @@ void ReportPointer(int line, int col, int buttons) {
     g_clicks.pressed |= now & ~g_state.buttons;
     g_pressedAt = Elapsed();
   }
-  if (now == 0 && g_state.buttons != 0) {
+  const bool letGo = now == 0 && g_state.buttons != 0;
+  if (letGo) {
     g_clicks.released = true;
     g_clicks.line = g_state.line;
     g_clicks.col = g_state.col;
   }
   g_state.buttons = now;
   g_state.reported = true;
+  if (letGo && g_clickKey != nullptr) {
+    const int code = g_clickKey(g_state.line, g_state.col);
+    if (code != 0) PushKey(code);
+  }
 }
 
 PointerClicks TakePointerClicks(double maxAge) {
@@ -49,6 +57,7 @@ void ResetPointerState() {
   g_state = PointerState{};
   g_clicks = PointerClicks{};
   g_pressedAt = 0;
+  g_clickKey = nullptr;
 }
 
 void SetPointerReporting(bool on) { CurrentBackend().SetPointerReporting(on); }

@@ -33,6 +33,13 @@ struct PointerClicks {
   bool released = false;  // all buttons went up since the last look
   int line = 1, col = 1;  // where they did
 };
+// Places that stand for a key (the panel's legends): given the cell where the
+// buttons were let go, the code of the key that click types, or 0 for none.
+// The key then goes the way a typed one goes, at the same moment: an event key
+// is handled when enabled and dropped when not. Without one, no click types.
+using ClickKey = int (*)(int line, int col);
+void SetClickKey(ClickKey key);
+
 // Presses older than `maxAge` seconds are dropped: nobody was listening.
 PointerClicks TakePointerClicks(double maxAge);
 void ResetPointerState();

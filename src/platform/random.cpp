@@ -21,6 +21,16 @@ void SeedRandom(std::uint64_t seed) {
 
 void SeedRandomFromClock() { SeedRandom(static_cast<std::uint64_t>(TimeOfDay() * 100.0)); }
 
+RandomState SaveRandom() {
+  RandomState state{};
+  for (int i = 0; i < 4; ++i) state.s[i] = detail::randomState[i];
+  return state;
+}
+
+void RestoreRandom(const RandomState& state) {
+  for (int i = 0; i < 4; ++i) detail::randomState[i] = state.s[i];
+}
+
 }  // namespace plat
 
 int Random(int n) {

@@ -7,6 +7,14 @@ namespace plat {
 void SeedRandom(std::uint64_t seed);
 void SeedRandomFromClock();
 
+// Where the generator stands, to come back to: a look ahead (the hint) then
+// leaves every later draw of the game as it would have been.
+struct RandomState {
+  std::uint64_t s[4];
+};
+RandomState SaveRandom();
+void RestoreRandom(const RandomState& state);
+
 namespace detail {
 // xoshiro256**: small, fast, and its sequence is fixed for a given seed on
 // every platform, so seeded tests repeat exactly. Here rather than in one

@@ -361,6 +361,29 @@ bool DeleteTextFile(const char* path) {
   return ::unlink(path) == 0 || errno == ENOENT;
 }
 
+bool AppendToTextFile(const char* path, const std::string& text) {
+  // No link is followed: a planted one must not redirect the append.
+  const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const off_t size = good ? st.st_size : 0;
+  std::string block;
+  if (good && size > 0) {
+    // A file cut short inside a line gets that line ended first, so the new
+    // text starts on a line of its own.
+    char last = 0;
+    if (::pread(fd, &last, 1, size - 1) != 1) good = false;
+    if (last != '\n') block = "\r\n";
+  }
+  block += text;
+  if (good) good = WriteAll(fd, block.data(), block.size()) && ::fsync(fd) == 0;
+  // A failed append takes back what it wrote: the file stays as it was.
+  if (!good && S_ISREG(st.st_mode) && ::ftruncate(fd, size) == 0) ::fsync(fd);
+  if (::close(fd) != 0) good = false;
+  return good;
+}
+
 void InjectWriteFault(long bytes) { g_write_fault = bytes; }
 
 }  // namespace plat

@@ -97,6 +97,12 @@ class TextWriter {
 // when the file is gone afterwards (also when there was none).
 bool DeleteTextFile(const char* path);
 
+// Adds text at the end of a regular file, creating it when missing; a link
+// is not followed. False when that could not be done completely, and the file
+// is then cut back to what it held before. Every later save's fault (below)
+// applies here too.
+bool AppendToTextFile(const char* path, const std::string& text);
+
 // Fault injection for tests: every later save fails, as on a full disk, once
 // it has written this many bytes of its file. A negative count switches the
 // fault off.

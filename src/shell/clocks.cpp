@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "shell/event_keys.h"
 #include "shell/files.h"
+#include "shell/record.h"
 #include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/board_view.h"
@@ -153,8 +154,10 @@ void FinishGame() {
   ShowMatchLine();
   if (soundOn) plat::Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
   SaveScores();
+  AppendRecord(text);
   DisableKeys({key::kF5});
   DeleteSavedGame();
+  DeleteRecordProgress();
   EnableKeys({key::kF5});
   EnableKeys({key::kF1});
   WaitForNextGame();

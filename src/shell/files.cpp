@@ -1,10 +1,15 @@
 #include "shell/files.h"
 
+#include <cstdlib>
+
+#include "platform/folder.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
 #include "state/state.h"
 
 namespace {
+
+std::string g_folder;  // set once at start-up, before any file is touched
 
 // Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
 // reaches the game.
@@ -211,11 +216,36 @@ bool SaveSavedGame(const char* path) {
 
 }  // namespace
 
+void SetFilesFolder(const std::string& folder) { g_folder = folder; }
+
+const std::string& FilesFolder() { return g_folder; }
+
+std::string FilePath(const char* name) {
+  return g_folder.empty() ? std::string(name) : g_folder + "/" + name;
+}
+
+bool UseFilesFolderFromEnvironment(std::string& problem) {
+  const char* dir = std::getenv("VELKRIS_DIR");
+  if (dir == nullptr || *dir == 0) {
+    g_folder.clear();
+    return true;
+  }
+  std::string why;
+  if (!plat::FolderWritable(dir, why)) {
+    problem = std::string("VELKRIS_DIR=") + dir + ": " + why;
+    return false;
+  }
+  g_folder = dir;
+  return true;
+}
+
 bool TransferSavedGameFile(Transfer mode, const char* path) {
   return mode == Transfer::kLoad ? LoadSavedGame(path) : SaveSavedGame(path);
 }
 
-bool TransferSavedGame(Transfer mode) { return TransferSavedGameFile(mode, kSavedGameFile); }
+bool TransferSavedGame(Transfer mode) {
+  return TransferSavedGameFile(mode, FilePath(kSavedGameFile).c_str());
+}
 
 bool LoadScoresFile(const char* path) {
   plat::TextReader in;
@@ -239,8 +269,8 @@ bool SaveScoresFile(const char* path) {
   return out.Close();
 }
 
-bool LoadScores() { return LoadScoresFile(kScoreFile); }
-bool SaveScores() { return SaveScoresFile(kScoreFile); }
+bool LoadScores() { return LoadScoresFile(FilePath(kScoreFile).c_str()); }
+bool SaveScores() { return SaveScoresFile(FilePath(kScoreFile).c_str()); }
 
 bool DeleteSavedGameFile(const char* path) { return plat::DeleteTextFile(path); }
-bool DeleteSavedGame() { return DeleteSavedGameFile(kSavedGameFile); }
+bool DeleteSavedGame() { return DeleteSavedGameFile(FilePath(kSavedGameFile).c_str()); }

@@ -1,9 +1,23 @@
-// The match score (VELKRIS.SCR) and the interrupted game (VELKRIS.TMP) in the
-// current directory. Every routine reports success; the game itself ignores
-// failures, which leave the program-wide state as documented.
+// The match score (VELKRIS.SCR) and the interrupted game (VELKRIS.TMP), and
+// the one folder all of the game's files live in. Every routine reports
+// success; the game itself ignores failures, which leave the program-wide
+// state as documented.
 #pragma once
 
+#include <string>
+
 enum class Transfer { kLoad, kSave };
+
+// The folder of the game's files: the one VELKRIS_DIR names, or the folder the
+// game starts in ("", the default).
+void SetFilesFolder(const std::string& folder);
+const std::string& FilesFolder();
+// Where the game's file of that name is: in the files' folder.
+std::string FilePath(const char* name);
+// Takes the folder from VELKRIS_DIR (unset or empty: the current folder).
+// False, with one line saying why, when it names a folder that does not exist
+// or cannot be written; the folder is then left as it was.
+bool UseFilesFolderFromEnvironment(std::string& problem);
 
 constexpr const char* kSavedGameFile = "VELKRIS.TMP";
 constexpr const char* kScoreFile = "VELKRIS.SCR";

@@ -22,9 +22,12 @@
 #include "shell/event_keys.h"
 #include "shell/files.h"
 #include "shell/legends.h"
+#include "shell/outcome.h"
 #include "shell/panel.h"
 #include "shell/questions.h"
+#include "shell/record.h"
 #include "shell/shutdown.h"
+#include "shell/takeback.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
@@ -34,18 +37,18 @@ namespace {
 
 constexpr int kArrowRound = 21;  // from this round the thinking note is two arrowheads
 
-// Winner by material or a missing king, 0 when the game goes on. sideToMove
-// is still the side that has just moved.
-int MaterialWinner() {
-  int side = 0;
-  if (GameBoard[0][WHITE] < 1) side = BLACK;
-  if (GameBoard[0][BLACK] < 1) side = WHITE;
-  if (side != 0) return side;
-  LoadRootPosition(GameBoard);
-  if (!KingPresent[1][sideToMove]) side = 3 - sideToMove;
-  // Decides when neither king is left.
-  if (!KingPresent[1][3 - sideToMove]) side = sideToMove;
-  return side;
+bool g_turnTakenBack = false;  // the turn ended by going back to an earlier one
+
+// A person's U: against the computer its move and the person's before it,
+// between two persons the last move. True when the state is back at that
+// turn, with the board drawn again.
+bool TakeBackForPerson() {
+  if (!TakeBackTurns(IsComputer(3 - sideToMove) ? 2 : 1)) return false;
+  // The moves on the message lines are no longer on the board.
+  ClearMessageLine(WHITE);
+  ClearMessageLine(BLACK);
+  DrawBoard(GameBoard);
+  return true;
 }
 
 // The countdown to an agreed draw after a refused offer; true when the draw
@@ -156,11 +159,25 @@ void StartGame() {
 }
 
 void PlayGame() {
+  bool firstTurn = true;
+  bool takenBack = false;  // this turn starts again from a state taken back
   for (;;) {
-    if (!resumedGame) {
+    if (!resumedGame && !takenBack) {
       ++moveNumber;
       if (sideToMove == firstSide) ++roundNumber;
     }
+    if (firstTurn) {
+      // The record and the take-backs start from the first turn this run plays.
+      if (resumedGame) {
+        ResumeRecord();
+      } else {
+        BeginRecord();
+      }
+      ClearTakeBacks();
+      firstTurn = false;
+    }
+    if (!takenBack) NoteTurnStart();
+    takenBack = false;
     NoticeStopRequest();
     if (quitRequested) ShutDown();
     ShowTurnHeader();
@@ -179,7 +196,15 @@ void PlayGame() {
 
     moveTime[sideToMove] = 0;
     drawOfferedThisTurn = false;
+    g_turnTakenBack = false;
     const bool turnQuit = PlayTurn();
+    if (g_turnTakenBack) {
+      takenBack = true;
+      continue;
+    }
+    // Every move made goes through the position history, whose slot moves on.
+    const BoardArray& before = TurnStartBoard();
+    if (HistorySlot != TurnStartHistorySlot()) RecordMove(sideToMove, ChosenMove, before, GameBoard);
     if (afterTurnHook != nullptr) afterTurnHook();
     if (gameOver) return FinishGame();
     if (turnQuit) ShutDown();
@@ -201,8 +226,18 @@ void PlayGame() {
 bool PlayTurn() {
   bool moved = false;
   if (playerType[sideToMove] == KEYBOARD) {
-    moved = ReadHumanMove(GameBoard);
-    if (quitRequested) return true;
+    for (;;) {
+      moved = ReadHumanMove(GameBoard);
+      // A move made as the quit came is finished first: the game is saved at
+      // the next turn boundary with the other side to move.
+      if (quitRequested && !moved) return true;
+      if (!takeBackRequested) break;
+      if (TakeBackForPerson()) {
+        g_turnTakenBack = true;
+        return false;
+      }
+      // Nothing to take back: the entry starts again with its prompt tone.
+    }
   }
   if (!moved) {
     const std::string note = roundNumber < kArrowRound ? "THINKING" : std::string("\x10\x11      ");

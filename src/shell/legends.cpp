@@ -152,3 +152,8 @@ key::Event LegendKeyAt(int line, int col) {
   }
   return key::kNoEvent;
 }
+
+int LegendClickKey(int line, int col) {
+  const key::Event e = LegendKeyAt(line, col);
+  return e == key::kNoEvent ? key::kNone : key::CodeOf(e);
+}

@@ -24,3 +24,6 @@ void ShowBlackColourLegend();
 // place counts: the F6 and F9 cells are blank on a monochrome display, where
 // those keys do nothing.
 key::Event LegendKeyAt(int line, int col);
+// The same as a key code for a click on the panel (0 off the legends): a
+// click on a legend is that key.
+int LegendClickKey(int line, int col);

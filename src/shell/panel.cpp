@@ -7,6 +7,7 @@
 #include "help/help.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -96,6 +97,7 @@ void InstallEventHandlers() {
   for (const Binding& b : kBindings) plat::SetKeyHandler(b.key, b.handler);
   DisableAllKeys();
   plat::SetTickHandler(ClockTick);
+  plat::SetClickKey(LegendClickKey);
 }
 
 void FixColours() {

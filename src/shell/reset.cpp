@@ -8,8 +8,11 @@
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/files.h"
 #include "shell/game.h"
 #include "shell/panel.h"
+#include "shell/record.h"
+#include "shell/takeback.h"
 #include "state/state.h"
 #include "ui/ui_state.h"
 
@@ -25,5 +28,8 @@ void ResetProgramState() {
   for (auto& score : evaluationScore) score = 0;  // the repetition file has no reset of its own
   ResetMouseState();
   ResetPanelState();
+  ResetRecordState();
+  ClearTakeBacks();
+  SetFilesFolder("");
   afterTurnHook = nullptr;
 }

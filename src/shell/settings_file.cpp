@@ -1,6 +1,7 @@
 #include "shell/settings_file.h"
 
 #include "platform/textfile.h"
+#include "shell/files.h"
 #include "state/state.h"
 
 namespace {
@@ -46,7 +47,7 @@ void CheckColours() {
 void LoadSettingFields() {
   plat::TextReader in;
   int value = 0;
-  if (!in.Open(kSettingsFile) || !in.ReadInt(value)) return;
+  if (!in.Open(FilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
   playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
   if (!in.ReadInt(value)) return;
   playerType[BLACK] = ValidPlayerType(value, COMPUTER);
@@ -66,7 +67,7 @@ void LoadSettings() {
 
 void SaveSettings() {
   plat::TextWriter out;
-  const bool open = out.Open(kSettingsFile);
+  const bool open = out.Open(FilePath(kSettingsFile).c_str());
   if (open) {
     out.WriteInt(playerType[WHITE]);
     out.NextZone();

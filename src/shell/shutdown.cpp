@@ -8,6 +8,7 @@
 #include "platform/sound.h"
 #include "shell/event_keys.h"
 #include "shell/files.h"
+#include "shell/record.h"
 #include "shell/settings_file.h"
 #include "state/state.h"
 
@@ -19,7 +20,10 @@ void ShutDown() {
   plat::SetTickOn(false);
   DisableAllKeys();
   if (!hangup) plat::WaitMusicDone();
-  if (gameRunning) TransferSavedGame(Transfer::kSave);
+  if (gameRunning) {
+    TransferSavedGame(Transfer::kSave);
+    SaveRecordProgress();
+  }
   SaveScores();
   TransferSettings(2);
   if (!hangup) ShowClosingScreen(colourDisplay, soundOn);

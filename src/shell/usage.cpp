@@ -25,7 +25,9 @@ std::string UsageText() {
          "             and click it sends (q ends it)\n"
          "\n"
          "Keys at any time (Alt and a digit stands in for a function key the\n"
-         "terminal keeps for itself):\n"
+         "terminal keeps for itself; where the terminal reports clicks, a click\n"
+         "on a key's legend at the bottom is that key, the left half of a legend\n"
+         "of two keys the first):\n"
          "  F1  or Alt-1   quit (asks first; a game in progress is kept for next time)\n"
          "  F2  or Alt-2   sound on or off\n"
          "  F3  or Alt-3   White played by the keyboard or the computer\n"
@@ -41,11 +43,15 @@ std::string UsageText() {
          "Your move: type the row and column digits of the piece's square, then\n"
          "those of the target square (rows counted from the top of the screen,\n"
          "columns from the left). Esc or 0 starts the move again, D offers a draw,\n"
-         "R or F resigns. While the computer thinks: Esc makes it move now, and !\n"
-         "ends the game as a draw.\n"
+         "R or F resigns, U takes back your last move (against the computer, its\n"
+         "reply too) and H shows the move the computer would choose. While the\n"
+         "computer thinks: Esc makes it move now, and ! ends the game as a draw.\n"
          "\n"
-         "Files in the current directory: VELKRIS.SET (settings), VELKRIS.SCR\n"
-         "(match score), VELKRIS.TMP (a game interrupted by quitting).\n";
+         "Files, in the folder VELKRIS_DIR names or else the current directory:\n"
+         "VELKRIS.SET (settings), VELKRIS.SCR (match score), VELKRIS.TMP (a game\n"
+         "interrupted by quitting) with VELKRIS.MOV (its moves so far), and\n"
+         "VELKRIS.REC (every finished game; velkris-engine replay plays one back).\n"
+         "A VELKRIS_DIR that does not exist or cannot be written: exit status 1.\n";
 }
 
 std::string VersionText() {

@@ -1,6 +1,7 @@
 #include "ui/move_entry.h"
 
 #include <cstdio>
+#include <string>
 
 #include "ai/repetition.h"
 #include "mouse/mouse.h"
@@ -11,8 +12,11 @@
 #include "platform/sound.h"
 #include "rules/moves.h"
 #include "ui/board_view.h"
+#include "ui/hint.h"
 #include "ui/readouts.h"
 #include "ui/ui_state.h"
+
+bool takeBackRequested = false;
 
 // Every tone of the move entry is followed by the wait for the music queue,
 // whether or not sound is on (hence Wait::kLater and the wait after it).
@@ -25,6 +29,11 @@ constexpr int kDrawAcceptBelow = 750;
 // Where the next echoed character goes on the side's message line.
 int g_entryLine = 1;
 int g_entryCol = 1;
+
+// The hint to show beside the next prompt, empty when none.
+std::string g_hint;
+// It stands this far right of the entry column, past the longest echo.
+constexpr int kHintGap = 10;
 
 int UpperKey(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
 
@@ -44,6 +53,15 @@ void Prompt() {
   ClearMessageLine(sideToMove);
   ShowMessage(sideToMove, "YOUR MOVE? ", 1);
   StartEntryAtCursor();
+  if (!g_hint.empty()) {
+    // Right after the hint's search: no tone, and the keys typed since stay.
+    SetSideColour(sideToMove, 1);
+    plat::Locate(g_entryLine, g_entryCol + kHintGap);
+    plat::Write("HINT: " + g_hint);
+    plat::Locate(g_entryLine, g_entryCol);
+    g_hint.clear();
+    return;
+  }
   if (soundOn) plat::Beep(100, 0.5, 0.1, plat::Wait::kLater);
   plat::WaitMusicDone();
   plat::DiscardKeys();
@@ -56,7 +74,7 @@ bool StopFromOutside() {
   return true;
 }
 
-bool ReadSquareOf(const BoardArray& board, int& row, int& col) {
+bool ReadSquareOf(BoardArray& board, int& row, int& col) {
   row = 0;
   col = 0;
   const int echoStart = g_entryCol;
@@ -99,6 +117,23 @@ bool ReadSquareOf(const BoardArray& board, int& row, int& col) {
     if (k == 'R' || k == 'F') {
       AskResign();
       MouseHide();
+      return true;
+    }
+    if (k == 'U') {
+      // The turn loop takes the moves back, or prompts again with its tone.
+      takeBackRequested = true;
+      MouseHide();
+      return false;
+    }
+    if (k == 'H') {
+      MouseHide();
+      g_hint = SearchHint(board);
+      if (gameOver) ClearMessageLine(sideToMove);  // "!" during the search drew the game
+      if (StopFromOutside() || IsComputer(sideToMove) || quitRequested) {
+        g_hint.clear();
+        return false;
+      }
+      // The search wrote over the prompt and the echo: the entry starts again.
       return true;
     }
     const int limit = collected == 0 ? boardRows : boardCols;
@@ -148,6 +183,7 @@ void PromotionQuestion() {
 }  // namespace
 
 bool ReadHumanMove(BoardArray& board) {
+  takeBackRequested = false;
   LoadRootPosition(board);
   ChosenMove.MoveStatus = 0;
   for (;;) {
@@ -351,6 +387,8 @@ char ReadYesNo() {
 void ResetEntryState() {
   g_entryLine = 1;
   g_entryCol = 1;
+  g_hint.clear();
+  takeBackRequested = false;
 }
 
 void ResetUiState() {

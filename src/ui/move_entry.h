@@ -9,7 +9,12 @@
 // game ended during the input (resignation, accepted draw: gameOver is set);
 // false when the input was abandoned because the side went to the computer or
 // quit was requested.
+// U during the entry asks for moves to be taken back: the entry ends with
+// false and takeBackRequested set, and the turn loop decides (ReadHumanMove
+// clears it when it starts). H shows the computer's choice as a hint and
+// starts the entry again.
 bool ReadHumanMove(BoardArray& board);
+extern bool takeBackRequested;
 // One square as a display-row digit and a display-column digit, or a click;
 // gives board coordinates, (0, 0) after Esc, "0", or a draw or resign question.
 // False when the input was abandoned.

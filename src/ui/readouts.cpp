@@ -18,7 +18,6 @@ void AnnounceAndMakeMove(BoardArray& board) {
   const int fc = ChosenMove.FromCol;
   const int tr = ChosenMove.ToRow;
   const int tc = ChosenMove.ToCol;
-  const int promo = ChosenMove.PromoKind;
 
   char text[plat::kCols + 1];
   std::snprintf(text, sizeof text, "        %d,%d->%d,%d", DisplayRow(fr), DisplayCol(fc), DisplayRow(tr),
@@ -35,10 +34,7 @@ void AnnounceAndMakeMove(BoardArray& board) {
     if (last) break;
   }
 
-  LoadRootPosition(board);
-  ApplyMove(1, mover, fr, fc, tr, tc, promo);
-  for (int r = 0; r <= boardRows; ++r)
-    for (int c = 0; c <= boardCols; ++c) board[r][c] = LevelBoard[1][r][c];
+  MakeGameMove(board, ChosenMove);
 
   if (IsComputer(mover)) Pause(computerPause);
 
@@ -48,6 +44,13 @@ void AnnounceAndMakeMove(BoardArray& board) {
   DrawBoard(board);
   RecordPosition(board);
   plat::WaitMusicDone();
+}
+
+void MakeGameMove(BoardArray& board, const MoveRecord& move) {
+  LoadRootPosition(board);
+  ApplyMove(1, sideToMove, move.FromRow, move.FromCol, move.ToRow, move.ToCol, move.PromoKind);
+  for (int r = 0; r <= boardRows; ++r)
+    for (int c = 0; c <= boardCols; ++c) board[r][c] = LevelBoard[1][r][c];
 }
 
 void RecordPosition(const BoardArray& board) {

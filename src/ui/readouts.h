@@ -14,6 +14,9 @@ extern MoveRecord ChosenMove;
 // Writes ChosenMove on the mover's message line, plays it for sideToMove,
 // copies the result into board, redraws it and records the new position.
 void AnnounceAndMakeMove(BoardArray& board);
+// Plays the move for sideToMove at the engine's root level and copies the
+// result into board: the game's own road, shown or not.
+void MakeGameMove(BoardArray& board, const MoveRecord& move);
 // Stores board in the next slot of the position history (10 wraps to 1).
 void RecordPosition(const BoardArray& board);
 // Writes, or erases, the countdown to an agreed draw beside the board.

@@ -21,6 +21,7 @@
 #include "rules/board.h"
 #include "shell/files.h"
 #include "shell/questions.h"
+#include "shell/record.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -150,7 +151,9 @@ class FilesFaultsTest : public ShellRun {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) {
       const std::string n = e.path().filename().string();
-      if (n != kSettingsFile && n != kScoreFile && n != kSavedGameFile) names.push_back(n);
+      if (n != kSettingsFile && n != kScoreFile && n != kSavedGameFile && n != kRecordProgressFile &&
+          n != kRecordFile)
+        names.push_back(n);
     }
     return names;
   }
@@ -292,7 +295,7 @@ TEST_F(FilesFaultsTest, AFullDiskLosesOnlyTheUpdatesAndTheProgramRunsOn) {
     ASSERT_TRUE(c.AllAnswered());
   }
   const std::string settings = ReadFile(kSettingsFile), game = ReadFile(kSavedGameFile),
-                    scores = ReadFile(kScoreFile);
+                    scores = ReadFile(kScoreFile), moves = ReadFile(kRecordProgressFile);
   ASSERT_FALSE(settings.empty());
   ASSERT_FALSE(game.empty());
   ASSERT_FALSE(scores.empty());
@@ -314,6 +317,7 @@ TEST_F(FilesFaultsTest, AFullDiskLosesOnlyTheUpdatesAndTheProgramRunsOn) {
     EXPECT_EQ(ReadFile(kSettingsFile), settings);
     EXPECT_EQ(ReadFile(kSavedGameFile), game);
     EXPECT_EQ(ReadFile(kScoreFile), scores);
+    EXPECT_EQ(ReadFile(kRecordProgressFile), moves);
     EXPECT_TRUE(Others().empty());
   }
 }

@@ -227,6 +227,25 @@ TEST_F(RunTest, QuitDuringAGameSavesItAndTheNextRunResumesIt) {
   EXPECT_TRUE(Exists("VELKRIS.TMP"));  // quit again during the resumed game
 }
 
+// A quit confirmed while a typed move is still on the way (in the half
+// second after its last digit) lets the move finish: the game is saved at the
+// next turn boundary with the other side to move, not with the mover to move
+// a second time.
+TEST_F(RunTest, AQuitAsAPersonsMoveIsMadeSavesItWithTheOtherSideToMove) {
+  ScriptedConsole& c = console();
+  AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+  c.AnswerKeys("YOUR MOVE?", {'4', '1', '3', '1', key::F(1)}, 21);
+  c.AnswerContaining("QUIT?  ", "Y", 12);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  ResetProgramState();
+  ASSERT_TRUE(TransferSavedGame(Transfer::kLoad));
+  EXPECT_EQ(GameBoard[3][1], -PAWN);  // the move was made
+  EXPECT_EQ(sideToMove, BLACK);
+  EXPECT_EQ(moveNumber, 2);
+  EXPECT_EQ(roundNumber, 1);
+}
+
 TEST_F(RunTest, ResumedGameThatEndsDeletesTheSavedGame) {
   {
     ScriptedConsole& c = console();

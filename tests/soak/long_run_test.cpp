@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "shell/game.h"
 #include "shell/reset.h"
+#include "soak/series_console.h"
 #include "soak/soak_support.h"
 
 namespace soak {
@@ -39,9 +40,9 @@ constexpr bool kMemoryFiguresMeaningful = true;
 constexpr bool kMemoryFiguresMeaningful = true;
 #endif
 
-std::uintptr_t g_base = 0;          // a local of the test, above the whole program
-std::uintptr_t g_deepestTurn = 0;   // of the turn loop, at the after-turn hook
-std::uintptr_t g_deepestPoll = 0;   // of any polling point (search, handlers, waits)
+std::uintptr_t g_base = 0;         // a local of the test, above the whole program
+std::uintptr_t g_deepestTurn = 0;  // of the turn loop, at the after-turn hook
+std::uintptr_t g_deepestPoll = 0;  // of any polling point (search, handlers, waits)
 std::uintptr_t g_shallowTurn = ~std::uintptr_t{0};
 
 void NoteTurn() {
@@ -65,86 +66,22 @@ struct GameFigures {
 // Answers the set-up questions of every game at random (but the level, which
 // is always 1), notes the figures when a game's result stands, and quits
 // after the last game.
-class SeriesConsole : public plat::Headless {
+class SeriesConsole : public SeriesConsoleBase {
  public:
-  SeriesConsole(std::mt19937_64& rng, int games) : rng_(rng), games_(games) {
+  SeriesConsole(std::mt19937_64& rng, int games) : SeriesConsoleBase(rng, "1", kRoundCap), games_(games) {
     figures.reserve(static_cast<std::size_t>(games));
   }
-
-  // Keys due at a virtual time, in a small fixed queue: the console itself
-  // must not grow over the series, or it would hide what the game does.
-  void Later(int code, double at) {
-    if (queued_ < kQueue) queue_[queued_++] = {at, code};
-  }
   std::vector<GameFigures> figures;
+  static constexpr int kRoundCap = 200;
 
-  int cappedGames = 0;
-
-  void PumpInput() override {
+ protected:
+  void Pumped() override {
     const std::uintptr_t here = g_base - StackMark();
     if (here > g_deepestPoll) g_deepestPoll = here;
-    int kept = 0;
-    for (int i = 0; i < queued_; ++i) {
-      if (queue_[i].at <= Monotonic())
-        plat::PushKey(queue_[i].code);
-      else
-        queue_[kept++] = queue_[i];
-    }
-    queued_ = kept;
-    // At level 1 the computer never offers a draw, so two of them can repeat
-    // a few moves for ever. Past the cap "!" during the search ends the game
-    // as a draw, as a watching person would (the search discards keys typed
-    // before it starts, so it is typed again and again).
-    if (gameRunning && roundNumber > kRoundCap && ++bangPumps_ % 4 == 0) {
-      if (bangGame_ != gameNumber) ++cappedGames;
-      bangGame_ = gameNumber;
-      plat::PushKey('!');
-    }
   }
-  void OnSound(const plat::SoundRequest&) override {}
-  void WaitForInput(double seconds) override {
-    double step = seconds;
-    for (int i = 0; i < queued_; ++i) step = std::min(step, std::max(0.0, queue_[i].at - Monotonic()));
-    Advance(step);
-  }
-  // Every polling point comes here, so the probe sees the search too.
-  bool InputMayBeWaiting() override { return true; }
-
-  void Present(const plat::Screen& s, bool urgent) override {
-    plat::Headless::Present(s, urgent);
-    if (s.version == lastVersion_) return;
-    lastVersion_ = s.version;
-    struct Question {
-      int line;
-      const char* text;
-      const char* answers;
-    };
-    static constexpr Question kQuestions[] = {
-        {3, "ZORP (1) OR ZORPER (2) CHESS?", "12"},
-        {4, "CASTLING PERMITTED (Y/N)?", "YN"},
-        {4, "QUEEN SIDE (1) OR KING SIDE (2)?", "12"},
-        {5, "EN PASSANT ALLOWED (1=NO, 2=YES)?", "12"},
-        {6, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "12"},
-        {1, "DIFFICULTY LEVEL (", "1"},
-        {21, "PRESS ANY KEY FOR NEXT GAME", ""},
-    };
-    for (std::size_t q = 0; q < std::size(kQuestions); ++q) {
-      const Question& k = kQuestions[q];
-      const bool up = std::string(plat::LineText(k.line)).find(k.text) != std::string::npos;
-      if (up && !visible_[q]) Sighted(k.answers, k.line == 21);
-      visible_[q] = up;
-    }
-  }
-
- private:
-  void Sighted(const std::string& answers, bool nextGame) {
-    if (!nextGame) {
-      const int pick = std::uniform_int_distribution<int>(0, static_cast<int>(answers.size()) - 1)(rng_);
-      Later(static_cast<unsigned char>(answers[pick]), Monotonic() + 0.2);
-      return;
-    }
-    figures.push_back({StatusKb("VmHWM"), StatusKb("VmRSS"), static_cast<long>(mallinfo2().uordblks), g_deepestTurn, g_shallowTurn, g_deepestPoll,
-                       roundNumber});
+  void GameOver() override {
+    figures.push_back({StatusKb("VmHWM"), StatusKb("VmRSS"), static_cast<long>(mallinfo2().uordblks),
+                       g_deepestTurn, g_shallowTurn, g_deepestPoll, roundNumber});
     if (static_cast<int>(figures.size()) >= games_) {
       Later(key::F(1), Monotonic() + 1);
       Later('Y', Monotonic() + 2);
@@ -153,20 +90,8 @@ class SeriesConsole : public plat::Headless {
     }
   }
 
-  static constexpr int kRoundCap = 200;
-  static constexpr int kQueue = 8;
-  struct Due {
-    double at;
-    int code;
-  };
-  Due queue_[kQueue];
-  int queued_ = 0;
-  std::mt19937_64& rng_;
+ private:
   int games_;
-  long bangPumps_ = 0;
-  int bangGame_ = 0;
-  bool visible_[8] = {};
-  std::uint64_t lastVersion_ = ~0ull;
 };
 
 TEST(LongRun, ComputerGamesKeepMemoryAndStackFlat) {
@@ -181,7 +106,8 @@ TEST(LongRun, ComputerGamesKeepMemoryAndStackFlat) {
   // Both sides computer, pause 0.1 s, level 1.
   {
     std::ofstream set("VELKRIS.SET", std::ios::binary);
-    set << " 2             2             .1            1 \r\n 0            -1 \r\n 7             4             2"
+    set << " 2             2             .1            1 \r\n 0            -1 \r\n 7             4           "
+           "  2"
            "             3 \r\n";
   }
   ResetProgramState();
@@ -198,7 +124,8 @@ TEST(LongRun, ComputerGamesKeepMemoryAndStackFlat) {
   try {
     status = VelkrisMain(2, argv, console, true);
   } catch (const Broken& b) {
-    FAIL() << "position broken in game " << console.figures.size() + 1 << ": " << b.what() << "\n" << ScreenDump();
+    FAIL() << "position broken in game " << console.figures.size() + 1 << ": " << b.what() << "\n"
+           << ScreenDump();
   } catch (const plat::HeadlessTimeout&) {
     FAIL() << "the series hung in game " << console.figures.size() + 1 << "\n" << ScreenDump();
   }
@@ -211,10 +138,12 @@ TEST(LongRun, ComputerGamesKeepMemoryAndStackFlat) {
   const GameFigures& last = console.figures.back();
   for (std::size_t g = 1; g <= console.figures.size(); g *= 10) {
     const GameFigures& f = console.figures[g - 1];
-    std::printf("long run after game %zu: peak resident %ld KB, resident %ld KB, heap in use %ld bytes, turn-loop stack %zu..%zu bytes, "
-                "deepest polling point %zu bytes\n",
-                g, f.peakKb, f.residentKb, f.heapBytes, static_cast<std::size_t>(f.turnDepthLow),
-                static_cast<std::size_t>(f.turnDepth), static_cast<std::size_t>(f.pollDepth));
+    std::printf(
+        "long run after game %zu: peak resident %ld KB, resident %ld KB, heap in use %ld bytes, turn-loop "
+        "stack %zu..%zu bytes, "
+        "deepest polling point %zu bytes\n",
+        g, f.peakKb, f.residentKb, f.heapBytes, static_cast<std::size_t>(f.turnDepthLow),
+        static_cast<std::size_t>(f.turnDepth), static_cast<std::size_t>(f.pollDepth));
     if (g * 10 > console.figures.size() && g != console.figures.size()) g = console.figures.size() / 10;
   }
   // The turn loop sits at one depth for the whole series, whatever the game.

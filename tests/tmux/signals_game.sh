@@ -25,7 +25,7 @@ check_files() {
   for f in "$dir"/VELKRIS.*; do
     [ -e "$f" ] || continue
     case "$(basename "$f")" in
-      VELKRIS.SET | VELKRIS.SCR | VELKRIS.TMP) ;;
+      VELKRIS.SET | VELKRIS.SCR | VELKRIS.TMP | VELKRIS.MOV | VELKRIS.REC) ;;
       *) fail "left behind: $(basename "$f")" ;;
     esac
   done
@@ -40,6 +40,11 @@ check_files() {
     n=$(grep -c $'\r$' "$dir/VELKRIS.TMP")
     [ "$n" = 23 ] || [ "$n" = 24 ] || fail "VELKRIS.TMP has $n whole lines"
     [ "$(wc -l <"$dir/VELKRIS.TMP")" = "$n" ] || fail "VELKRIS.TMP ends in a partial line"
+  fi
+  # The record so far of the saved game lies beside it, ending in its position.
+  if [ -e "$dir/VELKRIS.MOV" ]; then
+    [ -e "$dir/VELKRIS.TMP" ] || fail "VELKRIS.MOV without VELKRIS.TMP"
+    tail -n 1 "$dir/VELKRIS.MOV" | grep -q '^SAVED ' || fail "VELKRIS.MOV does not end in its SAVED line"
   fi
 }
 

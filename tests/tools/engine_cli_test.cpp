@@ -149,6 +149,88 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
 TEST_F(EngineCli, HelpListsTheSubcommands) {
   Outcome r = Engine("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* sub : {"perft", "start", "analyse", "bench"})
+  for (const char* sub : {"perft", "start", "analyse", "replay", "bench"})
     EXPECT_NE(r.out.find(sub), std::string::npos) << sub;
+}
+
+namespace {
+
+// Two finished games as the game records them: a knight's raid, then a game
+// resigned at once.
+const char* const kRecord =
+    "DATE 2026-12-21 12:00:05\r\nVARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO\r\nEN PASSANT NO\r\n"
+    "PLAYERS WHITE KBD BLACK KBD\r\nLEVEL 1\r\nSTART RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1\r\n"
+    "OFFICERS RBQN\r\n1. 1,5->3,4 4,1->3,1\r\n2. 3,4->5,3\r\n"
+    "RESULT WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\r\n\r\n"
+    "DATE 2026-12-21 12:01:00\r\nVARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO\r\nEN PASSANT NO\r\n"
+    "PLAYERS WHITE KBD BLACK CMP\r\nLEVEL 1\r\nSTART RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1\r\n"
+    "OFFICERS RBQN\r\nRESULT BLACK WINS GAME NUMBER 2 IN 1 ROUND (TIME: 2 SEC)\r\n\r\n";
+
+}  // namespace
+
+TEST_F(EngineCli, ReplayChecksAGameOfTheRecordAndWritesAnyOfItsPositions) {
+  const std::string rec = dir_ + "/VELKRIS.REC";
+  std::ofstream(rec, std::ios::binary) << kRecord;
+  Outcome last = Engine("replay '" + rec + "'");
+  ASSERT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.out,
+            "game: 2\nplies: 0\nposition: RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1\n"
+            "result: BLACK WINS GAME NUMBER 2 IN 1 ROUND (TIME: 2 SEC)\n");
+  Outcome first = Engine("replay '" + rec + "' --game 1");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out,
+            "game: 1\nplies: 3\nposition: RBKQ1/PPPPP/p4/1pppp/rbNqn BLACK ROUND 2 MOVE 4\n"
+            "result: WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\n");
+  Outcome one = Engine("replay '" + rec + "' --game 1 --ply 1");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("position: RBKQ1/PPPPP/3N1/ppppp/rbkqn BLACK ROUND 1 MOVE 2\n"), std::string::npos);
+
+  // Ply 0 is the game's start, saved exactly as start saves a new game.
+  Outcome w = Engine("replay '" + rec + "' --game 1 --ply 0 -o '" + dir_ + "/ply0.tmp'");
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(w.out, "");
+  ASSERT_EQ(Engine("start zorp --rows 5 -o '" + dir_ + "/start.tmp'").status, 0);
+  EXPECT_EQ(Slurp(dir_ + "/ply0.tmp"), Slurp(dir_ + "/start.tmp"));
+  // Any other ply gives a saved game the engine reads: Black to move, one reply.
+  ASSERT_EQ(Engine("replay '" + rec + "' --game 1 --ply 1 -o '" + dir_ + "/ply1.tmp'").status, 0);
+  Outcome p = Engine("perft 1 --position '" + dir_ + "/ply1.tmp'");
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_NE(p.out.find("4,3->3,4: 1\n"), std::string::npos) << p.out;  // the pawn takes the knight
+}
+
+TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
+  std::string text = kRecord;
+  std::ofstream(dir_ + "/good.rec", std::ios::binary) << text;
+  std::ofstream(dir_ + "/garbage.rec", std::ios::binary) << "not a record\r\n";
+  std::string illegal = text;
+  illegal.replace(illegal.find("4,1->3,1"), 8, "4,1->2,1");
+  std::ofstream(dir_ + "/illegal.rec", std::ios::binary) << illegal;
+  std::string cut = text.substr(0, text.find("RESULT WHITE"));
+  std::ofstream(dir_ + "/cut.rec", std::ios::binary) << cut;
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"replay", "missing RECORD"},
+      {"replay '" + dir_ + "/missing.rec'", "cannot read"},
+      {"replay '" + dir_ + "/garbage.rec'", "game 1 is damaged: line 1: expected DATE"},
+      {"replay '" + dir_ + "/cut.rec'", "game 1 is damaged: "},
+      {"replay '" + dir_ + "/illegal.rec' --game 1",
+       "game 1, ply 2 (round 1, Black): 4,1->2,1 is not a legal move"},
+      {"replay '" + dir_ + "/illegal.rec' --game 1 --ply 1 -o '" + dir_ + "/x.tmp'", "is not a legal move"},
+      {"replay '" + dir_ + "/good.rec' --game 3", "holds 2 games, not 3"},
+      {"replay '" + dir_ + "/good.rec' --game 0", "--game must be"},
+      {"replay '" + dir_ + "/good.rec' --game 1 --ply 4", "game 1 has 3 plies, not 4"},
+      {"replay '" + dir_ + "/good.rec' --colour", "unexpected argument"},
+      {"replay '" + dir_ + "/good.rec' -o '" + dir_ + "/no/such/dir/x.tmp'", "cannot write"},
+  };
+  for (const Case& k : cases) {
+    Outcome r = Engine(k.args);
+    EXPECT_EQ(r.status, 2) << k.args;
+    EXPECT_EQ(r.out, "") << k.args;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << k.args << ": " << r.err;
+    EXPECT_NE(r.err.find(k.says), std::string::npos) << k.args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::ifstream(dir_ + "/x.tmp").good());  // nothing written for an illegal record
 }

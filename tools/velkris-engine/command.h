@@ -20,6 +20,7 @@ using Command = int (*)(const Args& args);
 int PerftCommand(const Args& args);
 int StartCommand(const Args& args);
 int BenchCommand(const Args& args);
+int ReplayCommand(const Args& args);
 
 // --- positions -----------------------------------------------------------------
 struct NewGameOptions {
@@ -43,6 +44,9 @@ void SetUpNewGame(const NewGameOptions& options);
 // Loads a saved game (VELKRIS.TMP format) into GameBoard and the game state;
 // throws UsageError when it cannot be read or is invalid.
 void LoadPositionFile(const std::string& path);
+
+// Writes the game state as a saved game; throws UsageError when it cannot.
+void WritePositionFile(const std::string& path);
 
 // Parses a whole number within [low, high]; `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);

@@ -30,6 +30,12 @@ constexpr Subcommand kSubcommands[] = {
      "analyse --position FILE --level N [--seed N]\n"
      "      the computer's move, its value and the evaluated positions (N 1..9)",
      AnalyseCommand},
+    {"replay",
+     "replay RECORD [--game N] [--ply K] [-o FILE]\n"
+     "      plays game N of a game record (default: the last) through the rules;\n"
+     "      with -o, writes the position after ply K (one side's move; default: the\n"
+     "      last) as a saved game",
+     ReplayCommand},
     {"bench",
      "bench [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations per second, the "
      "time of each search,\n      and the signature; with DIR, writes the searched positions as saved games "
@@ -57,6 +63,7 @@ void PrintHelp() {
       "                         columns); without it, the clock does\n"
       "  A new game is White to move in round 1.\n"
       "\n"
+      "RECORD is a game record as the game writes VELKRIS.REC, one block per game.\n"
       "FILE is a saved game as the game writes VELKRIS.TMP (start writes one); the\n"
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
       "fixes the choice among equally good moves.\n"
@@ -68,6 +75,9 @@ void PrintHelp() {
       "  analyse  \"move: FROM->TO\" (\"move: none\" when the side to move has no\n"
       "           move), \"score: VALUE\" for the side to move (-32767 lost .. 32767\n"
       "           won) and \"evals: COUNT\", the positions evaluated\n"
+      "  replay   without -o: \"game: N\", \"plies: COUNT\" in the game, \"position:\n"
+      "           POSITION\" after ply K in the record's START form, and \"result:\n"
+      "           TEXT\" as the game showed it; with -o, nothing\n"
       "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
@@ -81,8 +91,9 @@ void PrintHelp() {
       "exit status:\n"
       "  0  done\n"
       "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
-      "     or written or is not a valid saved game, or an internal error: one line\n"
-      "     on stderr saying which, and nothing on stdout\n");
+      "     or written or is not a valid saved game, a damaged RECORD or a move in it\n"
+      "     that is not legal, or an internal error: one line on stderr saying\n"
+      "     which, and nothing on stdout\n");
 }
 
 }  // namespace

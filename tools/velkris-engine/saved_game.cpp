@@ -22,3 +22,8 @@ void LoadPositionFile(const std::string& path) {
   PromoRow[1] = boardRows;
   PromoRow[2] = 1;
 }
+
+void WritePositionFile(const std::string& path) {
+  if (!TransferSavedGameFile(Transfer::kSave, path.c_str()))
+    throw UsageError("cannot write \"" + path + "\"");
+}

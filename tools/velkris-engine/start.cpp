@@ -2,7 +2,6 @@
 #include <string>
 
 #include "command.h"
-#include "shell/files.h"
 
 int StartCommand(const Args& args) {
   std::size_t i = 0;
@@ -14,7 +13,6 @@ int StartCommand(const Args& args) {
   const std::string path = args[i + 1];
   if (i + 2 < args.size()) throw UsageError("unexpected argument \"" + args[i + 2] + "\"");
   SetUpNewGame(options);
-  if (!TransferSavedGameFile(Transfer::kSave, path.c_str()))
-    throw UsageError("cannot write \"" + path + "\"");
+  WritePositionFile(path);
   return 0;
 }

@@ -1,0 +1,104 @@
+// VELKRIS_DIR: the folder of the three files, the record and the record so
+// far of a saved game; without it, the folder the game starts in.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/files.h"
+#include "shell/questions.h"
+#include "shell/record.h"
+#include "shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class FolderTest : public ShellRun {
+ protected:
+  void TearDown() override {
+    unsetenv("VELKRIS_DIR");
+    ShellRun::TearDown();
+  }
+};
+
+TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
+  std::filesystem::create_directory("games");
+  WriteFile("plain", "not a folder\n");
+  std::filesystem::create_directory("locked");
+  ::chmod("locked", 0500);
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool ok;
+    std::string folder;   // when ok
+    std::string problem;  // when not
+  };
+  std::vector<Case> cases = {
+      {nullptr, true, "", ""},
+      {"", true, "", ""},
+      {"games", true, "games", ""},
+      {"missing", false, "", "VELKRIS_DIR=missing: no such folder"},
+      {"plain", false, "", "VELKRIS_DIR=plain: not a folder"},
+      // Nothing can be made there, not even by the superuser.
+      {"/proc", false, "", "VELKRIS_DIR=/proc: cannot be written: "},
+  };
+  if (geteuid() != 0) cases.push_back({"locked", false, "", "VELKRIS_DIR=locked: cannot be written: "});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value == nullptr ? "unset" : k.value);
+    if (k.value == nullptr) {
+      unsetenv("VELKRIS_DIR");
+    } else {
+      setenv("VELKRIS_DIR", k.value, 1);
+    }
+    SetFilesFolder("before");
+    std::string problem;
+    EXPECT_EQ(UseFilesFolderFromEnvironment(problem), k.ok);
+    if (k.ok) {
+      EXPECT_EQ(FilesFolder(), k.folder);
+    } else {
+      EXPECT_EQ(problem.rfind(k.problem, 0), 0u) << problem;
+      EXPECT_EQ(problem.find('\n'), std::string::npos);
+      EXPECT_EQ(FilesFolder(), "before");
+    }
+  }
+  ::chmod("locked", 0700);
+  // The probe leaves nothing behind.
+  EXPECT_TRUE(std::filesystem::is_empty("games"));
+}
+
+// A game quit in one run and finished in the next: every file the game keeps
+// lives in the named folder and none in the folder the game starts in.
+TEST_F(FolderTest, EveryFileOfTheGameLivesInTheNamedFolder) {
+  std::filesystem::create_directory("games");
+  setenv("VELKRIS_DIR", "games", 1);
+  std::string problem;
+  ASSERT_TRUE(UseFilesFolderFromEnvironment(problem)) << problem;
+  {
+    ScriptedConsole& c = console();
+    AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+    c.Answer("YOUR MOVE?", "5534", 21);
+    c.QuitAt("YOUR MOVE?", 5);
+    ASSERT_EQ(Run(), 0);
+  }
+  for (const char* file : {kSettingsFile, kScoreFile, kSavedGameFile, kRecordProgressFile})
+    EXPECT_TRUE(Exists(std::string("games/") + file)) << file;
+
+  NewConsole();  // which forgets the folder, as a new run starts without one
+  ASSERT_TRUE(UseFilesFolderFromEnvironment(problem)) << problem;
+  ScriptedConsole& c = console();
+  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+  c.Answer("YOUR MOVE?", "2131", 5);  // the resumed game: Black to move
+  c.Answer("YOUR MOVE?", "3413", 21);
+  c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+  c.AnswerContaining("QUIT?  ", "Y", 12);
+  ASSERT_EQ(Run(), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  EXPECT_NE(ReadFile(std::string("games/") + kRecordFile).find("\r\n1. 1,5->3,4 4,1->3,1\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(Exists(std::string("games/") + kSavedGameFile));
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename(), "games") << "left in the starting folder";
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real binary in tmux with its files in VELKRIS_DIR: a move pair taken
+# back, a hint, a resignation, and the record it wrote replayed by
+# velkris-engine. A VELKRIS_DIR that cannot be used stops the game with one
+# line before the screen is touched.
+. "$(dirname "$0")/lib.sh"
+ENGINE=$(dirname "$VELKRIS")/../tools/velkris-engine
+
+WORK=$(mktemp -d /tmp/velkris-tmux-XXXXXX)
+trap 'cleanup; rm -rf "$WORK"' EXIT
+[ -x "$ENGINE" ] || fail "no velkris-engine beside the game at $ENGINE"
+
+for dir in "$WORK/missing" /proc; do
+  err=$(VELKRIS_DIR=$dir "$VELKRIS" 2>&1 >/dev/null </dev/null)
+  rc=$?
+  [ "$rc" = 1 ] || fail "VELKRIS_DIR=$dir: exit status $rc, not 1"
+  [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] || fail "VELKRIS_DIR=$dir: not one line: $err"
+  case "$err" in
+    "velkris: VELKRIS_DIR=$dir: "*) ;;
+    *) fail "VELKRIS_DIR=$dir: says \"$err\"" ;;
+  esac
+done
+
+mkdir "$WORK/files" "$WORK/elsewhere"
+start_session 80 25
+t send-keys -t "$PANE" "cd $WORK/elsewhere" Enter
+start_game "VELKRIS_DIR=$WORK/files"
+new_zorp_game 1
+type_move 4131
+wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
+pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "not White's second move"
+sleep 0.2  # keys typed during the prompt's tone are discarded
+t send-keys -t "$PANE" u
+wait_for 10 pane_has 'ROUND: +1  MOVE: +1  PLAYER: WHITE' || fail "U did not take back the move pair"
+wait_for 10 fresh_prompt || fail "no prompt after the take-back"
+type_move 4232
+wait_for 20 fresh_prompt || fail "no prompt after the second reply"
+sleep 0.2
+t send-keys -t "$PANE" h
+wait_for 20 pane_has 'YOUR MOVE\? +HINT: [1-5],[1-5]->[1-5],[1-5]$' || fail "no hint beside the prompt"
+pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "the hint played a move"
+t send-keys -t "$PANE" r
+answer 'RESIGN \(Y/N\)\?' y
+wait_for 10 pane_has 'BLACK WINS GAME NUMBER 1 IN 2 ROUNDS' || fail "no result after resigning"
+answer 'PRESS ANY KEY FOR NEXT GAME' F1
+answer 'QUIT\?' y
+check_restored 0
+
+[ -z "$(ls -A "$WORK/elsewhere")" ] || fail "files left where the game started: $(ls -A "$WORK/elsewhere")"
+REC=$WORK/files/VELKRIS.REC
+[ -s "$REC" ] || fail "no record in VELKRIS_DIR"
+grep -q $'^1\\. 2,2->3,2 [1-5],[1-5]->[1-5],[1-5]\r$' "$REC" || fail "the record lacks the move played: $(cat "$REC")"
+grep -q '2,1->3,1' "$REC" && fail "the record holds the move taken back"
+grep -qE $'^RESULT BLACK WINS GAME NUMBER 1 IN 2 ROUNDS \\(TIME: +[0-9]+ SEC\\)\r$' "$REC" || fail "no result line: $(cat "$REC")"
+out=$("$ENGINE" replay "$REC") || fail "replay refused the record: $out"
+grep -qx 'plies: 2' <<<"$out" || fail "replay: $out"
+"$ENGINE" replay "$REC" --ply 1 -o "$WORK/ply1.tmp" || fail "replay -o failed"
+"$ENGINE" perft 1 --position "$WORK/ply1.tmp" | grep -q '^nodes: ' || fail "the replayed position does not load"
+echo "PASS"

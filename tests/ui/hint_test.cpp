@@ -1,0 +1,116 @@
+// The hint: the computer's own search of the person's position, its choice
+// in the screen's notation; Esc cuts it short; nothing is played and the
+// random draws are left where they were.
+#include "ui/hint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ai/computer.h"
+#include "ai/search.h"
+#include "platform/random.h"
+#include "ui_fixture.h"
+
+namespace {
+
+std::string Notation(const MoveRecord& m) {
+  return std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(DisplayCol(m.FromCol)) + "->" +
+         std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(DisplayCol(m.ToCol));
+}
+
+int g_polls = 0;
+int g_escAtPoll = 0;
+// Runs at every poll of the search (it keeps itself armed) and types Esc at
+// the chosen one.
+void CountPoll() {
+  ++g_polls;
+  if (g_polls == g_escAtPoll) plat::PushKey(key::kEsc);
+  plat::PushKey(key::F(1));
+}
+
+class HintTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ResetAiState();
+    soundOn = false;
+    computerPause = 0;
+    playerType[WHITE] = playerType[BLACK] = COMPUTER;
+    whiteAtBottom = true;
+  }
+};
+
+TEST_F(HintTest, IsTheMoveTheComputerChoosesWithTheSameDrawsAndPlaysNothing) {
+  struct Case {
+    int rows;
+    bool zorper;
+    int level;
+    std::uint64_t seed;
+    const char* promotion;  // a White pawn one step from promoting, or nullptr
+  };
+  const Case cases[] = {
+      {5, false, 1, 1, nullptr}, {5, false, 2, 7, nullptr}, {5, false, 3, 99, nullptr},
+      {6, false, 2, 3, nullptr}, {5, true, 2, 11, nullptr}, {6, true, 3, 5, nullptr},
+      {5, false, 1, 2, "..P.."}, {5, false, 2, 4, "..P.."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("rows " + std::to_string(k.rows) + (k.zorper ? " zorper" : " zorp") + " level " +
+                 std::to_string(k.level) + " seed " + std::to_string(k.seed));
+    plat::SeedRandom(k.seed);
+    NewGame(k.rows, k.zorper);
+    if (k.promotion != nullptr) Place({"..K..", ".....", ".....", k.promotion, "....k"});
+    sideToMove = WHITE;
+    level = k.level;
+    BoardArray before;
+    std::memcpy(before, GameBoard, sizeof before);
+
+    plat::SeedRandom(k.seed);
+    const std::string hint = SearchHint(GameBoard);
+    const double nextDraw = plat::Rnd();
+    EXPECT_EQ(std::memcmp(before, GameBoard, sizeof before), 0) << "the hint played something";
+    for (int r = 0; r <= boardRows; ++r)
+      for (int c = 0; c <= boardCols; ++c)
+        EXPECT_EQ(LevelBoard[1][r][c], GameBoard[r][c]) << "root " << r << "," << c;
+    EXPECT_EQ(LevelSide[1], WHITE);
+
+    plat::SeedRandom(k.seed);
+    EXPECT_EQ(plat::Rnd(), nextDraw) << "the hint used up random draws";
+    plat::SeedRandom(k.seed);
+    ComputerMove(GameBoard);
+    ASSERT_EQ(ChosenMove.MoveStatus, 1);
+    std::string chosen = Notation(ChosenMove);
+    if (IsPawnLike(before[ChosenMove.FromRow][ChosenMove.FromCol]) && ChosenMove.ToRow == PromoRow[WHITE])
+      chosen += std::string("=") + PieceLetter[ChosenMove.PromoKind];
+    EXPECT_EQ(hint, chosen);
+  }
+}
+
+TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
+  sideToMove = WHITE;
+  level = 3;
+  plat::SetKeyHandler(1, CountPoll);
+  plat::EnableKey(1);
+  g_polls = 0;
+  g_escAtPoll = 0;
+  plat::PushKey(key::F(1));
+  SearchHint(GameBoard);
+  const int polls = g_polls;
+  const double fullEvals = evalCount;
+  ASSERT_GE(polls, 3);
+
+  soundOn = true;
+  g_polls = 0;
+  g_escAtPoll = polls - 1;
+  plat::PushKey(key::F(1));
+  const std::string hint = SearchHint(GameBoard);
+  EXPECT_LT(evalCount, fullEvals);
+  ASSERT_EQ(bestLine[1].MoveStatus, 1);
+  EXPECT_EQ(hint, Notation(bestLine[1]));
+  EXPECT_FALSE(searchInterrupted);  // the person's entry goes on
+  bool beeped = false;
+  for (int hz : Tones()) beeped = beeped || hz == 1666;
+  EXPECT_TRUE(beeped);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// velkris-engine replay: a game of the record played through the rules, and
+// any position of it as a saved game.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "command.h"
+#include "rules/board.h"
+#include "shell/record.h"
+#include "state/state.h"
+
+int ReplayCommand(const Args& args) {
+  if (args.empty()) throw UsageError("missing RECORD");
+  const std::string path = args[0];
+  long game = 0;  // 0: the last
+  long ply = -1;  // -1: the last
+  std::string out;
+  for (std::size_t i = 1; i < args.size(); i += 2) {
+    const std::string& a = args[i];
+    if (a != "--game" && a != "--ply" && a != "-o") throw UsageError("unexpected argument \"" + a + "\"");
+    if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+    if (a == "--game") game = ParseNumber(args[i + 1], 1, 1000000000L, "--game");
+    if (a == "--ply") ply = ParseNumber(args[i + 1], 0, kMaxRecordedPlies, "--ply");
+    if (a == "-o") out = args[i + 1];
+  }
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError("cannot read \"" + path + "\"");
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw UsageError("cannot read \"" + path + "\"");
+  const std::vector<RecordBlock> blocks = SplitRecord(text.str());
+  if (blocks.empty()) throw UsageError("\"" + path + "\" holds no game");
+  if (game > static_cast<long>(blocks.size()))
+    throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) + " games, not " +
+                     std::to_string(game));
+  if (game == 0) game = static_cast<long>(blocks.size());
+  const std::string which = "game " + std::to_string(game);
+
+  ResetShellState();
+  ResetRulesState();
+  auto record = std::make_unique<GameRecord>();
+  std::string ending;
+  std::string error;
+  if (!ParseRecordBlock(blocks[static_cast<std::size_t>(game - 1)], *record, ending, error))
+    throw UsageError(which + " is damaged: " + error);
+  if (ending.compare(0, 7, "RESULT ") != 0) throw UsageError(which + " is damaged: it has no RESULT line");
+  const int kept = record->plies < kMaxRecordedPlies ? record->plies : kMaxRecordedPlies;
+  if (ply > kept)
+    throw UsageError(which + " has " + std::to_string(kept) + " plies, not " + std::to_string(ply));
+
+  // The whole game is checked, whichever position is asked for.
+  if (!ReplayRecord(*record, kept, error)) throw UsageError(which + ", " + error);
+  if (ply >= 0 && ply < kept && !ReplayRecord(*record, static_cast<int>(ply), error))
+    throw UsageError(which + ", " + error);
+
+  if (!out.empty()) {
+    WritePositionFile(out);
+    return 0;
+  }
+  std::string summary = "game: " + std::to_string(game) + "\n";
+  summary += "plies: " + std::to_string(kept) + "\n";
+  summary +=
+      "position: " + PositionText(GameBoard, boardRows, boardCols, sideToMove, roundNumber, moveNumber) +
+      "\n";
+  summary += "result: " + ending.substr(7) + "\n";
+  std::fputs(summary.c_str(), stdout);
+  return 0;
+}
