@@ -22,4 +22,15 @@ constexpr int kDown = kEventBase + 14;
 constexpr bool IsEventKey(int code) { return code > kEventBase && code <= kEventBase + kEventKeys; }
 constexpr int EventNumber(int code) { return code - kEventBase; }
 
+// Keys with no meaning of their own: they count where any key will do (the
+// title, the instructions, the quit question, the next-game wait).
+constexpr int kPageUp = kEventBase + 21;
+constexpr int kPageDown = kEventBase + 22;
+constexpr int kHome = kEventBase + 23;
+constexpr int kEnd = kEventBase + 24;
+constexpr int kInsert = kEventBase + 25;
+constexpr int kDelete = kEventBase + 26;
+constexpr int kF11 = kEventBase + 27;
+constexpr int kF12 = kEventBase + 28;
+
 }  // namespace key

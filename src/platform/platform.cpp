@@ -107,6 +107,12 @@ void PushKey(int code) {
   g_keys.Push(code);
 }
 
+void PushStandIn(int code, int letter) {
+  if (!g_handlersInstalled || g_keyEnabled[key::EventNumber(code)]) return PushKey(code);
+  g_keys.Push(key::kEsc);
+  g_keys.Push(letter);
+}
+
 int ReadKey() {
   Pump();
   return g_keys.count > 0 ? g_keys.Pop() : 0;

@@ -21,6 +21,10 @@ void DiscardKeys();
 bool KeyWaiting();
 // Called by back ends (and tests) for every decoded key.
 void PushKey(int code);
+// Alt and a letter standing in for event key F(n): that key's event while it
+// is enabled; while it is switched off, the Esc and the letter it was typed as
+// (a quick Esc then the letter looks the same).
+void PushStandIn(int code, int letter);
 
 // --- events -------------------------------------------------------------------
 using Handler = void (*)();
@@ -53,8 +57,8 @@ constexpr double kTicksPerSecond = 18.2;
 
 // --- interrupts from outside ----------------------------------------------------
 // Set when the terminal was closed or the program was told to stop (SIGHUP,
-// SIGTERM, SIGINT); the game shell decides what to do with it.
-enum class Signal { kNone, kInterrupt, kTerminate, kHangup };
+// SIGTERM, SIGINT, SIGQUIT); the game shell decides what to do with it.
+enum class Signal { kNone, kInterrupt, kTerminate, kHangup, kQuit };
 Signal PendingSignal();
 // True while such a signal waits: every wait for a person or a timer ends.
 inline bool StopPending() { return PendingSignal() != Signal::kNone; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/keydecode.h"
@@ -71,6 +72,11 @@ Layout Centre(int rows, int cols);
 // Terminal cell (column x, row y, from 1) to screen line and column, clamped
 // to the 80 x 25 area; false when the cell lies outside it.
 bool ToScreen(const Layout& l, int x, int y, int& line, int& col);
+
+// Why the terminal type `termName` (TERM's value, or null) cannot run the
+// game: unknown, or unable to place the cursor; empty when it can. The value
+// is quoted with anything unprintable as '?'.
+std::string TerminalTypeProblem(const char* termName);
 
 }  // namespace term
 

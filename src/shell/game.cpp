@@ -123,7 +123,7 @@ void StartGame() {
   DisableAllKeys();
   plat::WaitMusicDone();
   NoticeStopRequest();
-  ++gameNumber;
+  gameNumber = CountedOn(gameNumber);
   gameRunning = false;
   DrawPanel();
   EnableAllKeys();
@@ -168,8 +168,8 @@ void StartGame() {
 void PlayGame() {
   for (;;) {
     if (!resumedGame) {
-      ++moveNumber;
-      if (sideToMove == firstSide) ++roundNumber;
+      moveNumber = CountedOn(moveNumber);
+      if (sideToMove == firstSide) roundNumber = CountedOn(roundNumber);
     }
     NoticeStopRequest();
     if (quitRequested) ShutDown();
@@ -235,11 +235,12 @@ void ShutDown() {
   plat::SetTickOn(false);
   DisableAllKeys();
   if (!hangup) plat::WaitMusicDone();
-  if (gameRunning) TransferSavedGame(Transfer::kSave);
+  // A game in progress that could not be kept ends the program unsuccessfully.
+  const bool kept = !gameRunning || TransferSavedGame(Transfer::kSave);
   SaveScores();
   TransferSettings(2);
   if (!hangup) ShowClosingScreen(colourDisplay, soundOn);
   plat::SetColour(7, 0);
   plat::SetBorder(0);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kept ? 0 : 1};
 }

@@ -9,8 +9,9 @@ class Backend;
 constexpr const char* kTitleText = "VELKRIS: ZORP AND ZORPER, CHESS ON A SMALL BOARD";
 
 // The whole program on the given console: start-up, games until the user
-// quits, shut-down. Returns the exit status. terminalHasColour says whether
-// the console can show colours (without them the display is monochrome).
+// quits, shut-down. Returns the exit status (see ShutDown). terminalHasColour
+// says whether the console can show colours (without them the display is
+// monochrome).
 int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour = true);
 
 // One game: panel, questions, position, level; then the turn loop. Returns
@@ -20,7 +21,8 @@ void PlayGame();
 // One move of the side to move; true when the turn ended by a quit.
 bool PlayTurn();
 // Saves what must survive, shows the closing screen and unwinds to
-// VelkrisMain (throws ProgramEnd).
+// VelkrisMain (throws ProgramEnd, with status 1 when a game in progress could
+// not be saved).
 [[noreturn]] void ShutDown();
 
 // Called after every turn, before the end-of-game tests; null in the game.

@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "shell/clocks.h"
+#include "shell/files.h"
 #include "shell/game.h"
 #include "state/state.h"
 #include "ui/move_entry.h"
@@ -64,7 +65,7 @@ void CheckColours() {
 void LoadSettingFields() {
   plat::TextReader in;
   int value = 0;
-  if (!in.Open(kSettingsFile) || !in.ReadInt(value)) return;
+  if (!in.Open(GameFilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
   playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
   if (!in.ReadInt(value)) return;
   playerType[BLACK] = ValidPlayerType(value, COMPUTER);
@@ -84,7 +85,7 @@ void LoadSettings() {
 
 void SaveSettings() {
   plat::TextWriter out;
-  const bool open = out.Open(kSettingsFile);
+  const bool open = out.Open(GameFilePath(kSettingsFile).c_str());
   if (open) {
     out.WriteInt(playerType[WHITE]);
     out.NextZone();
@@ -103,7 +104,7 @@ void SaveSettings() {
     out.EndLine();
   }
   CheckColours();
-  if (!open) return;
+  if (!open) return NoteFileOutcome(kSettingsFile, false, out.Error());
   out.WriteInt(whiteColour);
   out.NextZone();
   out.WriteInt(blackColour);
@@ -112,7 +113,8 @@ void SaveSettings() {
   out.NextZone();
   out.WriteInt(lightSquareColour);
   out.EndLine();
-  out.Close();
+  const bool saved = out.Close();
+  NoteFileOutcome(kSettingsFile, saved, out.Error());
 }
 
 char UpperKey(int code) {

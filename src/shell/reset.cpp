@@ -8,6 +8,7 @@
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/files.h"
 #include "shell/game.h"
 #include "shell/panel.h"
 #include "state/state.h"
@@ -25,5 +26,6 @@ void ResetProgramState() {
   for (auto& score : evaluationScore) score = 0;  // the repetition file has no reset of its own
   ResetMouseState();
   ResetPanelState();
+  ResetFilesState();
   afterTurnHook = nullptr;
 }

@@ -24,7 +24,7 @@ constexpr Subcommand kSubcommands[] = {
      PerftCommand},
     {"start",
      "start zorp|zorper --rows 5|6 [--castling queen|king] [--en-passant] [--seed N] -o FILE\n"
-     "      writes a new game's position as a saved-game file",
+     "      writes a new game's position as a saved-game file (-o - to standard output)",
      StartCommand},
     {"analyse",
      "analyse --position FILE --level N [--seed N]\n"
@@ -64,7 +64,8 @@ void PrintHelp() {
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
       "           the engine's order, then \"nodes: TOTAL\"\n"
-      "  start    nothing; the position goes to FILE\n"
+      "  start    nothing; the position goes to FILE, a regular file or a new name\n"
+      "           (\"-o -\": the position itself)\n"
       "  analyse  \"move: FROM->TO\" (\"move: none\" when the side to move has no\n"
       "           move), \"score: VALUE\" for the side to move (-32767 lost .. 32767\n"
       "           won) and \"evals: COUNT\", the positions evaluated\n"
@@ -81,8 +82,9 @@ void PrintHelp() {
       "exit status:\n"
       "  0  done\n"
       "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
-      "     or written or is not a valid saved game, or an internal error: one line\n"
-      "     on stderr saying which, and nothing on stdout\n");
+      "     or written, is not a regular file or is not a valid saved game, or an\n"
+      "     internal error: one line on stderr saying which, and nothing on stdout;\n"
+      "     nothing is written over what is not a regular file\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "command.h"
+#include "platform/textfile.h"
 #include "shell/files.h"
 
 int StartCommand(const Args& args) {
@@ -13,8 +14,9 @@ int StartCommand(const Args& args) {
   if (i + 1 >= args.size()) throw UsageError("-o needs a FILE");
   const std::string path = args[i + 1];
   if (i + 2 < args.size()) throw UsageError("unexpected argument \"" + args[i + 2] + "\"");
+  plat::TextWriter out;
+  OpenOutput(out, path);
   SetUpNewGame(options);
-  if (!TransferSavedGameFile(Transfer::kSave, path.c_str()))
-    throw UsageError("cannot write \"" + path + "\"");
+  CloseOutput(out, path, WriteSavedGame(out));
   return 0;
 }
