@@ -134,6 +134,9 @@ void SetKeyHandler(int n, Handler h) {
   g_handlersInstalled = true;
 }
 
+Handler KeyHandler(int n) { return n >= 1 && n <= key::kEventKeys ? g_keyHandler[n] : nullptr; }
+Handler TickHandler() { return g_tickHandler; }
+
 void EnableKey(int n) {
   if (n >= 1 && n <= key::kEventKeys) g_keyEnabled[n] = true;
 }

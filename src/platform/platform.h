@@ -31,6 +31,9 @@ using Handler = void (*)();
 // Installing the handler of event key n (1..14) makes every event key an event:
 // from then on it runs its handler when enabled and is dropped when disabled.
 void SetKeyHandler(int n, Handler h);
+// The handler installed for event key n (1..14), or the tick's; null when none.
+Handler KeyHandler(int n);
+Handler TickHandler();
 void EnableKey(int n);
 void DisableKey(int n);
 bool KeyEnabled(int n);
