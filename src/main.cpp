@@ -40,6 +40,11 @@ int PrintText(const std::string& text, const char* what) {
 }
 
 int RunGame(int argc, char** argv, bool check) {
+  // A terminal the game cannot use is refused before a thing is touched.
+  if (const std::string problem = plat::TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "velkris: %s\n", problem.c_str());
+    return kFailed;
+  }
   // A second copy in the same folder would overwrite the score and the saved
   // game of the first: it stays out before it touches the screen or a file.
   const std::string lock = GameFilePath(kLockFile);

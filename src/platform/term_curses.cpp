@@ -191,18 +191,20 @@ int ExitStatusFor(Signal s) {
   return 0;
 }
 
+std::string TerminalProblem() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "velkris must be run in a terminal";
+  // A terminal of unknown type, or one that cannot place the cursor
+  // (TERM=dumb), would get an unusable stream.
+  return term::TerminalTypeProblem(std::getenv("TERM"));
+}
+
 Terminal::Terminal() : decoder_(EscDelayFrom(std::getenv("ESCDELAY"))) {
   if (g_active != nullptr) throw std::runtime_error("the terminal is already in use");
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw std::runtime_error("velkris must be run in a terminal");
+  if (const std::string problem = TerminalProblem(); !problem.empty()) throw std::runtime_error(problem);
   std::setlocale(LC_ALL, "");
   // Numbers are written with a decimal point whatever the user's language.
   std::setlocale(LC_NUMERIC, "C");
   utf8_ = IsUtf8(nl_langinfo(CODESET));
-  // Refused before anything is sent: a terminal of unknown type, or one that
-  // cannot place the cursor (TERM=dumb), would get an unusable stream.
-  if (const std::string problem = term::TerminalTypeProblem(std::getenv("TERM")); !problem.empty())
-    throw std::runtime_error(problem);
 
   g_haveModes = tcgetattr(STDIN_FILENO, &g_shellModes) == 0;
   g_quitSignal = 0;

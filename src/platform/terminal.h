@@ -80,10 +80,15 @@ std::string TerminalTypeProblem(const char* termName);
 
 }  // namespace term
 
+// Why this process cannot have a terminal at all (standard input or output
+// is not one, or TERM says nothing usable); empty when it can. Looked at
+// before anything is touched; Terminal() refuses for the same reasons.
+std::string TerminalProblem();
+
 class Terminal : public Backend {
  public:
   // Takes over the terminal and installs itself as the back end. Throws
-  // std::runtime_error when standard input or output is not a terminal.
+  // std::runtime_error saying why when TerminalProblem() is not empty.
   Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
