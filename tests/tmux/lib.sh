@@ -98,6 +98,13 @@ leave_closing() {
   t send-keys -t "$PANE" Space
 }
 
+# Quits as a person does: F1, Y at the quit box, a key at the closing notice.
+quit_by_f1() {
+  t send-keys -t "$PANE" F1
+  answer 'QUIT\?' y
+  leave_closing
+}
+
 # A VELKRIS.SET for DIR: White at the keyboard, Black the computer with a
 # pause of 0.1 second (so its replies come quickly), level 1, the standard
 # colours.

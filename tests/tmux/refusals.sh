@@ -74,9 +74,7 @@ $(ls -l --time-style=full-iso "$WORK")"
 t kill-window -t vk:second
 PANE=vk
 kill -0 "$GAME_PID" 2>/dev/null || fail "the first copy is gone"
-t send-keys -t "$PANE" F1
-answer 'QUIT\?' y
-leave_closing
+quit_by_f1
 check_restored 0
 
 # Files that cannot be written: the game plays on, and once the terminal is
@@ -91,9 +89,7 @@ start_game
 new_zorp_game 1
 type_move 4131
 wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
-t send-keys -t "$PANE" F1
-answer 'QUIT\?' y
-leave_closing
+quit_by_f1
 wait_for 5 pane_has '^rc=1$' || fail "expected status 1"
 [ "$(fmt '#{alternate_on}')" = 0 ] || fail "alternate screen still on"
 pane_has '^velkris: VELKRIS.TMP: not saved: not a regular file$' || fail "no line for VELKRIS.TMP"

@@ -35,9 +35,7 @@ new_game() {  # to White's first move, person against computer
 quit_game() {
   t resize-window -t vk -x 80 -y 25
   wait_for 5 pane_lacks 'TOO SMALL' || fail "still too small"
-  t send-keys -t "$PANE" F1
-  answer 'QUIT\?' y
-  leave_closing
+  quit_by_f1
   check_restored 0
   rm -f "$WORK"/VELKRIS.*
   quick_settings "$WORK"

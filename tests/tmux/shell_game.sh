@@ -46,9 +46,7 @@ cpu=$(awk "BEGIN { printf \"%.1f\", ($after - $before) / 5 * 100 }")
 echo "CPU while waiting for a move: ${cpu}%"
 awk "BEGIN { exit !($cpu < 5) }" || fail "waiting for a move used ${cpu}% CPU"
 
-t send-keys -t "$PANE" F1
-answer 'QUIT\?' y
-leave_closing
+quit_by_f1
 check_restored 0
 [ -s "$WORK/VELKRIS.TMP" ] || fail "no saved game after a quit during the game"
 [ -s "$WORK/VELKRIS.SET" ] || fail "no settings file"

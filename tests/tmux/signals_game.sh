@@ -105,9 +105,7 @@ check_resumes() {  # DIR VIEW LEVEL
 $view
 --- after
 $now"
-  t send-keys -t "$PANE" F1
-  answer 'QUIT\?' y
-  leave_closing
+  quit_by_f1
   check_restored 0
   [ "$(tail -n +2 "$dir/VELKRIS.TMP")" = "$saved" ] || fail "the game saved again differs from the one resumed"
   check_files "$dir"
