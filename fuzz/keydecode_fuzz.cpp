@@ -13,7 +13,8 @@
 namespace {
 
 bool KnownKey(int code) {
-  return (code >= 1 && code <= 126) || key::IsEventKey(code) || (code >= key::kPageUp && code <= key::kF12);
+  return (code >= 1 && code <= 126) || key::IsEventKey(code) ||
+         (code >= key::kPageUp && code <= key::kFunction12);
 }
 
 void Check(const plat::InputEvent& e) {

@@ -20,6 +20,10 @@
 // are still visited in bloc order wherever the first one found decides.
 // Like the documented steps, this relies on level L equalling level L - 1
 // (a leaf just copied, or the root), where taking a move back restores it.
+//
+// The terms of a piece are written once (PieceTerms); the questions they ask
+// are answered two ways: question by question on the square sets (any blocs),
+// or from the position's attack sets (clean blocs, the search's way).
 
 namespace {
 
@@ -27,7 +31,7 @@ using bits::Attacks;
 using bits::Bits;
 using bits::Pos;
 
-int ValueOf(PieceCode code) { return PieceValue[bits::KindIndex(code)]; }
+int ValueOf(PieceCode code) { return PieceValue[KindIndex(code)]; }
 
 int DefaultPromo() { return OfficerKinds[DefaultPromoSlot]; }
 
@@ -52,18 +56,15 @@ int CountDefenders(Pos& p, int side, int sq, int limit) {
   return m ? CountListed(Bloc[p.level][side], m, limit) : 0;
 }
 
-// A trial move that neither moves nor makes a wizard, castles or takes en
-// passant changes nothing of the other side's attacks but the occupancy.
-bool PlainTrial(const Pos& p, int mover, int from, int to) {
+// A trial move of this type that neither moves nor makes a freezer, castles
+// or takes en passant changes nothing of the other side's attacks but the
+// occupancy.
+bool PlainTrial(const Pos& p, int from, MoveType type) {
   if (TraceLevel > 0) return false;
-  const PieceCode code = p.code[from];
-  const int kind = bits::KindIndex(code);
-  if (kind == bits::kW) return false;
-  const PieceCode target = p.code[to];
-  if (target != EMPTY && bits::SideOf(target) == mover) return false;
-  if (kind == bits::kP && target == EMPTY && bits::ColOf(to) != bits::ColOf(from)) return false;
-  if ((kind == bits::kP || kind == bits::kA) && bits::RowOf(to) == PromoRow[mover] &&
-      (DefaultPromo() == WIZARD || DefaultPromo() < 1 || DefaultPromo() > kKindCount))
+  if (InSet(kFreezers, KindIndex(p.code[from]))) return false;
+  if (type == MoveType::kEnPassant || type == MoveType::kCastling) return false;
+  const int promo = DefaultPromo();
+  if (type == MoveType::kPromotion && (promo < 1 || promo > kKindCount || InSet(kFreezers, promo)))
     return false;
   return true;
 }
@@ -79,7 +80,7 @@ bool HasSafeSquare(const Pos& p, int mover, int sq, const Attacks* at = nullptr)
   while (targets) {
     const int q = bits::First(targets);
     targets &= targets - 1;
-    if (PlainTrial(p, mover, sq, q)) {
+    if (PlainTrial(p, sq, bits::MoveTypeOn(p, mover, sq, q))) {
       if (attacked & bits::Bit(q)) continue;
       const Bits occ = (p.occ & ~bits::Bit(sq)) | bits::Bit(q);
       if (bits::AttackersWith(p, 3 - mover, q, occ, bits::Bit(q)) == 0) return true;
@@ -93,83 +94,15 @@ bool HasSafeSquare(const Pos& p, int mover, int sq, const Attacks* at = nullptr)
   return false;
 }
 
-// Adds the terms of one piece of `side` on sq to E. A return is "go to the
-// next piece": nothing more is looked at for this one. This one asks the
-// square sets question by question; it serves any blocs, even ones that do
-// not match the board.
-void EvaluatePieceGeneral(Pos& p, int side, int sq, bool toMove, float& E) {
-  const int opp = 3 - side;
-  const int L = p.level;
-  const PieceCode code = p.code[sq];
-  const int v = ValueOf(code);
-
-  E += kMaterialWeight * static_cast<float>(v);
-
-  if (IsPawnLike(code)) {
-    const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
-    E += kAdvanceWeight * static_cast<float>(d * d);
-  }
-
-  E += kDefenderBonus * static_cast<float>(CountDefenders(p, side, sq, kMaxDefendersCounted));
-
-  const BlocList& enemies = Bloc[L][opp];
-  const int enemyCount = enemies.count;
-
-  // Threats against the piece.
-  const Bits attackers = bits::ReachTo(p, opp, sq);
-  if (attackers) {
-    for (int j = 1; j <= enemyCount; ++j) {
-      const BlocEntry e = enemies.entry[j];
-      if (!OnBoard(e.row, e.col)) continue;
-      const int a = bits::Sq(e.row, e.col);
-      if (!(attackers & bits::Bit(a))) continue;
-      if (!toMove) {
-        // The opponent would capture next: a piece it cannot win (recapture
-        // by an equal or better capturer, promoted value included) is left
-        // alone.
-        Pos after = p;
-        bits::PlayOn(after, opp, a, sq, DefaultPromo());
-        if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
-        const int w = ValueOf(after.code[sq]);
-        if (v <= w && bits::ReachTo(after, side, sq) != 0) return;
-        continue;
-      }
-      // To move: only the first attacker decides.
-      if (bits::ReachTo(p, side, a) != 0) {
-        E += static_cast<float>(ValueOf(p.code[a]));
-        return;
-      }
-      if (!HasSafeSquare(p, side, sq)) {
-        E -= static_cast<float>(v);
-        return;
-      }
-      break;
-    }
-  }
-
-  // Targets of the piece; at most one counts.
-  bool ok = true;
-  const Bits reach = bits::TargetsFrom(p, side, sq, ok);
-  if (!(reach & p.bloc[opp])) return;
-  for (int j = 1; j <= enemyCount; ++j) {
-    const BlocEntry e = enemies.entry[j];
-    if (!OnBoard(e.row, e.col)) continue;
-    const int a = bits::Sq(e.row, e.col);
-    if (!(reach & bits::Bit(a))) continue;
-    const int u = ValueOf(p.code[a]);
-    if (toMove) {
-      if (v >= u && CountDefenders(p, opp, a, 1) > 0) continue;
-      E += static_cast<float>(u);
-      return;
-    }
-    if (attackers) {
-      E -= static_cast<float>(v);
-      return;
-    }
-    if (HasSafeSquare(p, opp, a)) continue;
-    E += static_cast<float>(u);
-    return;
-  }
+// The capture of the piece (value v) on sq by the enemy piece on a, played
+// out: the capturer, promoted value included, is worth at least as much and
+// is taken back.
+bool RecapturedAfterTrial(const Pos& p, int opp, int a, int sq, int v) {
+  Pos after = p;
+  bits::PlayOn(after, opp, a, sq, DefaultPromo());
+  if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
+  const int w = ValueOf(after.code[sq]);
+  return v <= w && bits::ReachTo(after, 3 - opp, sq) != 0;
 }
 
 // Every term is a whole or half number far below 2^22, so a float sum of them
@@ -179,6 +112,107 @@ constexpr int kTwiceAdvance = static_cast<int>(2 * kAdvanceWeight);
 constexpr int kTwiceDefender = static_cast<int>(2 * kDefenderBonus);
 static_assert(kTwiceMaterial == 2 * kMaterialWeight && kTwiceAdvance == 2 * kAdvanceWeight &&
               kTwiceDefender == 2 * kDefenderBonus);
+
+// Twice the terms of the piece of `side` on sq. A return is "go to the next
+// piece": nothing more is looked at for this one. `Q` answers the questions:
+// who defends or attacks a square, the enemy pieces attacking it or under its
+// attack (in bloc order), whether a capture is won back, whether a piece has
+// a safe square.
+template <class Q>
+[[gnu::always_inline]] inline int PieceTerms(Q& q, int side, int sq, bool toMove) {
+  const Pos& p = q.Position();
+  const int opp = 3 - side;
+  const PieceCode code = p.code[sq];
+  const int v = ValueOf(code);
+
+  int twice = kTwiceMaterial * v;
+
+  // Pawn or not is close to a coin toss from piece to piece: worked out
+  // without a branch to mispredict.
+  const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
+  const int pawnLike = static_cast<int>(IsPawnLike(code));
+  twice += pawnLike * (kTwiceAdvance * d * d);
+
+  twice += kTwiceDefender * q.Defenders(side, sq);
+
+  // Threats against the piece.
+  const bool attacked = q.Attacked(opp, sq);
+  if (attacked) {
+    auto attackers = q.Attackers(opp, sq);
+    for (int a; (a = attackers.Next()) >= 0;) {
+      if (!toMove) {
+        // The opponent would capture next: a piece it cannot win (recapture
+        // by an equal or better capturer, promoted value included) is left
+        // alone.
+        if (q.Recaptured(opp, a, sq, v)) return twice;
+        continue;
+      }
+      // To move: only the first attacker decides.
+      if (q.SideAttacks(side, a)) return twice + 2 * ValueOf(p.code[a]);
+      if (!q.HasSafeSquare(side, sq)) return twice - 2 * v;
+      break;
+    }
+  }
+
+  // Targets of the piece; at most one counts.
+  auto targets = q.Targets(side, sq);
+  for (int a; (a = targets.Next()) >= 0;) {
+    const int u = ValueOf(p.code[a]);
+    if (toMove) {
+      if (v >= u && q.Defended(opp, a)) continue;
+      return twice + 2 * u;
+    }
+    if (attacked) return twice - 2 * v;
+    if (q.HasSafeSquare(opp, a)) continue;
+    return twice + 2 * u;
+  }
+  return twice;
+}
+
+// The enemy bloc entries on the board whose squares are in a set, in bloc order.
+class EntriesIn {
+ public:
+  EntriesIn(const BlocList& bloc, Bits m) : bloc_(bloc), m_(m) {}
+  int Next() {
+    while (++j_ <= bloc_.count) {
+      const BlocEntry e = bloc_.entry[j_];
+      if (OnBoard(e.row, e.col) && (m_ & bits::Bit(bits::Sq(e.row, e.col)))) return bits::Sq(e.row, e.col);
+    }
+    return -1;
+  }
+
+ private:
+  const BlocList& bloc_;
+  Bits m_;
+  int j_ = 0;
+};
+
+// The questions asked of the square sets one by one: serves any blocs, even
+// ones that do not match the board.
+class SquareSetQuestions {
+ public:
+  explicit SquareSetQuestions(Pos& p) : p_(p) {}
+  const Pos& Position() const { return p_; }
+  int Defenders(int side, int sq) { return CountDefenders(p_, side, sq, kMaxDefendersCounted); }
+  bool Defended(int side, int sq) { return CountDefenders(p_, side, sq, 1) > 0; }
+  bool Attacked(int opp, int sq) {
+    attackers_ = bits::ReachTo(p_, opp, sq);
+    return attackers_ != 0;
+  }
+  EntriesIn Attackers(int opp, int) const { return EntriesIn(Bloc[p_.level][opp], attackers_); }
+  bool SideAttacks(int side, int a) const { return bits::ReachTo(p_, side, a) != 0; }
+  bool Recaptured(int opp, int a, int sq, int v) const { return RecapturedAfterTrial(p_, opp, a, sq, v); }
+  bool HasSafeSquare(int side, int sq) const { return ::HasSafeSquare(p_, side, sq); }
+  EntriesIn Targets(int side, int sq) const {
+    bool ok = true;
+    const Bits reach = bits::TargetsFrom(p_, side, sq, ok);
+    return EntriesIn(Bloc[p_.level][3 - side], reach & p_.bloc[3 - side] ? reach : 0);
+  }
+
+ private:
+  Pos& p_;
+  Bits attackers_ = 0;
+};
 
 // The capture sets of the enemy pieces in bloc order, those of frozen ones
 // empty: place j attacks sq when bit sq of cap[j] is set.
@@ -214,81 +248,70 @@ inline unsigned PlacesAttacking(const OrderCaps& oc, int sq) {
 #endif
 }
 
-// The same terms as EvaluatePieceGeneral, the plain "who attacks or defends
-// this occupied square" questions answered from the attack sets; returns
-// twice the piece's terms. The enemy pieces that attack it, and those it
-// attacks, are visited in bloc order, as the documented loops meet them.
-[[gnu::always_inline]] inline int EvaluatePiece(const Pos& p, const Attacks& at, const OrderCaps& enemyCaps,
-                                                const std::int8_t* enemyPlace, int side, int sq,
-                                                bool toMove) {
-  const int opp = 3 - side;
-  const Bits here = bits::Bit(sq);
-  const PieceCode code = p.code[sq];
-  const int v = ValueOf(code);
-
-  int twice = kTwiceMaterial * v;
-
-  // Pawn or not is close to a coin toss from piece to piece: worked out
-  // without a branch to mispredict.
-  const int d = std::abs(HomeRow(side) - bits::RowOf(sq));
-  const int pawnLike = static_cast<int>(IsPawnLike(code));
-  twice += pawnLike * (kTwiceAdvance * d * d);
-
-  const int defenders =
-      static_cast<int>((at.two[side] & here) != 0) + static_cast<int>((at.one[side] & here) != 0);
-  twice += kTwiceDefender * defenders;
-
-  const bool attacked = (at.one[opp] & here) != 0;
-  const std::int8_t* enemies = at.order[opp];
-
-  // Threats against the piece.
-  if (attacked) {
-    // The places of the order that hold a listed, unfrozen attacker, visited in order.
-    for (unsigned places = PlacesAttacking(enemyCaps, sq); places; places &= places - 1) {
-      const int a = enemies[std::countr_zero(places)];
-      if (!toMove) {
-        if (PlainTrial(p, opp, a, sq)) {
-          const PieceCode mover = p.code[a];
-          const bool promotes = IsPawnLike(mover) && bits::RowOf(sq) == PromoRow[opp];
-          const int w =
-              promotes ? PieceValue[bits::KindIndex(static_cast<PieceCode>(DefaultPromo()))] : ValueOf(mover);
-          // A defender now still defends once the attacker has left its square.
-          if (v <= w &&
-              ((at.one[side] & here) || bits::AttackersWith(p, side, sq, p.occ & ~bits::Bit(a), here) != 0))
-            return twice;
-          continue;
-        }
-        Pos after = p;
-        bits::PlayOn(after, opp, a, sq, DefaultPromo());
-        if (TraceLevel > 0) bits::ReportTrialMove(p, opp, a, sq, after);
-        const int w = ValueOf(after.code[sq]);
-        if (v <= w && bits::ReachTo(after, side, sq) != 0) return twice;
-        continue;
-      }
-      if (at.one[side] & bits::Bit(a)) return twice + 2 * ValueOf(p.code[a]);
-      if (!HasSafeSquare(p, side, sq, &at)) return twice - 2 * v;
-      break;
-    }
+// The squares of a mask of places of an order, in order.
+class PlacesIn {
+ public:
+  PlacesIn(const std::int8_t* order, unsigned places) : order_(order), places_(places) {}
+  int Next() {
+    if (!places_) return -1;
+    const int a = order_[std::countr_zero(places_)];
+    places_ &= places_ - 1;
+    return a;
   }
 
-  // Targets of the piece; at most one counts.
-  const Bits reach = (at.listed[side] & here) ? at.cap[sq] & p.bloc[opp] : 0;
-  if (!reach) return twice;
-  unsigned places = 0;
-  for (Bits a = reach; a; a &= a - 1) places |= 1u << enemyPlace[bits::First(a)];
-  for (; places; places &= places - 1) {
-    const int a = enemies[std::countr_zero(places)];
-    const int u = ValueOf(p.code[a]);
-    if (toMove) {
-      if (v >= u && (at.one[opp] & bits::Bit(a))) continue;
-      return twice + 2 * u;
-    }
-    if (attacked) return twice - 2 * v;
-    if (HasSafeSquare(p, opp, a, &at)) continue;
-    return twice + 2 * u;
+ private:
+  const std::int8_t* order_;
+  unsigned places_;
+};
+
+// The questions answered from the attack sets, the plain "who attacks or
+// defends this occupied square" ones without looking further. The enemy
+// pieces that attack a piece, and those it attacks, are visited in bloc
+// order, as the documented loops meet them.
+class AttackSetQuestions {
+ public:
+  AttackSetQuestions(const Pos& p, const Attacks& at, const OrderCaps& enemyCaps,
+                     const std::int8_t* enemyPlace)
+      : p_(p), at_(at), enemyCaps_(enemyCaps), enemyPlace_(enemyPlace) {}
+  const Pos& Position() const { return p_; }
+  int Defenders(int side, int sq) const {
+    const Bits here = bits::Bit(sq);
+    return static_cast<int>((at_.two[side] & here) != 0) + static_cast<int>((at_.one[side] & here) != 0);
   }
-  return twice;
-}
+  bool Defended(int side, int sq) const { return (at_.one[side] & bits::Bit(sq)) != 0; }
+  bool Attacked(int opp, int sq) const { return (at_.one[opp] & bits::Bit(sq)) != 0; }
+  // The places of the order that hold a listed, unfrozen attacker.
+  PlacesIn Attackers(int opp, int sq) const {
+    return PlacesIn(at_.order[opp], PlacesAttacking(enemyCaps_, sq));
+  }
+  bool SideAttacks(int side, int a) const { return (at_.one[side] & bits::Bit(a)) != 0; }
+  bool Recaptured(int opp, int a, int sq, int v) const {
+    // A capture: neither en passant nor castling.
+    const MoveType type = IsPromotion(kKinds[KindIndex(p_.code[a])], opp, bits::RowOf(sq))
+                              ? MoveType::kPromotion
+                              : MoveType::kPlain;
+    if (!PlainTrial(p_, a, type)) return RecapturedAfterTrial(p_, opp, a, sq, v);
+    const int w = type == MoveType::kPromotion ? PieceValue[KindIndex(DefaultPromo())] : ValueOf(p_.code[a]);
+    // A defender now still defends once the attacker has left its square.
+    const int side = 3 - opp;
+    const Bits here = bits::Bit(sq);
+    return v <= w &&
+           ((at_.one[side] & here) || bits::AttackersWith(p_, side, sq, p_.occ & ~bits::Bit(a), here) != 0);
+  }
+  bool HasSafeSquare(int side, int sq) const { return ::HasSafeSquare(p_, side, sq, &at_); }
+  PlacesIn Targets(int side, int sq) const {
+    const Bits reach = (at_.listed[side] & bits::Bit(sq)) ? at_.cap[sq] & p_.bloc[3 - side] : 0;
+    unsigned places = 0;
+    for (Bits a = reach; a; a &= a - 1) places |= 1u << enemyPlace_[bits::First(a)];
+    return PlacesIn(at_.order[3 - side], places);
+  }
+
+ private:
+  const Pos& p_;
+  const Attacks& at_;
+  const OrderCaps& enemyCaps_;
+  const std::int8_t* enemyPlace_;
+};
 
 }  // namespace
 
@@ -299,15 +322,16 @@ float EvaluateSide(int L, int side) {
     return EvaluateSideOn(kept, bits::AttacksOf(kept), side, toMove, legalMoveCount[side],
                           KingPresent[L][side]);
   if (!KingPresent[L][side] || legalMoveCount[side] < 1) return kLostValue;
-  float E = static_cast<float>(legalMoveCount[side]);
+  int twice = 2 * legalMoveCount[side];
   Pos p = kept;
+  SquareSetQuestions q(p);
   const BlocList& bloc = Bloc[L][side];
   for (int i = 1; i <= bloc.count; ++i) {
     const BlocEntry e = bloc.entry[i];
     if (!OnBoard(e.row, e.col)) continue;
-    EvaluatePieceGeneral(p, side, bits::Sq(e.row, e.col), toMove, E);
+    twice += PieceTerms(q, side, bits::Sq(e.row, e.col), toMove);
   }
-  return E;
+  return static_cast<float>(twice) / 2;
 }
 
 float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount,
@@ -320,7 +344,7 @@ float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int
   for (int j = 0; j < at.listedCount[3 - side]; ++j)
     enemyPlace[at.order[3 - side][j]] = static_cast<std::int8_t>(j);
   const OrderCaps enemyCaps = CapsInOrder(at, 3 - side);
-  for (int i = 0; i < at.listedCount[side]; ++i)
-    twice += EvaluatePiece(p, at, enemyCaps, enemyPlace, side, at.order[side][i], toMove);
+  AttackSetQuestions q(p, at, enemyCaps, enemyPlace);
+  for (int i = 0; i < at.listedCount[side]; ++i) twice += PieceTerms(q, side, at.order[side][i], toMove);
   return static_cast<float>(twice) / 2;
 }

@@ -58,7 +58,7 @@ void MoveEntry(BlocList& bloc, int from, int toRow, int toCol) {
 template <class Move, class Drop>
 [[gnu::always_inline]] inline void FollowEntries(const bits::MoveEffect& e, int from, int to, Move move,
                                                  Drop drop) {
-  if (e.castling) {
+  if (e.type == MoveType::kCastling) {
     move(from, e.kingTo);
     move(to, e.rookTo);
   } else {
@@ -216,7 +216,7 @@ bool ServesAfterMove(const Pos& p, Bits* kings) {
   if ((p.bloc[1] & ~p.side[1]) || (p.bloc[2] & ~p.side[2]) || p.kind[1][0] || p.kind[2][0]) return false;
   kings[0] = 0;
   for (int s = 1; s <= 2; ++s) {
-    kings[s] = p.kind[s][bits::kK] & p.bloc[s];
+    kings[s] = p.kind[s][KING] & p.bloc[s];
     if (kings[s] & (kings[s] - 1)) return false;
   }
   return true;
@@ -307,12 +307,7 @@ KeptValues* KeptValuesOn(const Pos& p, const BlocList* blocs, const bits::Attack
       key.firstListed |= static_cast<std::uint8_t>(1 << (s - 1));
   }
   key.side = static_cast<std::uint8_t>(side);
-  if (enPassantAllowed) {
-    for (Bits pawns = p.kind[side][bits::kP] & p.bloc[side]; pawns; pawns &= pawns - 1) {
-      for (Bits q = p.t->aheadDiag[side][bits::First(pawns)] & p.t->board & ~p.occ; q; q &= q - 1)
-        if (bits::EnPassantOpen(p, side, bits::First(q))) key.enPassant |= Bit(bits::First(q));
-    }
-  }
+  if (enPassantAllowed) key.enPassant = bits::EnPassantSquares(p, side);
   hash = KeptHash(hash, side);
   key.check = static_cast<std::uint32_t>(hash >> 32);
   const std::size_t set = KeptSetOf(hash);

@@ -211,10 +211,7 @@ void PollSearchKeys() {
   if (k == key::kEsc) {
     // Only once there is a root move to play.
     if (bestLine[1].MoveStatus > 0) {
-      if (soundOn) {
-        plat::Tone(1666, 0.5);
-        plat::Tone(0, 0.1);
-      }
+      if (soundOn) plat::Beep(1666, 0.5, 0.1, plat::Wait::kLater);
       plat::WaitMusicDone();
       interruptReason = 1;
       searchInterrupted = true;

@@ -78,11 +78,7 @@ void ShowTitleScreen(bool sound, bool colour, const char* title) {
   plat::Write("PRESS SPACE BAR TO BEGIN-");
   spinnerIndex = 0;
   SpinnerStep();
-  if (sound) {
-    plat::Tone(50, 0.1);
-    plat::Tone(0, 0.1);
-    plat::WaitMusicDone();
-  }
+  if (sound) plat::Beep(50, 0.1, 0.1);
   plat::DiscardKeys();
   while (!plat::StopPending()) {
     if (plat::ReadKey() != 0) break;

@@ -53,9 +53,9 @@ std::string KeyName(int k) {
       return "INSERT";
     case key::kDelete:
       return "DELETE";
-    case key::kF11:
+    case key::kFunction11:
       return "F11";
-    case key::kF12:
+    case key::kFunction12:
       return "F12";
     case ' ':
       return "SPACE";

@@ -129,13 +129,6 @@ void DrawBar(int line, std::string_view text) {
   plat::SetColour(7, 0);
 }
 
-void Beep(double hz) {
-  if (!soundOn) return;
-  plat::Tone(hz, 0.5);
-  plat::Tone(0, 0.1);
-  plat::WaitMusicDone();
-}
-
 // Waits for a key that is not an event key. A stop request from outside (the
 // terminal went away) counts as Esc, so the viewer never outlives its screen.
 int WaitForKey() {
@@ -221,7 +214,7 @@ void ShowHelpFile(bool& helpInitialised, const char* path) {
 
     if (!file.Open(path)) break;
     int pages = 0;
-    Beep(2000);
+    if (soundOn) plat::Beep(2000, 0.5, 0.1);
 
     bool leave = false;
     while (!leave) {
@@ -247,13 +240,13 @@ void ShowHelpFile(bool& helpInitialised, const char* path) {
       plat::SetColour(7, 0);
       plat::DiscardKeys();
       if (WaitForKey() == key::kEsc) break;
-      Beep(55);
+      if (soundOn) plat::Beep(55, 0.5, 0.1);
     }
   } while (false);
 
   if (!saved) return;
   CloseWindow(kHelpTop, kHelpLeft, savedScreen);
-  Beep(2000);
+  if (soundOn) plat::Beep(2000, 0.5, 0.1);
 }
 
 void ShowHelp(bool& helpInitialised) { ShowHelpFile(helpInitialised, HelpFilePath()); }

@@ -252,9 +252,9 @@ void KeyDecoder::CsiFinal(std::uint8_t final) {
         case 6:
           return Key(key::kPageDown);
         case 23:
-          return Key(key::kF11);
+          return Key(key::kFunction11);
         case 24:
-          return Key(key::kF12);
+          return Key(key::kFunction12);
         default:
           return;
       }

@@ -190,6 +190,12 @@ void Tone(double hz, double ticks) {
   Enqueue(Note{hz, ticks / kTicksPerSecond, 0});
 }
 
+void Beep(double hz, double ticks, double silenceTicks, Wait wait) {
+  Tone(hz, ticks);
+  Tone(0, silenceTicks);
+  if (wait == Wait::kNow) WaitMusicDone();
+}
+
 void PlayTune(std::string_view mml) {
   if (g_observer != nullptr) g_observer->OnSound(SoundRequest{true, 0, 0, std::string(mml), Elapsed()});
   Tune t = ParseTune(mml);

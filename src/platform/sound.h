@@ -59,6 +59,12 @@ bool SoundEnabled();
 
 // A tone of `hz` (0 silence) lasting `ticks` clock ticks of 1/18.2 s.
 void Tone(double hz, double ticks);
+// The game's beep: a tone of `hz` for `ticks`, then `silenceTicks` of
+// silence, then the wait until the note queue is empty; Wait::kLater leaves
+// that wait to the caller (who draws meanwhile, or waits whether or not the
+// tone sounded). Whether sound is on is the caller's to decide.
+enum class Wait { kNow, kLater };
+void Beep(double hz, double ticks, double silenceTicks, Wait wait = Wait::kNow);
 // Queues a tune. A foreground tune (no "MB") is waited for at polling points.
 void PlayTune(std::string_view mml);
 // Notes queued or sounding now.

@@ -1,3 +1,5 @@
+// The square sets of a level: building and keeping them, following a move
+// on them, the attack sets, and the kinds' targets from their rows.
 #include "rules/bits.h"
 
 #include <cstring>
@@ -171,24 +173,15 @@ void ComputeAttackSets(const Pos& p, Attacks& at) {
   const Tables& t = *p.t;
   for (int side = 1; side <= 2; ++side) {
     const Bits* k = p.kind[side];
-    EachOf(k[0] | k[kW] | k[kJ], [&](int s) { at.cap[s] = 0; });
-    EachOf(k[kP], [&](int s) { at.cap[s] = t.aheadDiag[side][s]; });
-    EachOf(k[kA], [&](int s) { at.cap[s] = t.ahead2[side][s]; });
-    EachOf(k[kN], [&](int s) { at.cap[s] = t.knight[s]; });
-    EachOf(k[kK], [&](int s) { at.cap[s] = t.adj[s]; });
-    EachOf(k[kE], [&](int s) { at.cap[s] = t.earl[s]; });
-    EachOf(k[kB], [&](int s) { at.cap[s] = DiagAttacks(t, s, p.occ); });
-    EachOf(k[kR], [&](int s) { at.cap[s] = OrthAttacks(t, s, p.occ); });
-    EachOf(k[kQ] | k[kM], [&](int s) { at.cap[s] = DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ); });
-    EachOf(k[kD],
-           [&](int s) { at.cap[s] = t.knight[s] | DiagAttacks(t, s, p.occ) | OrthAttacks(t, s, p.occ); });
+    ForEachKind(
+        [&]<int K>() { EachOf(k[K], [&](int s) { at.cap[s] = AttacksFrom<K>(t, side, s, p.occ); }); });
   }
   SummarizeAttacks(p, at);
 }
 
 void SummarizeAttacks(const Pos& p, Attacks& at) {
   for (int side = 1; side <= 2; ++side) {
-    at.frozen[side] = p.kind[3 - side][kW] ? Frozen(p, side) : 0;
+    at.frozen[side] = AnyFreezer(p, 3 - side) ? Frozen(p, side) : 0;
     const Bits listed = p.bloc[side] & p.side[side] & ~at.frozen[side];
     at.listed[side] = listed;
     Bits one = 0, two = 0;
@@ -212,11 +205,7 @@ void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, 
   // A slider sees a changed square only if it saw it before (as an empty
   // square or as the first piece on a line); every other piece attacks
   // the same squares wherever the others stand.
-  Bits sliders = 0;
-  for (int side = 1; side <= 2; ++side) {
-    const Bits* k = p.kind[side];
-    sliders |= k[kB] | k[kR] | k[kQ] | k[kD] | k[kM];
-  }
+  const Bits sliders = Pieces<kSliders>(p.kind[1]) | Pieces<kSliders>(p.kind[2]);
   for (Bits m = sliders & ~arrived; m; m &= m - 1) {
     const int s = First(m);
     if (before.cap[s] & touched) at.cap[s] = CaptureTargets(p, SideOf(p.code[s]), s);
@@ -243,101 +232,59 @@ const Attacks& AttacksOf(const Pos& p) {
   return cached;
 }
 
-const BoardArray& PreviousPosition(int level) {
-  if (level >= 2) return LevelBoard[level - 1];
-  int slot = HistorySlot - 1;
-  if (slot < 1) slot = kHistorySlots;
-  return PositionHistory[slot];
-}
-
 int CastlingKingSquare(const Pos& p, int side, int rookSq) {
-  if (!castlingAllowed || InCheck[p.level][side]) return -1;
-  const PieceCode rook = p.code[rookSq];
-  if (rook == EMPTY || SideOf(rook) != side || KindIndex(rook) != kR) return -1;
   const int row = HomeRow(side);
   if (RowOf(rookSq) != row) return -1;
-  // Queen side: king in col 5, rook in col 1; king side: king in col 2, rook in col 5.
-  const int kingCol = queenSideCastling ? 5 : 2;
-  if (ColOf(rookSq) != (queenSideCastling ? 1 : 5)) return -1;
-  const int ks = Sq(row, kingCol);
-  if (!(p.kind[side][kK] & Bit(ks))) return -1;
-  const int lo = queenSideCastling ? 2 : 3;
-  for (int c = lo; c <= 4; ++c)
-    if (p.code[Sq(row, c)] != EMPTY) return -1;
-  return ks;
+  const int ks = Sq(row, CastlingColsNow().king);
+  if (!(Pieces<kCastlers>(p.kind[side]) & Bit(ks))) return -1;
+  const bool open = CastlingOpen(side, InCheck[p.level][side], row, ColOf(ks), row, ColOf(rookSq),
+                                 [&p](int r, int c) { return p.code[Sq(r, c)]; });
+  return open ? ks : -1;
 }
 
-Bits TargetsFrom(const Pos& p, int side, int s, bool& ok) {
+namespace {
+
+// The targets of a piece of kind K: its patterns onto the squares each allows,
+// and its own rules.
+template <int K>
+[[gnu::always_inline]] inline Bits TargetsOfKind(const Pos& p, int side, int s) {
+  constexpr KindRow k = kKinds[K];
   const Tables& t = *p.t;
+  const Bits empty = t.board & ~p.occ;
+  Bits r = Spread<k.moves>(t, side, s, p.occ) & (t.board & ~p.side[side]);
+  r |= Spread<k.captures>(t, side, s, p.occ) & p.side[3 - side];
+  r |= Spread<k.steps>(t, side, s, p.occ) & empty;
+  if constexpr (k.pawnRules) r |= PawnRulesFrom(p, side, s);
+  if constexpr (k.castles) r |= CastlingFrom(p, side, s);
+  return r;
+}
+
+}  // namespace
+
+Bits TargetsFrom(const Pos& p, int side, int s, bool& ok) {
   const PieceCode code = p.code[s];
   if (code == EMPTY || SideOf(code) != side) return 0;
-  if (p.kind[3 - side][kW] && (Frozen(p, side) & Bit(s))) return 0;
-  const Bits own = p.side[side];
-  const Bits enemy = p.side[3 - side];
-  const Bits empty = t.board & ~p.occ;
-  const Bits notOwn = t.board & ~own;
-  const Bits occ = p.occ;
-  switch (KindIndex(code)) {
-    case kP: {
-      Bits r = t.ahead1[side][s] & empty;
-      if (r && enPassantAllowed && RowOf(s) == t.startRow[side]) r |= t.ahead2[side][s] & empty;
-      const Bits diag = t.aheadDiag[side][s];
-      r |= diag & enemy;
-      if (enPassantAllowed) {
-        Bits open = diag & empty;
-        while (open) {
-          const int q = First(open);
-          open &= open - 1;
-          if (EnPassantOpen(p, side, q)) r |= Bit(q);
-        }
-      }
-      return r;
-    }
-    case kK: {
-      Bits r = t.adj[s] & notOwn;
-      if (castlingAllowed && RowOf(s) == HomeRow(side)) {
-        const int rookSq = Sq(RowOf(s), queenSideCastling ? 1 : 5);
-        if (CastlingKingSquare(p, side, rookSq) == s) r |= Bit(rookSq);
-      }
-      return r;
-    }
-    case kB:
-      return DiagAttacks(t, s, occ) & notOwn;
-    case kN:
-      return t.knight[s] & notOwn;
-    case kR:
-      return OrthAttacks(t, s, occ) & notOwn;
-    case kQ:
-      return (DiagAttacks(t, s, occ) | OrthAttacks(t, s, occ)) & notOwn;
-    case kE:
-      return t.earl[s] & notOwn;
-    case kW:
-      return t.adj[s] & empty;
-    case kJ:
-      return empty;
-    case kA:
-      return (t.ahead1[side][s] & empty) | (t.ahead2[side][s] & enemy);
-    case kD:
-      return (t.knight[s] | DiagAttacks(t, s, occ) | OrthAttacks(t, s, occ)) & notOwn;
-    case kM:
-      return ((DiagAttacks(t, s, occ) | OrthAttacks(t, s, occ)) & notOwn) | empty;
-    default:
-      ok = false;
-      return 0;
+  if (AnyFreezer(p, 3 - side) && (Frozen(p, side) & Bit(s))) return 0;
+  const int kind = KindIndex(code);
+  if (kind == 0) {
+    ok = false;
+    return 0;
   }
+  return WithKind(kind, [&]<int K>() { return TargetsOfKind<K>(p, side, s); });
 }
 
 bool PlayOn(Pos& p, int side, int from, int to, const MoveEffect& e) {
   for (int i = 0; i < e.count; ++i) Put(p, e.sq[i], e.code[i]);
   Bits& mine = p.bloc[side];
-  if (e.castling) {
+  const bool castling = e.type == MoveType::kCastling;
+  if (castling) {
     if (mine & Bit(from)) mine = (mine & ~Bit(from)) | Bit(e.kingTo);
     if (mine & Bit(to)) mine = (mine & ~Bit(to)) | Bit(e.rookTo);
   } else {
     if (mine & Bit(from)) mine = (mine & ~Bit(from)) | Bit(to);
     if (e.taken >= 0) p.bloc[3 - side] &= ~Bit(e.taken);
   }
-  return e.castling;
+  return castling;
 }
 
 bool PlayOn(Pos& p, int side, int from, int to, int promoKind) {

@@ -10,8 +10,6 @@ const char* PieceName[kKindCount + 1];
 char PieceLetter[kKindCount + 1];
 int PieceValue[kKindCount + 1];
 
-int PAWN, KING, BISHOP, KNIGHT, ROOK, QUEEN, EARL, WIZARD, JOKER, ARCHER, DUKE, MOTHER;
-
 BoardArray GameBoard;
 BoardArray LevelBoard[kTopLevel + 1];
 int LevelSide[kTopLevel + 1];
@@ -28,18 +26,6 @@ int HistorySlot;
 MoveListTable MoveList[kMoveListLevels + 1];
 
 namespace {
-struct KindRow {
-  const char* name;
-  char letter;
-  int value;
-};
-// The row order fixes the kind numbers: some code relies on them directly.
-constexpr KindRow kPieceKindTable[kKindCount] = {
-    {"PAWN", 'P', 100},  {"KING", 'K', 10000}, {"BISHOP", 'B', 350}, {"KNIGHT", 'N', 300},
-    {"ROOK", 'R', 500},  {"QUEEN", 'Q', 900},  {"EARL", 'E', 200},   {"WIZARD", 'W', 800},
-    {"JOKER", 'J', 480}, {"ARCHER", 'A', 150}, {"DUKE", 'D', 1200},  {"MOTHER", 'M', 2500},
-};
-
 int ValueOn(int L, const BlocEntry& e) {
   const int kind = KindOf(LevelBoard[L][e.row][e.col]);
   return kind >= 1 && kind <= kKindCount ? PieceValue[kind] : 0;
@@ -47,24 +33,18 @@ int ValueOn(int L, const BlocEntry& e) {
 }  // namespace
 
 void LoadPieceKindTable() {
-  struct Lookup {
-    char letter;
-    int* kind;
-  };
-  const Lookup lookups[kKindCount] = {{'P', &PAWN},  {'K', &KING},   {'B', &BISHOP}, {'N', &KNIGHT},
-                                      {'R', &ROOK},  {'Q', &QUEEN},  {'E', &EARL},   {'W', &WIZARD},
-                                      {'J', &JOKER}, {'A', &ARCHER}, {'D', &DUKE},   {'M', &MOTHER}};
-  PieceName[0] = "";
-  PieceLetter[0] = ' ';
-  PieceValue[0] = 0;
-  for (int k = 1; k <= kKindCount; ++k) {
-    PieceName[k] = kPieceKindTable[k - 1].name;
-    PieceLetter[k] = kPieceKindTable[k - 1].letter;
-    PieceValue[k] = kPieceKindTable[k - 1].value;
-    for (const Lookup& l : lookups) {
-      if (l.letter == PieceLetter[k]) *l.kind = k;
-    }
+  for (int k = 0; k <= kKindCount; ++k) {
+    PieceName[k] = kKinds[k].name;
+    PieceLetter[k] = kKinds[k].letter;
+    PieceValue[k] = kKinds[k].value;
   }
+}
+
+const BoardArray& PreviousPosition(int L) {
+  if (L >= 2) return LevelBoard[L - 1];
+  int slot = HistorySlot - 1;
+  if (slot < 1) slot = kHistorySlots;
+  return PositionHistory[slot];
 }
 
 void ResetRulesState() {

@@ -5,9 +5,9 @@
 // board holds the two sides' piece counts.
 #pragma once
 
+#include "rules/kinds.h"
 #include "state/state.h"
 
-constexpr int kKindCount = 12;
 constexpr int kMaxBoardRows = 6;  // boards are dimensioned rows 0..6
 constexpr int kMaxBoardCols = 5;  // and cols 0..5
 constexpr int kTopLevel = 11;     // levels 0..11 for boards, blocs and king data
@@ -15,15 +15,13 @@ constexpr int kBlocSize = 10;     // a side never has more than ten pieces
 constexpr int kHistorySlots = 10;
 
 // --- piece-kind table, indexed 1..12 (0 unused) ------------------------------
+// The kind numbers PAWN .. MOTHER and the rows themselves are in kinds.h.
 extern const char* PieceName[kKindCount + 1];
 extern char PieceLetter[kKindCount + 1];
 extern int PieceValue[kKindCount + 1];
 
-// Kind numbers, found by letter in the table when it is loaded.
-extern int PAWN, KING, BISHOP, KNIGHT, ROOK, QUEEN, EARL, WIZARD, JOKER, ARCHER, DUKE, MOTHER;
-
-// Fills PieceName/PieceLetter/PieceValue from the built-in table and derives
-// the kind numbers. Runs once at start-up (and from ResetRulesState).
+// Fills PieceName/PieceLetter/PieceValue from the kind rows. Runs once at
+// start-up (and from ResetRulesState).
 void LoadPieceKindTable();
 
 // --- positions ---------------------------------------------------------------
@@ -67,12 +65,24 @@ extern int DefaultPromoSlot;
 extern BoardArray PositionHistory[kHistorySlots + 1];
 extern int HistorySlot;
 
+// The position before the last move at a level, for en passant: the level
+// above, or at the root the recorded game position before the latest one.
+const BoardArray& PreviousPosition(int level);
+
 // --- helpers -------------------------------------------------------------------
 inline int HomeRow(int side) { return boardRows - PromoRow[side] + 1; }
+// Pawns start on row 2 (White) and on the row before the last (Black).
+constexpr int PawnStartRow(int side, int rows) { return side == 1 ? 2 : rows - 1; }
+inline int PawnStartRow(int side) { return PawnStartRow(side, boardRows); }
 inline bool OnBoard(int row, int col) { return row >= 1 && row <= boardRows && col >= 1 && col <= boardCols; }
 inline bool IsOwnPiece(int side, int code) { return (side == 1 && code < 0) || (side == 2 && code > 0); }
 inline int KindOf(int code) { return code < 0 ? -code : code; }
-inline bool IsPawnLike(int code) { return KindOf(code) == PAWN || KindOf(code) == ARCHER; }
+// The kind's row number, 0 for a code outside the table.
+inline int KindIndex(int code) {
+  const int k = KindOf(code);
+  return k <= kKindCount ? k : 0;
+}
+inline bool IsPawnLike(int code) { return AnyInSet(kPromoters, KindOf(code)); }
 // Board row <-> display row (counted from the top of the drawn board); its own
 // inverse. The board is flipped top to bottom only.
 inline int DisplayRow(int row) { return whiteAtBottom ? boardRows - row + 1 : row; }

@@ -50,7 +50,7 @@ void RefreshKings(int L) {
   for (int side = 1; side <= 2; ++side) {
     // A bloc of distinct own pieces with one king listed: that is the first
     // king FindKing would meet.
-    const bits::Bits kings = p.kind[side][bits::kK] & p.bloc[side];
+    const bits::Bits kings = p.kind[side][KING] & p.bloc[side];
     if (!p.bad && p.clean[side] && kings && !(kings & (kings - 1))) {
       const int k = bits::First(kings);
       KingPresent[L][side] = true;

@@ -7,10 +7,9 @@
 #include "rules/diag.h"
 #include "rules/diag_internal.h"
 #include "rules/moves.h"
+#include "rules/movetype.h"
 
 namespace {
-
-int Abs(int x) { return x < 0 ? -x : x; }
 
 // Moves the bloc entry (fr, fc) to (tr, tc); false when it is not there.
 bool MoveBlocEntry(BlocList& bloc, int fr, int fc, int tr, int tc) {
@@ -47,9 +46,7 @@ void EmptyUnmove(int L, int side, int tr, int tc) {
 // Castling empties the rook's square (the target); a check for the moved
 // piece on its target must not take that for a fault.
 bool WasCastling(const BoardArray& before, int side, int fr, int fc, int tr, int tc) {
-  const PieceCode p = before[fr][fc];
-  const PieceCode q = before[tr][tc];
-  return fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING && KindOf(q) == ROOK;
+  return MoveTypeOf(side, before[fr][fc], before[tr][tc], fr, fc, tr, tc) == MoveType::kCastling;
 }
 
 }  // namespace
@@ -59,17 +56,11 @@ void bits::ReportTrialMove(const Pos& before, int side, int from, int to, const 
   const int L = before.level;
   const int opp = 3 - side;
   const int fr = RowOf(from), fc = ColOf(from), tr = RowOf(to), tc = ColOf(to);
-  const PieceCode p = before.code[from];
   const PieceCode q = before.code[to];
-  const int dr = Abs(tr - fr), dc = Abs(tc - fc);
-  bool castling = false;
-  if (KindOf(p) == PAWN && q == EMPTY && dr == 1 && dc == 1) {
-    if (!(before.bloc[opp] & Bit(Sq(fr, tc)))) BlocProblemRemoving(L, opp, fr, tc);
-  } else if (tr == PromoRow[side] && IsPawnLike(p)) {
-  } else if (fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING &&
-             KindOf(q) == ROOK) {
-    castling = true;
-  }
+  const MoveType type = MoveTypeOn(before, side, from, to);
+  const bool castling = type == MoveType::kCastling;
+  if (type == MoveType::kEnPassant && !(before.bloc[opp] & Bit(Sq(fr, tc))))
+    BlocProblemRemoving(L, opp, fr, tc);
   if (!(before.bloc[side] & Bit(from))) BlocProblemOnMove(L, side, fr, fc, tr, tc);
   if (castling) {
     if (!(before.bloc[side] & Bit(to))) BlocProblemOnMove(L, side, fr, fc, tr, tc);
@@ -98,36 +89,15 @@ void ApplyMove(int L, int side, int fr, int fc, int tr, int tc, int promoKind) {
   const int opp = 3 - side;
   const PieceCode p = b[fr][fc];
   const PieceCode q = b[tr][tc];
-  bool castling = false;
-  int kingCol = 0;
-
-  if (KindOf(p) == PAWN && q == EMPTY && Abs(tr - fr) == 1 && Abs(tc - fc) == 1) {
-    // En passant: the captured pawn stands beside the mover, in the target's column.
-    b[tr][tc] = p;
-    b[fr][fc] = EMPTY;
-    b[fr][tc] = EMPTY;
-    RemoveFromBloc(L, opp, fr, tc);
-  } else if (tr == PromoRow[side] && IsPawnLike(p)) {
-    const int kind = promoKind > 0 ? promoKind : OfficerKinds[DefaultPromoSlot];
-    b[tr][tc] = static_cast<PieceCode>(p < 0 ? -kind : kind);
-    b[fr][fc] = EMPTY;
-  } else if (fr == HomeRow(side) && tr == fr && IsOwnPiece(side, q) && KindOf(p) == KING &&
-             KindOf(q) == ROOK) {
-    kingCol = queenSideCastling ? 2 : 4;
-    b[fr][kingCol] = static_cast<PieceCode>(p < 0 ? -KING : KING);
-    b[fr][3] = static_cast<PieceCode>(q < 0 ? -ROOK : ROOK);
-    b[fr][fc] = EMPTY;
-    b[tr][tc] = EMPTY;
-    castling = true;
-  } else {
-    b[tr][tc] = p;
-    b[fr][fc] = EMPTY;
-  }
+  const MoveType type = WriteMove(side, p, q, fr, fc, tr, tc, promoKind,
+                                  [&b](int r, int c, PieceCode code) { b[r][c] = code; });
+  if (type == MoveType::kEnPassant) RemoveFromBloc(L, opp, fr, tc);
 
   BlocList& bloc = Bloc[L][side];
-  if (castling) {
-    if (!MoveBlocEntry(bloc, fr, fc, fr, kingCol)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
-    if (!MoveBlocEntry(bloc, tr, tc, fr, 3)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+  if (type == MoveType::kCastling) {
+    const CastlingCols cols = CastlingColsNow();
+    if (!MoveBlocEntry(bloc, fr, fc, fr, cols.kingTo)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
+    if (!MoveBlocEntry(bloc, tr, tc, fr, cols.rookTo)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
   } else {
     if (!MoveBlocEntry(bloc, fr, fc, tr, tc)) BlocProblemOnMove(L, side, fr, fc, tr, tc);
     if (IsOwnPiece(opp, q)) RemoveFromBloc(L, opp, tr, tc);

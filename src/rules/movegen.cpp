@@ -1,9 +1,13 @@
-// Movement rules of the twelve kinds and the move list of a level. The rules
-// are a yes/no test of a (from, to) pair; the generator asks it for every
-// square of the board.
+// Movement rules of the twelve kinds and the move list of a level. The
+// documented rules are a yes/no test of a (from, to) pair (IsLegalMove); the
+// generator asks it for every square of the board when diagnostics are on.
+// Otherwise the list comes from the square sets, whose targets, attacks and
+// pins follow from the kind rows (kinds.h), with the king's safety after each
+// move worked out from the attack sets instead of playing the move.
 #include <bit>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/format.h"
 #include "platform/halt.h"
@@ -48,17 +52,6 @@ bool KnightRule(int side, PieceCode target, int dr, int dc) {
   return ((dr == 1 && dc == 2) || (dr == 2 && dc == 1)) && !IsOwnPiece(side, target);
 }
 
-int PawnStartRow(int side) { return side == 1 ? 2 : boardRows - 1; }
-
-// The position before the last move at this level: the level above, or at the
-// root the recorded game position before the latest one.
-const BoardArray& PreviousPosition(int L) {
-  if (L >= 2) return LevelBoard[L - 1];
-  int slot = HistorySlot - 1;
-  if (slot < 1) slot = kHistorySlots;
-  return PositionHistory[slot];
-}
-
 bool PawnRule(int L, int side, int fr, int fc, int tr, int tc) {
   const BoardArray& b = LevelBoard[L];
   const int forward = side == 1 ? tr - fr : fr - tr;
@@ -79,24 +72,10 @@ bool PawnRule(int L, int side, int fr, int fc, int tr, int tc) {
   return prev[fr][tc] == EMPTY && prev[tr][tc] == EMPTY && prev[PawnStartRow(3 - side)][tc] == enemyPawn;
 }
 
-// Purely positional: neither earlier moves of king and rook nor attacked
-// squares on the way are looked at.
+// Castling as the move generator decides it everywhere (movetype.h).
 bool CastlingRule(int L, int side, int fr, int fc, int tr, int tc) {
-  if (!castlingAllowed || InCheck[L][side]) return false;
-  if (fr != HomeRow(side) || tr != fr) return false;
-  if (queenSideCastling) {
-    if (fc != boardCols || fc - tc != boardCols - 1) return false;
-  } else {
-    if (fc != 2 || tc - fc != boardCols - 2) return false;
-  }
   const BoardArray& b = LevelBoard[L];
-  const PieceCode target = b[tr][tc];
-  if (!IsOwnPiece(side, target) || KindOf(target) != ROOK) return false;
-  const int step = Sign(tc - fc);
-  for (int c = fc + step; c != tc; c += step) {
-    if (!OnBoard(fr, c) || b[fr][c] != EMPTY) return false;
-  }
-  return true;
+  return CastlingOpen(side, InCheck[L][side], fr, fc, tr, tc, [&b](int r, int c) { return b[r][c]; });
 }
 
 [[noreturn]] void IllegalPiece(int L, int side, int fr, int fc, int tr, int tc) {
@@ -165,7 +144,7 @@ void GenerateGeneral(int L, int side) {
 bool CanGenerateMovesFast(const bits::Pos& p, int L, int side) {
   if (TraceLevel > 0 || L < 1 || p.bad || !p.clean[side]) return false;
   if (OfficerKinds[DefaultPromoSlot] == KING) return false;
-  const bits::Bits kings = p.kind[side][bits::kK] & p.bloc[side];
+  const bits::Bits kings = p.kind[side][KING] & p.bloc[side];
   return (kings & (kings - 1)) == 0;
 }
 
@@ -174,7 +153,7 @@ namespace {
 bool LeavesKingAttacked(const bits::Pos& p, int side, int from, int to, int promoKind) {
   bits::Pos after = p;
   bits::PlayOn(after, side, from, to, promoKind);
-  const bits::Bits king = after.kind[side][bits::kK] & after.bloc[side];
+  const bits::Bits king = after.kind[side][KING] & after.bloc[side];
   return king != 0 && bits::ReachTo(after, 3 - side, bits::First(king)) != 0;
 }
 
@@ -192,7 +171,7 @@ struct KingSafety {
   // a move to none of them leaves such a check standing.
   bits::Bits sliderCheckers;
   bits::Bits block;
-  // Enemy bishop-like and rook-like movers.
+  // Enemy pieces sliding along diagonals and along rows and cols.
   bits::Bits diagSliders;
   bits::Bits orthSliders;
 };
@@ -201,9 +180,14 @@ struct KingSafety {
 // (dr, dc) = (-1..1, -1..1) away; -1 for the square itself.
 constexpr int kRayTowards[3][3] = {{6, 5, 7}, {4, -1, 0}, {3, 1, 2}};
 
+constexpr KindSet kDiagonalSliders =
+    KindsWhere([](const KindRow& k) { return (AttackReach(k) & kDiagonalRays) != 0; });
+constexpr KindSet kOrthogonalSliders =
+    KindsWhere([](const KindRow& k) { return (AttackReach(k) & kOrthogonalRays) != 0; });
+
 KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
   KingSafety ks{-1, false, 0, 0, 0, 0, 0, 0};
-  const bits::Bits king = p.kind[side][bits::kK] & p.bloc[side];
+  const bits::Bits king = p.kind[side][KING] & p.bloc[side];
   if (!king) return ks;
   const bits::Tables& t = *p.t;
   const int k = bits::First(king);
@@ -211,13 +195,10 @@ KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
   const bits::Bits checkers = (at.one[3 - side] & king) ? bits::ReachTo(p, 3 - side, k) : 0;
   ks.inCheck = checkers != 0;
   const bits::Bits* e = p.kind[3 - side];
-  const bits::Bits queens = e[bits::kQ] | e[bits::kD] | e[bits::kM];
-  ks.diagSliders = e[bits::kB] | queens;
-  ks.orthSliders = e[bits::kR] | queens;
+  ks.diagSliders = bits::Pieces<kDiagonalSliders>(e);
+  ks.orthSliders = bits::Pieces<kOrthogonalSliders>(e);
   if (checkers) {
-    ks.fixedCheckers = checkers & ((t.knight[k] & (e[bits::kN] | e[bits::kD])) | (t.adj[k] & e[bits::kK]) |
-                                   (t.earl[k] & e[bits::kE]) | (t.behindDiag[3 - side][k] & e[bits::kP]) |
-                                   (t.behind2[3 - side][k] & e[bits::kA]));
+    ks.fixedCheckers = checkers & bits::Reaching<bits::AttackRole, ReachSet(~kRays)>(p, 3 - side, k, p.occ);
     ks.sliderCheckers = checkers & ~ks.fixedCheckers;
     if (ks.sliderCheckers) {
       for (int d = 0; d < 8; ++d) {
@@ -226,10 +207,9 @@ KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
       }
     }
   }
-  if (!(t.lines[k] & (queens | e[bits::kR] | e[bits::kB]))) return ks;
+  if (!(t.lines[k] & (ks.diagSliders | ks.orthSliders))) return ks;
   for (int d = 0; d < 8; ++d) {
-    const bits::Bits sliders =
-        (d == 0 || d == 1 || d == 4 || d == 5) ? e[bits::kR] | queens : e[bits::kB] | queens;
+    const bits::Bits sliders = bits::IsOrthogonalRay(d) ? ks.orthSliders : ks.diagSliders;
     if (!(t.ray[k][d] & sliders)) continue;
     const bits::Bits first = bits::RayAttacks(t, k, d, p.occ) & p.occ;
     if (!(first & p.side[side])) continue;
@@ -243,30 +223,34 @@ KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
 // pieces are frozen, castling and en passant are played on a copy; the rest
 // are answered from the occupancy after the move.
 bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, int from,
-                       int to, int kind, bool wizardPromotion) {
+                       int to, int kind, bool freezerPromotion) {
   if (ks.king < 0) return false;
   const bits::Bits occ = (p.occ & ~bits::Bit(from)) | bits::Bit(to);
-  const bool enPassant = kind == bits::kP && p.code[to] == EMPTY && bits::ColOf(to) != bits::ColOf(from);
-  const bool castling = p.code[to] != EMPTY && bits::SideOf(p.code[to]) == side;
-  if (kind == bits::kW && !wizardPromotion && !ks.inCheck && !(ks.pinned & bits::Bit(from))) {
-    // A wizard stepping away only matters through the enemy pieces it stops
+  const bool freezer = InSet(kFreezers, kind);
+  if (freezer && !freezerPromotion && !ks.inCheck && !(ks.pinned & bits::Bit(from))) {
+    // A freezer stepping away only matters through the enemy pieces it stops
     // freezing: none of them, no check to uncover.
     const bits::Tables& t = *p.t;
-    bits::Bits stillFrozen = t.adj[to];
-    for (bits::Bits w = p.kind[side][bits::kW] & ~bits::Bit(from); w; w &= w - 1)
-      stillFrozen |= t.adj[bits::First(w)];
-    if (!(t.adj[from] & p.side[3 - side] & ~stillFrozen)) return false;
+    const ReachSet zone = kKinds[kind].freezes;
+    const bits::Bits stillFrozen =
+        bits::Spread<kFreezeReachUsed>(zone, t, side, to, occ) | bits::FrozenBy(p, side, bits::Bit(from));
+    if (!(bits::Spread<kFreezeReachUsed>(zone, t, side, from, p.occ) & p.side[3 - side] & ~stillFrozen))
+      return false;
   }
-  if (kind == bits::kW || wizardPromotion || enPassant || castling)
+  const KindRow& k = kKinds[kind];
+  const PieceCode target = p.code[to];
+  const int fr = bits::RowOf(from), tr = bits::RowOf(to);
+  if (freezer || freezerPromotion || IsEnPassant(k, target, fr, bits::ColOf(from), tr, bits::ColOf(to)) ||
+      IsCastling(k, side, target, fr, tr))
     return LeavesKingAttacked(p, side, from, to, OfficerKinds[DefaultPromoSlot]);
-  if (kind == bits::kK) {
+  if (kind == KING) {
     // Nothing attacks the target now, and no slider could look through the
     // square the king leaves: the target stays unattacked.
     if (!(at.one[3 - side] & bits::Bit(to))) {
       const int d =
           kRayTowards[bits::RowOf(from) - bits::RowOf(to) + 1][bits::ColOf(from) - bits::ColOf(to) + 1];
       if (d < 0) return false;
-      const bits::Bits sliders = (d == 0 || d == 1 || d == 4 || d == 5) ? ks.orthSliders : ks.diagSliders;
+      const bits::Bits sliders = bits::IsOrthogonalRay(d) ? ks.orthSliders : ks.diagSliders;
       if (!(p.t->ray[to][d] & sliders & at.listed[3 - side])) return false;
     } else {
       // Attacked now, attacked still: the king leaving opens lines at most.
@@ -280,60 +264,6 @@ bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSa
   return bits::AttackersWith(p, 3 - side, ks.king, occ, bits::Bit(to)) != 0;
 }
 
-// How each kind's targets follow from what it attacks: capture-only kinds
-// (pawn, archer) take only enemy pieces, the rest also step onto empty
-// squares; joker and mother go to any empty square, the wizard to an empty
-// neighbour, pawn and archer one row forward onto an empty square.
-struct KindMoves {
-  bool captureOnly;
-  bool anyEmpty;
-  bool nextEmpty;
-  bool aheadEmpty;
-};
-constexpr KindMoves kKindMoves[kKindCount + 1] = {
-    {true, false, false, false},   // codes outside the table never get here
-    {true, false, false, true},    // PAWN
-    {false, false, false, false},  // KING
-    {false, false, false, false},  // BISHOP
-    {false, false, false, false},  // KNIGHT
-    {false, false, false, false},  // ROOK
-    {false, false, false, false},  // QUEEN
-    {false, false, false, false},  // EARL
-    {true, false, true, false},    // WIZARD
-    {true, true, false, false},    // JOKER
-    {true, false, false, true},    // ARCHER
-    {false, false, false, false},  // DUKE
-    {false, true, false, false},   // MOTHER
-};
-
-// The same targets as TargetsFrom, from the position's attack sets.
-bits::Bits TargetsOf(const bits::Pos& p, const bits::Attacks& at, int side, int s, int kind) {
-  if (at.frozen[side] & bits::Bit(s)) return 0;
-  const bits::Tables& t = *p.t;
-  const bits::Bits enemy = p.side[3 - side];
-  const bits::Bits empty = t.board & ~p.occ;
-  const KindMoves& k = kKindMoves[kind];
-  bits::Bits r = at.cap[s] & (k.captureOnly ? enemy : t.board & ~p.side[side]);
-  r |= k.anyEmpty ? empty : 0;
-  r |= k.nextEmpty ? t.adj[s] & empty : 0;
-  r |= k.aheadEmpty ? t.ahead1[side][s] & empty : 0;
-  if (kind == bits::kP) {
-    if (enPassantAllowed) {
-      if ((r & t.ahead1[side][s]) && bits::RowOf(s) == t.startRow[side]) r |= t.ahead2[side][s] & empty;
-      bits::Bits open = t.aheadDiag[side][s] & empty;
-      while (open) {
-        const int q = bits::First(open);
-        open &= open - 1;
-        if (bits::EnPassantOpen(p, side, q)) r |= bits::Bit(q);
-      }
-    }
-  } else if (kind == bits::kK && castlingAllowed && bits::RowOf(s) == HomeRow(side)) {
-    const int rookSq = bits::Sq(bits::RowOf(s), queenSideCastling ? 1 : 5);
-    if (bits::CastlingKingSquare(p, side, rookSq) == s) r |= bits::Bit(rookSq);
-  }
-  return r;
-}
-
 // The squares of one row of the board (none for a row it does not have).
 bits::Bits RowSquares(int row) {
   return row >= 1 && row <= boardRows ? bits::Bits{0x1f} << (kMaxBoardCols * (row - 1)) : 0;
@@ -343,24 +273,28 @@ bits::Bits RowSquares(int row) {
 // moves, is attacked or shielded by this piece, or the move changes which
 // pieces are frozen or takes en passant (two squares empty at once).
 bool KeepsEveryTarget(const bits::Pos& p, const KingSafety& ks, int side, int from, int kind,
-                      bits::Bits targets, bits::Bits promoSquares, bool wizardPromo) {
+                      bits::Bits targets, bits::Bits promoSquares, bool freezerPromo) {
   if (ks.king < 0) return true;
-  if (ks.inCheck || (ks.pinned & bits::Bit(from)) || kind == bits::kK || kind == bits::kW) return false;
-  if (wizardPromo && (targets & promoSquares)) return false;
-  return !(kind == bits::kP && (targets & p.t->aheadDiag[side][from] & ~p.occ));
+  if (ks.inCheck || (ks.pinned & bits::Bit(from)) || kind == KING || InSet(kFreezers, kind)) return false;
+  if (freezerPromo && (targets & promoSquares)) return false;
+  return !(InSet(kPawnRuleKinds, kind) && (targets & p.t->aheadDiag[side][from] & ~p.occ));
 }
 
+// Promotion by default makes a freezer: every promotion changes which
+// pieces are frozen.
+bool PromotesToFreezer() { return AnyInSet(kFreezers, OfficerKinds[DefaultPromoSlot]); }
+
 void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
-                       const BlocEntry e, bool wizardPromo) {
+                       const BlocEntry e, bool freezerPromo) {
   if (!OnBoard(e.row, e.col)) return;
   const int from = bits::Sq(e.row, e.col);
   const PieceCode code = p.code[from];
-  const int kind = bits::KindIndex(code);
-  bits::Bits targets = TargetsOf(p, at, side, from, kind);
+  const int kind = KindIndex(code);
+  bits::Bits targets = bits::TargetsOf(p, at, side, from, kind);
   if (!targets) return;
-  const bool pawnLike = kind == bits::kP || kind == bits::kA;
+  const bool pawnLike = InSet(kPromoters, kind);
   const bits::Bits promoSquares = pawnLike ? RowSquares(PromoRow[side]) : 0;
-  const bool free = KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, wizardPromo);
+  const bool free = KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, freezerPromo);
   MoveListTable& list = MoveList[L];
   const auto fr = static_cast<std::int16_t>(e.row), fc = static_cast<std::int16_t>(e.col);
   // Far from the cap every entry simply goes at the end: a piece has at most
@@ -371,7 +305,7 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
       const int to = bits::First(targets);
       targets &= targets - 1;
       const bool promotes = (promoSquares & bits::Bit(to)) != 0;
-      if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+      if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, freezerPromo && promotes)) continue;
       const auto tr = static_cast<std::int16_t>(bits::RowOf(to)),
                  tc = static_cast<std::int16_t>(bits::ColOf(to));
       if (promotes) {
@@ -388,7 +322,7 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
     const int to = bits::First(targets);
     targets &= targets - 1;
     const bool promotes = (promoSquares & bits::Bit(to)) != 0;
-    if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+    if (!free && KingAttackedAfter(p, at, ks, side, from, to, kind, freezerPromo && promotes)) continue;
     const int tr = bits::RowOf(to), tc = bits::ColOf(to);
     if (promotes) {
       for (int slot = 1; slot <= 4; ++slot) AppendMove(L, e.row, e.col, tr, tc, OfficerKinds[slot]);
@@ -398,26 +332,29 @@ void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSa
   }
 }
 
+// The entries a move list holds for `targets` of a piece that keeps all of
+// them: a promotion lists one entry per officer kind.
+int EntriesFor(bits::Bits targets, bits::Bits promoSquares) {
+  return bits::Count(targets) + (targets & promoSquares ? 3 * bits::Count(targets & promoSquares) : 0);
+}
+
 // The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
 // by piece as GeneratePieceFast decides them (uncapped).
 VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
                                       int side, bits::Bits pieces, bits::Bits promoRowSquares,
-                                      bool wizardPromo) {
+                                      bool freezerPromo) {
   int n = 0;
   for (; pieces; pieces &= pieces - 1) {
     const int from = bits::First(pieces);
-    const int kind = bits::KindIndex(p.code[from]);
-    bits::Bits targets = TargetsOf(p, at, side, from, kind);
+    const int kind = KindIndex(p.code[from]);
+    bits::Bits targets = bits::TargetsOf(p, at, side, from, kind);
     if (!targets) continue;
-    const bool pawnLike = kind == bits::kP || kind == bits::kA;
-    const bits::Bits promoSquares = pawnLike ? promoRowSquares : 0;
-    if (KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, wizardPromo)) {
-      // A promotion lists one entry per officer kind.
-      n += bits::Count(targets);
-      if (targets & promoSquares) n += 3 * bits::Count(targets & promoSquares);
+    const bits::Bits promoSquares = InSet(kPromoters, kind) ? promoRowSquares : 0;
+    if (KeepsEveryTarget(p, ks, side, from, kind, targets, promoSquares, freezerPromo)) {
+      n += EntriesFor(targets, promoSquares);
       continue;
     }
-    if (kind == bits::kK && !ks.inCheck) {
+    if (kind == KING && !ks.inCheck) {
       // No line runs through the unattacked king to a square beyond it, so
       // its steps are safe exactly where no enemy piece attacks now;
       // castling (onto the own rook) is played out.
@@ -429,65 +366,99 @@ VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& a
       const int to = bits::First(targets);
       targets &= targets - 1;
       const bool promotes = (promoSquares & bits::Bit(to)) != 0;
-      if (KingAttackedAfter(p, at, ks, side, from, to, kind, wizardPromo && promotes)) continue;
+      if (KingAttackedAfter(p, at, ks, side, from, to, kind, freezerPromo && promotes)) continue;
       n += promotes ? 4 : 1;
     }
   }
   return n;
 }
 
-// Squares of column 1 and of column 5, all six rows.
-constexpr bits::Bits kCol1 = 0x01 | 0x01 << 5 | 0x01 << 10 | 0x01 << 15 | 0x01 << 20 | 0x01 << 25;
-constexpr bits::Bits kCol5 = kCol1 << 4;
+// Kinds whose targets are simply what they attack, save their own pieces.
+constexpr KindSet kMovesOnly = KindsWhere([](const KindRow& k) {
+  return k.captures == 0 && k.steps == 0 && !k.pawnRules && !k.castles && !k.promotes;
+});
+
+// Kinds that only leap ahead of themselves: counted a whole set at a time,
+// one step of their patterns after the other.
+constexpr ReachSet kAheadLeaps = kForwardDiagonals | kOneAhead | kTwoAhead;
+constexpr bool CountedAsSet(const KindRow& k) {
+  return ((k.moves | k.captures | k.steps) & ~kAheadLeaps) == 0 && !k.castles && k.freezes == 0;
+}
+
+// The targets of all `pieces` (of one kind, `side`) by the steps of `kReach`,
+// onto squares of `onto`, as list entries.
+template <ReachSet kReach>
+[[gnu::always_inline]] inline int SetEntries(const bits::Tables& t, bits::Bits pieces, int side,
+                                             bits::Bits onto, bits::Bits promoSquares) {
+  int n = 0;
+  [&]<int... I>(std::integer_sequence<int, I...>) {
+    (
+        [&] {
+          constexpr auto kPattern = static_cast<Reach>(1u << I);
+          if constexpr ((kReach & kPattern) != 0) {
+            constexpr LeapSteps kSteps = StepsOf(kPattern);
+            [&]<int... J>(std::integer_sequence<int, J...>) {
+              ((n += EntriesFor(bits::Shifted(pieces, side, kSteps.step[J], t.board) & onto, promoSquares)),
+               ...);
+            }
+            (std::make_integer_sequence<int, kSteps.count>{});
+          }
+        }(),
+        ...);
+  }
+  (std::make_integer_sequence<int, kReachPatterns>{});
+  return n;
+}
 
 }  // namespace
 
 VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   const KingSafety ks = KingSafetyOf(p, at, side);
-  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
+  const bool freezerPromo = PromotesToFreezer();
   const bits::Bits promoRowSquares = RowSquares(PromoRow[side]);
   int n = 0;
   if (ks.inCheck) {
-    n = CountEach(p, at, ks, side, p.bloc[side], promoRowSquares, wizardPromo);
+    n = CountEach(p, at, ks, side, p.bloc[side], promoRowSquares, freezerPromo);
   } else {
     // Pieces that keep every target are counted by kind; the rest one by one.
     const bits::Tables& t = *p.t;
     const bits::Bits* k = p.kind[side];
     const bits::Bits movable = p.bloc[side] & ~at.frozen[side];
-    bits::Bits each = movable & k[bits::kA];
-    if (ks.king >= 0) each |= movable & (ks.pinned | k[bits::kK] | k[bits::kW]);
-    if (wizardPromo || (enPassantAllowed && !p.prevIsSelf)) each |= movable & k[bits::kP];
+    bits::Bits each = 0;
+    if (ks.king >= 0) each |= movable & (ks.pinned | k[KING] | bits::Pieces<kFreezers | kCastlers>(k));
+    if (freezerPromo) each |= movable & bits::Pieces<kPromoters>(k);
+    if (enPassantAllowed && !p.prevIsSelf) each |= movable & bits::Pieces<kPawnRuleKinds>(k);
     const bits::Bits rest = movable & ~each;
-    const bits::Bits notOwn = t.board & ~p.side[side];
-    const bits::Bits enemy = p.side[3 - side];
     const bits::Bits empty = t.board & ~p.occ;
-    for (bits::Bits m = rest & (k[bits::kB] | k[bits::kN] | k[bits::kR] | k[bits::kQ] | k[bits::kE] |
-                                k[bits::kD] | k[bits::kK]);
-         m; m &= m - 1)
+    const bits::Bits notOwn = t.board & ~p.side[side];
+    // Most kinds go wherever they attack, save onto their own pieces.
+    for (bits::Bits m = rest & bits::Pieces<kMovesOnly>(k); m; m &= m - 1)
       n += bits::Count(at.cap[bits::First(m)] & notOwn);
-    for (bits::Bits m = rest & k[bits::kM]; m; m &= m - 1)
-      n += bits::Count((at.cap[bits::First(m)] & notOwn) | empty);
-    for (bits::Bits m = rest & k[bits::kW]; m; m &= m - 1) n += bits::Count(t.adj[bits::First(m)] & empty);
-    if (rest & k[bits::kJ]) n += bits::Count(rest & k[bits::kJ]) * bits::Count(empty);
-    const bits::Bits pawns = rest & k[bits::kP];
-    if (pawns) {
-      // One step, two steps from the start row, and the two diagonals.
-      const bool white = side == 1;
-      auto forward = [white, &t](bits::Bits b, int by) { return (white ? b << by : b >> by) & t.board; };
-      const bits::Bits one = forward(pawns, kMaxBoardCols) & empty;
-      bits::Bits two = 0;
-      if (enPassantAllowed) {
-        const bits::Bits startRow = RowSquares(t.startRow[side]);
-        two = forward(forward(pawns & startRow, kMaxBoardCols) & empty, kMaxBoardCols) & empty;
+    bits::ForEachKind([&]<int K>() {
+      constexpr KindRow row = kKinds[K];
+      if constexpr (K != 0 && !InSet(kMovesOnly, K) && (row.moves | row.captures | row.steps) != 0) {
+        const bits::Bits pieces = rest & k[K];
+        if (!pieces) return;
+        const bits::Bits promoSquares = row.promotes ? promoRowSquares : 0;
+        if constexpr (CountedAsSet(row)) {
+          n += SetEntries<row.moves>(t, pieces, side, t.board & ~p.side[side], promoSquares);
+          n += SetEntries<row.captures>(t, pieces, side, p.side[3 - side], promoSquares);
+          n += SetEntries<row.steps>(t, pieces, side, empty, promoSquares);
+          if constexpr (row.pawnRules) {
+            // The double step: from the start row over an empty square.
+            if (enPassantAllowed) {
+              const bits::Bits start = pieces & RowSquares(t.startRow[side]);
+              const bits::Bits over = bits::Shifted(start, side, {1, 0}, t.board) & empty;
+              n += EntriesFor(bits::Shifted(over, side, {1, 0}, t.board) & empty, promoSquares);
+            }
+          }
+        } else {
+          for (bits::Bits m = pieces; m; m &= m - 1)
+            n += EntriesFor(bits::TargetsOfKind<K>(p, at, side, bits::First(m)), promoSquares);
+        }
       }
-      const bits::Bits left = forward(pawns & ~kCol1, white ? kMaxBoardCols - 1 : kMaxBoardCols + 1) & enemy;
-      const bits::Bits right = forward(pawns & ~kCol5, white ? kMaxBoardCols + 1 : kMaxBoardCols - 1) & enemy;
-      for (const bits::Bits to : {one, two, left, right}) {
-        n += bits::Count(to);
-        if (to & promoRowSquares) n += 3 * bits::Count(to & promoRowSquares);
-      }
-    }
-    n += CountEach(p, at, ks, side, each, promoRowSquares, wizardPromo);
+    });
+    n += CountEach(p, at, ks, side, each, promoRowSquares, freezerPromo);
   }
   // Past the cap the list keeps overwriting its last entry.
   return n < kMaxMoves ? n : kMaxMoves;
@@ -556,15 +527,15 @@ void GenerateMovesFrom(const bits::Pos& p, const bits::Attacks& at, const BlocLi
   MoveList[L].count = 0;
   if (bloc.count == 0) return;
   const KingSafety ks = KingSafetyOf(p, at, side);
-  const bool wizardPromo = OfficerKinds[DefaultPromoSlot] == WIZARD;
+  const bool freezerPromo = PromotesToFreezer();
   // The king comes right after the first piece that has a move.
   bool kingVisited = false;
   for (int k = 2; k <= bloc.count; ++k) {
-    GeneratePieceFast(p, at, ks, L, side, bloc.entry[k], wizardPromo);
+    GeneratePieceFast(p, at, ks, L, side, bloc.entry[k], freezerPromo);
     if (!kingVisited && MoveList[L].count > 0) {
-      GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], wizardPromo);
+      GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], freezerPromo);
       kingVisited = true;
     }
   }
-  if (!kingVisited) GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], wizardPromo);
+  if (!kingVisited) GeneratePieceFast(p, at, ks, L, side, bloc.entry[1], freezerPromo);
 }

@@ -39,8 +39,8 @@ void SetUpPosition() {
   }
 
   for (int c = 1; c <= boardCols; ++c) {
-    GameBoard[2][c] = static_cast<PieceCode>(-PAWN);
-    GameBoard[boardRows - 1][c] = static_cast<PieceCode>(PAWN);
+    GameBoard[PawnStartRow(WHITE)][c] = static_cast<PieceCode>(-PAWN);
+    GameBoard[PawnStartRow(BLACK)][c] = static_cast<PieceCode>(PAWN);
   }
 
   const int* o = OfficerKinds;

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "platform/format.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "shell/event_keys.h"
 #include "shell/files.h"
-#include "shell/game.h"
-#include "shell/panel.h"
+#include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/readouts.h"
@@ -132,7 +133,7 @@ std::string ResultText() {
 }
 
 void FinishGame() {
-  DisableKeys({1});
+  DisableKeys({key::kF1});
   gameRunning = false;
   if (soundOn) plat::PlayTune(kEndTune);
   const std::string text = ResultText();
@@ -150,12 +151,12 @@ void FinishGame() {
   // A 16-bit tally would wrap to a negative score; it stops at the top.
   if (winner >= 0 && winner <= 2 && matchTally[winner] < kTallyLimit) ++matchTally[winner];
   ShowMatchLine();
-  if (soundOn) Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
+  if (soundOn) plat::Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
   SaveScores();
-  DisableKeys({5});
+  DisableKeys({key::kF5});
   DeleteSavedGame();
-  EnableKeys({5});
-  EnableKeys({1});
+  EnableKeys({key::kF5});
+  EnableKeys({key::kF1});
   WaitForNextGame();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/textfile.h"
 #include "rules/board.h"
 #include "shell/clocks.h"
-#include "shell/questions.h"
+#include "shell/settings_file.h"
 #include "state/state.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "ai/computer.h"
 #include "ai/repetition.h"
 #include "ai/trace.h"
-#include "display/closing.h"
 #include "display/display.h"
 #include "mouse/mouse.h"
 #include "platform/backend.h"
 #include "platform/halt.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -19,9 +19,12 @@
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "shell/clocks.h"
+#include "shell/event_keys.h"
 #include "shell/files.h"
+#include "shell/legends.h"
 #include "shell/panel.h"
 #include "shell/questions.h"
+#include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
@@ -95,19 +98,6 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
 
 TurnHook afterTurnHook = nullptr;
 
-void NoticeStopRequest() {
-  if (!plat::StopPending()) return;
-  quitRequested = true;
-  if (!gameRunning) ShutDown();
-}
-
-void Beep(double hz, double ticks, double silenceTicks) {
-  if (!soundOn) return;
-  plat::Tone(hz, ticks);
-  plat::Tone(0, silenceTicks);
-  plat::WaitMusicDone();
-}
-
 int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour) {
   plat::SetBackend(&console);
   try {
@@ -141,10 +131,10 @@ void StartGame() {
   AskHomeRow();
   ShowOptions();
   DrawBoard(GameBoard);
-  DisableKeys({kLevelDownKey, kLevelUpKey});
+  DisableKeys({key::kF7, key::kF8});
   AskDifficultyLevel();
   ShowLevel();
-  EnableKeys({kLevelUpKey, kLevelDownKey});
+  EnableKeys({key::kF8, key::kF7});
   if (!resumedGame) {
     firstSide = WHITE;
     sideToMove = firstSide;
@@ -177,11 +167,8 @@ void PlayGame() {
     ShowOptions();
     ShowDrawCountdown();
     resumedGame = false;
-    if (soundOn) {
-      plat::Tone(100 + std::round(10 * plat::Rnd()), 0.5);
-      plat::Tone(0, 0.1);
-    }
-    plat::WaitMusicDone();
+    if (soundOn) plat::Beep(100 + std::round(10 * plat::Rnd()), 0.5, 0.1, plat::Wait::kLater);
+    plat::WaitMusicDone();  // whether or not the tone sounded
 
     CountLegalMoves(GameBoard);
     if (legalMoveCount[sideToMove] < 1) {
@@ -225,22 +212,4 @@ bool PlayTurn() {
     if (searchInterrupted && interruptReason == 3) return true;
   }
   return false;
-}
-
-void ShutDown() {
-  // After a hang-up nobody is watching: the files are written, nothing more
-  // is shown or waited for.
-  const bool hangup = plat::PendingSignal() == plat::Signal::kHangup;
-  MouseHide();
-  plat::SetTickOn(false);
-  DisableAllKeys();
-  if (!hangup) plat::WaitMusicDone();
-  // A game in progress that could not be kept ends the program unsuccessfully.
-  const bool kept = !gameRunning || TransferSavedGame(Transfer::kSave);
-  SaveScores();
-  TransferSettings(2);
-  if (!hangup) ShowClosingScreen(colourDisplay, soundOn);
-  plat::SetColour(7, 0);
-  plat::SetBorder(0);
-  throw ProgramEnd{kept ? 0 : 1};
 }

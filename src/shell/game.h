@@ -1,5 +1,5 @@
-// The program's spine: start-up, the games one after another, the turn loop
-// and shut-down.
+// The program's spine: start-up, the games one after another and the turn
+// loop (the shut-down is shell/shutdown.h).
 #pragma once
 
 namespace plat {
@@ -9,9 +9,9 @@ class Backend;
 constexpr const char* kTitleText = "VELKRIS: ZORP AND ZORPER, CHESS ON A SMALL BOARD";
 
 // The whole program on the given console: start-up, games until the user
-// quits, shut-down. Returns the exit status (see ShutDown). terminalHasColour
-// says whether the console can show colours (without them the display is
-// monochrome).
+// quits, shut-down. Returns the exit status (see ShutDown, shell/shutdown.h).
+// terminalHasColour says whether the console can show colours (without them
+// the display is monochrome).
 int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour = true);
 
 // One game: panel, questions, position, level; then the turn loop. Returns
@@ -20,21 +20,8 @@ void StartGame();
 void PlayGame();
 // One move of the side to move; true when the turn ended by a quit.
 bool PlayTurn();
-// Saves what must survive, shows the closing screen and unwinds to
-// VelkrisMain (throws ProgramEnd, with status 1 when a game in progress could
-// not be saved).
-[[noreturn]] void ShutDown();
 
 // Called after every turn, before the end-of-game tests; null in the game.
 // Tests hang their position checks and probes here.
 using TurnHook = void (*)();
 extern TurnHook afterTurnHook;
-
-// A stop request from outside (hang-up, SIGTERM, Ctrl-C) counts as a
-// confirmed quit: between games and during the set-up it shuts down at once,
-// during a game it ends the game at the next turn boundary.
-void NoticeStopRequest();
-
-// A tone followed by its silence, then the wait for the note queue; nothing
-// when the sound is off.
-void Beep(double hz, double ticks, double silenceTicks);

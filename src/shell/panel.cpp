@@ -1,16 +1,17 @@
 #include "shell/panel.h"
 
 #include <cctype>
+#include <cstddef>
+#include <iterator>
 
 #include "help/help.h"
-#include "platform/format.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "shell/clocks.h"
-#include "shell/game.h"
+#include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 
@@ -40,12 +41,6 @@ struct SavedBox {
   plat::Cell cell[kBoxBottom - kBoxTop + 1][kBoxWidth];
 };
 
-void Legend(int line, int col, const char* text) {
-  plat::SetColour(clrWhite, panelBackground);
-  plat::Locate(line, col);
-  plat::Write(text);
-}
-
 void ClampPause() {
   if (computerPause < kPauseLow) computerPause = kPauseLow;
   if (computerPause > kPauseHigh) computerPause = kPauseHigh;
@@ -60,103 +55,47 @@ void NextSideColour(int& colour, int other) {
   } while (colour == other);
 }
 
-void SideColourLegend(int col, const char* label, std::uint8_t face, int colour) {
-  Legend(24, col, label);
-  plat::SetColour(colour, colour == panelBackground ? clrBlack : panelBackground);
-  plat::WriteChar(face);
-  plat::SetColour(clrWhite, panelBackground);
-}
-
-void ResetMonochromeColours() {
-  blackColour = clrRed;
-  whiteColour = clrCyan;
-  tieColour = clrGreen;
-}
-
 void Nothing() {}
+
+// What each event key does, one line per key in key order: a new key is a line
+// here and its handler.
+struct Binding {
+  key::Event key;
+  plat::Handler handler;
+};
+// clang-format off
+constexpr Binding kBindings[] = {
+    {key::kF1, QuitConfirmation},
+    {key::kF2, ToggleSound},
+    {key::kF3, SwitchWhitePlayer},
+    {key::kF4, SwitchBlackPlayer},
+    {key::kF5, ShowInstructions},
+    {key::kF6, NextWhiteColour},
+    {key::kF7, LevelDown},
+    {key::kF8, LevelUp},
+    {key::kF9, NextBlackColour},
+    {key::kF10, NextBorderColour},
+    {key::kCursorUp, PauseUp},
+    {key::kCursorLeft, Nothing},
+    {key::kCursorRight, Nothing},
+    {key::kCursorDown, PauseDown},
+};
+// clang-format on
+
+constexpr bool EveryKeyBoundInOrder() {
+  if (std::size(kBindings) != static_cast<std::size_t>(key::kEventKeys)) return false;
+  for (std::size_t i = 0; i < std::size(kBindings); ++i)
+    if (kBindings[i].key != static_cast<int>(i) + 1) return false;
+  return true;
+}
+static_assert(EveryKeyBoundInOrder(), "every event key has one line in the table, in key order");
 
 }  // namespace
 
-void EnableKeys(std::initializer_list<int> numbers) {
-  for (int n : numbers) plat::EnableKey(n);
-}
-void DisableKeys(std::initializer_list<int> numbers) {
-  for (int n : numbers) plat::DisableKey(n);
-}
-void EnableAllKeys() {
-  for (int n = 1; n <= key::kEventKeys; ++n) plat::EnableKey(n);
-}
-void DisableAllKeys() {
-  for (int n = 1; n <= key::kEventKeys; ++n) plat::DisableKey(n);
-}
-
 void InstallEventHandlers() {
-  static constexpr plat::Handler kHandlers[key::kEventKeys + 1] = {
-      nullptr,          QuitConfirmation, ToggleSound, SwitchWhitePlayer, SwitchBlackPlayer,
-      ShowInstructions, NextWhiteColour,  LevelDown,   LevelUp,           NextBlackColour,
-      NextBorderColour, PauseUp,          Nothing,     Nothing,           PauseDown};
-  for (int n = 1; n <= key::kEventKeys; ++n) plat::SetKeyHandler(n, kHandlers[n]);
+  for (const Binding& b : kBindings) plat::SetKeyHandler(b.key, b.handler);
   DisableAllKeys();
   plat::SetTickHandler(ClockTick);
-}
-
-void DrawPanel() {
-  plat::SetColour(clrWhite, panelBackground);
-  plat::SetBorder(borderColour);
-  plat::ClearScreen();
-  Legend(25, 1, "F1=QUIT ");
-  ShowSoundLegend();
-  Legend(25, 18, "F3/F4=WHITE/BLACK");
-  ShowPlayerTypes();
-  Legend(25, 36, "  F5=HELP  ");
-  ShowPause();
-  ShowLevel();
-  ShowWhiteColourLegend();
-  ShowBlackColourLegend();
-  ShowMatchLine();
-}
-
-void ShowSoundLegend() {
-  Legend(25, 9, "F2=");
-  plat::Write(soundOn ? "MUTE " : "SOUND");
-}
-
-void ShowPlayerTypes() {
-  plat::Locate(24, 55);
-  plat::SetColour(whiteColour, panelBackground);
-  plat::Write("F3:WHITE=");
-  plat::Write(PlayerTypeName[playerType[WHITE]]);
-  plat::SetColour(blackColour, panelBackground);
-  plat::Write(" F4:BLACK=");
-  plat::Write(PlayerTypeName[playerType[BLACK]]);
-  plat::SetColour(clrWhite, panelBackground);
-}
-
-void ShowPause() { Legend(23, 77, FormatNumber(computerPause, "#.#").c_str()); }
-
-void ShowLevel() {
-  if (level < 1) {
-    level = 1;
-  } else if (level > maxLevel) {
-    level = maxLevel;
-  }
-  Legend(25, 46, FormatNumber(level, "F7/F8=LEVEL (#)").c_str());
-}
-
-void ShowWhiteColourLegend() {
-  if (!colourDisplay) {
-    ResetMonochromeColours();
-    return;
-  }
-  SideColourLegend(45, "F6=", 2, whiteColour);
-}
-
-void ShowBlackColourLegend() {
-  if (!colourDisplay) {
-    ResetMonochromeColours();
-    return;
-  }
-  SideColourLegend(50, "F9=", 1, blackColour);
 }
 
 void FixColours() {
@@ -166,8 +105,8 @@ void FixColours() {
 }
 
 void QuitConfirmation() {
-  DisableKeys({1});
-  Beep(1900, 1, 0.1);
+  DisableKeys({key::kF1});
+  if (soundOn) plat::Beep(1900, 1, 0.1);
   const SavedCursor before = SaveCursor();
 
   SavedBox box;
@@ -182,7 +121,7 @@ void QuitConfirmation() {
   plat::Locate(12, 37);
 
   plat::WaitMusicDone();
-  Beep(2000, 1, 0.1);
+  if (soundOn) plat::Beep(2000, 1, 0.1);
 
   if (colourDisplay) {
     plat::SetColour(31, 4);
@@ -227,7 +166,7 @@ void QuitConfirmation() {
     }
   }
   RestoreCursor(before);
-  EnableKeys({1});
+  EnableKeys({key::kF1});
 }
 
 void ToggleSound() {
@@ -255,16 +194,16 @@ void SwitchBlackPlayer() {
 }
 
 void ShowInstructions() {
-  DisableKeys({5});
+  DisableKeys({key::kF5});
   const SavedCursor before = SaveCursor();
   ShowHelp(helpInitialised);
   RestoreCursor(before);
-  EnableKeys({5});
+  EnableKeys({key::kF5});
 }
 
 void NextWhiteColour() {
   if (!colourDisplay) return;
-  DisableKeys({6, 9, 3, 4});
+  DisableKeys({key::kF6, key::kF9, key::kF3, key::kF4});
   PreserveScreenState(1);
   NextSideColour(whiteColour, blackColour);
   FixColours();
@@ -272,12 +211,12 @@ void NextWhiteColour() {
   ShowMatchLine();
   ShowPlayerTypes();
   PreserveScreenState(2);
-  EnableKeys({4, 3, 9, 6});
+  EnableKeys({key::kF4, key::kF3, key::kF9, key::kF6});
 }
 
 void NextBlackColour() {
   if (!colourDisplay) return;
-  DisableKeys({9, 6, 3, 4});
+  DisableKeys({key::kF9, key::kF6, key::kF3, key::kF4});
   PreserveScreenState(1);
   NextSideColour(blackColour, whiteColour);
   FixColours();
@@ -285,7 +224,7 @@ void NextBlackColour() {
   ShowMatchLine();
   ShowPlayerTypes();
   PreserveScreenState(2);
-  EnableKeys({4, 3, 6, 9});
+  EnableKeys({key::kF4, key::kF3, key::kF6, key::kF9});
 }
 
 void LevelDown() {

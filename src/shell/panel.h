@@ -1,28 +1,13 @@
-// The function-key panel of lines 23 to 25, the fourteen key handlers and the
-// quit question with its hidden diagnostic switch.
+// The fourteen event keys' handlers and the quit question with its hidden
+// diagnostic switch. One table in panel.cpp says which key runs which handler.
 #pragma once
 
-#include <initializer_list>
-
-constexpr int kQuitKey = 1;
-constexpr int kHelpKey = 5;
-constexpr int kLevelDownKey = 7;
-constexpr int kLevelUpKey = 8;
+#include "shell/event_keys.h"  // the handlers' keys are switched on and off there
+#include "shell/legends.h"     // the legends the handlers redraw
 
 // Installs the key handlers and the one-second tick; none is enabled yet.
 void InstallEventHandlers();
-void EnableKeys(std::initializer_list<int> numbers);
-void DisableKeys(std::initializer_list<int> numbers);
-void EnableAllKeys();
-void DisableAllKeys();
 
-void DrawPanel();
-void ShowSoundLegend();
-void ShowPlayerTypes();
-void ShowPause();
-void ShowLevel();
-void ShowWhiteColourLegend();
-void ShowBlackColourLegend();
 // Keeps the light squares off White's colour and the draw count off both
 // sides' colours.
 void FixColours();

@@ -9,112 +9,17 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "platform/textfile.h"
 #include "shell/clocks.h"
-#include "shell/files.h"
-#include "shell/game.h"
+#include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 
 namespace {
 
-constexpr float kPauseLow = 0.1f;
-constexpr float kPauseHigh = 9.9f;
-
 void Blank(int line, int count) {
   plat::Locate(line, 1);
   plat::Write(std::string(static_cast<std::size_t>(count), ' '));
-}
-
-// An unknown value read from a file falls back to the default.
-int ValidPlayerType(int value, int fallback) {
-  return value == KEYBOARD || value == COMPUTER ? value : fallback;
-}
-bool ValidFlag(int value, bool fallback) {
-  if (value == -1) return true;
-  if (value == 0) return false;
-  return fallback;
-}
-
-void ClampPauseAndLevel() {
-  if (!(computerPause >= kPauseLow)) computerPause = kPauseLow;  // NaN too
-  if (computerPause > kPauseHigh) computerPause = kPauseHigh;
-  if (level < 1) level = 1;
-  if (level > maxLevel) level = maxLevel;
-}
-
-void CheckColours() {
-  if (!colourDisplay) {
-    whiteColour = clrCyan;
-    blackColour = clrRed;
-    tieColour = clrGreen;
-    lightSquareColour = clrWhite;
-    return;
-  }
-  if (blackColour < 2 || blackColour > 7) blackColour = clrRed;
-  if (whiteColour < 2 || whiteColour > 7) whiteColour = clrCyan;
-  if (tieColour < 2 || tieColour > 7) tieColour = clrGreen;
-  if (lightSquareColour != clrCyan && lightSquareColour != clrWhite) lightSquareColour = clrWhite;
-  if (lightSquareColour == whiteColour)
-    lightSquareColour = lightSquareColour == clrWhite ? clrCyan : clrWhite;
-}
-
-// Each field is taken as soon as it is read; the first failure ends the
-// transfer with the rest left as they were.
-void LoadSettingFields() {
-  plat::TextReader in;
-  int value = 0;
-  if (!in.Open(GameFilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
-  playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
-  if (!in.ReadInt(value)) return;
-  playerType[BLACK] = ValidPlayerType(value, COMPUTER);
-  if (!in.ReadSingle(computerPause) || !in.ReadInt(level) || !in.ReadInt(value)) return;
-  variantZorper = ValidFlag(value, false);
-  if (!in.ReadInt(value)) return;
-  whiteAtBottom = ValidFlag(value, true);
-  if (!in.ReadInt(whiteColour) || !in.ReadInt(blackColour) || !in.ReadInt(tieColour)) return;
-  in.ReadInt(lightSquareColour);
-}
-
-void LoadSettings() {
-  LoadSettingFields();
-  ClampPauseAndLevel();
-  CheckColours();
-}
-
-void SaveSettings() {
-  plat::TextWriter out;
-  const bool open = out.Open(GameFilePath(kSettingsFile).c_str());
-  if (open) {
-    out.WriteInt(playerType[WHITE]);
-    out.NextZone();
-    out.WriteInt(playerType[BLACK]);
-    out.NextZone();
-    out.WriteSingle(computerPause);
-    out.NextZone();
-    out.WriteInt(level);
-    out.EndLine();
-  }
-  ClampPauseAndLevel();
-  if (open) {
-    out.WriteFlag(variantZorper);
-    out.NextZone();
-    out.WriteFlag(whiteAtBottom);
-    out.EndLine();
-  }
-  CheckColours();
-  if (!open) return NoteFileOutcome(kSettingsFile, false, out.Error());
-  out.WriteInt(whiteColour);
-  out.NextZone();
-  out.WriteInt(blackColour);
-  out.NextZone();
-  out.WriteInt(tieColour);
-  out.NextZone();
-  out.WriteInt(lightSquareColour);
-  out.EndLine();
-  const bool saved = out.Close();
-  NoteFileOutcome(kSettingsFile, saved, out.Error());
 }
 
 char UpperKey(int code) {
@@ -186,11 +91,6 @@ void ApplyDefaults() {
   queenSideCastling = false;
   enPassantAllowed = false;
   TransferSettings(1);
-}
-
-void TransferSettings(int mode) {
-  if (mode == 1) LoadSettings();
-  if (mode == 2) SaveSettings();
 }
 
 char AskOneOrTwo(int line, const char* prompt) {
@@ -273,7 +173,7 @@ void AskDifficultyLevel() {
   for (;;) {
     plat::SetColour(clrPrompt, panelBackground);
     Blank(1, 80);
-    Beep(432, 0.5, 0.1);
+    if (soundOn) plat::Beep(432, 0.5, 0.1);
     plat::SetColour(clrPrompt, panelBackground);
     plat::Locate(1, 1);
     std::string prompt = "DIFFICULTY LEVEL (";

@@ -1,14 +1,11 @@
-// The set-up questions asked before a game, the indicator and title lines
-// that reflect their answers, and the settings file VELKRIS.SET.
+// The set-up questions asked before a game, the defaults they start from, and
+// the indicator and title lines that reflect their answers.
 #pragma once
 
-constexpr const char* kSettingsFile = "VELKRIS.SET";
+#include "shell/settings_file.h"  // the file the defaults are loaded over
 
 // The defaults, then the settings file loaded over them.
 void ApplyDefaults();
-// 1 loads VELKRIS.SET, 2 writes it. Every file error ends the transfer
-// silently; the clamps and colour checks apply to whatever was transferred.
-void TransferSettings(int mode);
 
 // Asks on `line` and returns '1' or '2'; the question is erased afterwards.
 char AskOneOrTwo(int line, const char* prompt);

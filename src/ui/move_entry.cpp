@@ -14,6 +14,9 @@
 #include "ui/readouts.h"
 #include "ui/ui_state.h"
 
+// Every tone of the move entry is followed by the wait for the music queue,
+// whether or not sound is on (hence Wait::kLater and the wait after it).
+
 namespace {
 
 constexpr int kEchoColour = 15;
@@ -22,16 +25,6 @@ constexpr int kDrawAcceptBelow = 750;
 // Where the next echoed character goes on the side's message line.
 int g_entryLine = 1;
 int g_entryCol = 1;
-
-// A tone and its trailing silence, then the wait for the music queue, which
-// happens whether or not sound is on.
-void Beep(double hz, double ticks, double restTicks) {
-  if (soundOn) {
-    plat::Tone(hz, ticks);
-    plat::Tone(0, restTicks);
-  }
-  plat::WaitMusicDone();
-}
 
 int UpperKey(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
 
@@ -51,7 +44,8 @@ void Prompt() {
   ClearMessageLine(sideToMove);
   ShowMessage(sideToMove, "YOUR MOVE? ", 1);
   StartEntryAtCursor();
-  Beep(100, 0.5, 0.1);
+  if (soundOn) plat::Beep(100, 0.5, 0.1, plat::Wait::kLater);
+  plat::WaitMusicDone();
   plat::DiscardKeys();
 }
 
@@ -146,7 +140,8 @@ void PromotionQuestion() {
   ClearMessageLine(sideToMove);
   ShowMessage(sideToMove, text, 1);
   StartEntryAtCursor();
-  Beep(120, 0.5, 0.1);
+  if (soundOn) plat::Beep(120, 0.5, 0.1, plat::Wait::kLater);
+  plat::WaitMusicDone();
   plat::DiscardKeys();
 }
 
@@ -213,10 +208,7 @@ bool ReadHumanMove(BoardArray& board) {
     }
 
     MouseHide();
-    if (soundOn) {
-      plat::Tone(8 * Random(4) + 49, 0.5);
-      plat::Tone(0, 0.1);
-    }
+    if (soundOn) plat::Beep(8 * Random(4) + 49, 0.5, 0.1, plat::Wait::kLater);
     plat::WaitMusicDone();
     AnnounceAndMakeMove(board);
     return true;
@@ -274,17 +266,16 @@ void SquareUnderMouse(int& dr, int& dc) {
 
 void OfferDraw() {
   ShowMessage(sideToMove, "OFFER A DRAW (Y/N)? ", 1);
-  Beep(1900, 1, 0.1);
+  if (soundOn) plat::Beep(1900, 1, 0.1, plat::Wait::kLater);
+  plat::WaitMusicDone();
   drawOfferedThisTurn = ReadYesNo() == 'Y';
 }
 
 void AskResign() {
   ShowMessage(sideToMove, "RESIGN (Y/N)? ", 1);
   if (soundOn) {
-    plat::Tone(900, 1);
-    plat::Tone(0, 0.5);
-    plat::Tone(900, 0.5);
-    plat::Tone(0, 0.1);
+    plat::Beep(900, 1, 0.5, plat::Wait::kLater);
+    plat::Beep(900, 0.5, 0.1, plat::Wait::kLater);
   }
   plat::WaitMusicDone();
   if (ReadYesNo() == 'Y') {

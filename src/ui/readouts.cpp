@@ -43,10 +43,8 @@ void AnnounceAndMakeMove(BoardArray& board) {
   if (IsComputer(mover)) Pause(computerPause);
 
   plat::WaitMusicDone();
-  if (soundOn) {
-    plat::Tone(4 * Random(10) + 155, 0.5);
-    plat::Tone(0, 0.1);
-  }
+  if (soundOn)
+    plat::Beep(4 * Random(10) + 155, 0.5, 0.1, plat::Wait::kLater);  // sounds while the board is drawn
   DrawBoard(board);
   RecordPosition(board);
   plat::WaitMusicDone();

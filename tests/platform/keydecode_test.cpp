@@ -156,9 +156,9 @@ TEST_F(KeyDecodeTest, FunctionAndCursorKeysInEveryTerminalsForm) {
       {"\x1bOF", key::kEnd},
       {"\x1b[2~", key::kInsert},
       {"\x1b[3~", key::kDelete},
-      {"\x1b[23~", key::kF11},
-      {"\x1b[24~", key::kF12},
-      {"\x1b[24;2~", key::kF12},
+      {"\x1b[23~", key::kFunction11},
+      {"\x1b[24~", key::kFunction12},
+      {"\x1b[24;2~", key::kFunction12},
       {"\x1b[1;5H", key::kHome},
       // Alt-Q and Alt-C stand in for F1 and F10
       {"\x1bq", key::F(1)},
@@ -323,7 +323,7 @@ TEST_F(KeyDecodeTest, RandomBytesGiveOnlyValidKeysAndPositions) {
     while (d.Next(e)) {
       if (e.kind == InputEvent::kKey) {
         EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) ||
-                    (e.key >= key::kPageUp && e.key <= key::kF12))
+                    (e.key >= key::kPageUp && e.key <= key::kFunction12))
             << e.key;
       } else {
         EXPECT_GE(e.x, 1);

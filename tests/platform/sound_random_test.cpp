@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -23,6 +24,25 @@ TEST_F(SoundQueueTest, QueuedToneTakesItsDurationToDrain) {
   EXPECT_GE(plat::Elapsed() - start, 0.48);
   ASSERT_EQ(console->Sounds().size(), 2u);
   EXPECT_EQ(console->Sounds()[0].hz, 440);
+}
+
+TEST_F(SoundQueueTest, BeepIsToneThenSilenceAndWaitsUnlessTheCallerWaitsLater) {
+  double start = plat::Elapsed();
+  plat::Beep(1900, 18.2, 9.1);
+  EXPECT_EQ(plat::NotesQueued(), 0);
+  EXPECT_GE(plat::Elapsed() - start, 1.5 - 1e-9);
+  start = plat::Elapsed();
+  plat::Beep(900, 18.2, 9.1, plat::Wait::kLater);
+  EXPECT_DOUBLE_EQ(plat::Elapsed(), start);
+  EXPECT_EQ(plat::NotesQueued(), 2);
+  const std::vector<plat::SoundRequest>& s = console->Sounds();
+  ASSERT_EQ(s.size(), 4u);
+  const double expected[4][2] = {{1900, 18.2}, {0, 9.1}, {900, 18.2}, {0, 9.1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(s[i].tune);
+    EXPECT_EQ(s[i].hz, expected[i][0]) << i;
+    EXPECT_EQ(s[i].ticks, expected[i][1]) << i;
+  }
 }
 
 TEST_F(SoundQueueTest, BackgroundTuneReturnsAtOnceAndKeepsTime) {

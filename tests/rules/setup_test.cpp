@@ -10,10 +10,15 @@ namespace {
 using Rows = std::vector<std::string>;
 
 TEST_F(RulesTest, PieceKindTableAndKindNumbers) {
-  PAWN = KING = MOTHER = 0;
+  PieceLetter[12] = '?';
+  PieceValue[2] = 0;
   LoadPieceKindTable();
   const int kinds[] = {PAWN, KING, BISHOP, KNIGHT, ROOK, QUEEN, EARL, WIZARD, JOKER, ARCHER, DUKE, MOTHER};
-  for (int k = 1; k <= 12; ++k) EXPECT_EQ(kinds[k - 1], k);
+  const char letters[] = "PKBNRQEWJADM";
+  for (int k = 1; k <= 12; ++k) {
+    EXPECT_EQ(kinds[k - 1], k);
+    EXPECT_EQ(PieceLetter[kinds[k - 1]], letters[k - 1]);
+  }
   EXPECT_STREQ(PieceName[11], "DUKE");
   EXPECT_EQ(PieceLetter[12], 'M');
   EXPECT_EQ(PieceValue[2], 10000);

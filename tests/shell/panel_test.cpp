@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/halt.h"
 #include "shell/clocks.h"
 #include "shell_fixture.h"
@@ -150,6 +152,61 @@ TEST_F(PanelTest, PlayerKeysSwitchTheSides) {
   EXPECT_EQ(playerType[WHITE], COMPUTER);
   EXPECT_EQ(playerType[BLACK], KEYBOARD);
   EXPECT_EQ(Cells(24, 55, 25), "F3:WHITE=CMP F4:BLACK=KBD");
+}
+
+TEST_F(PanelTest, EveryEventKeyRunsItsOwnHandlerAndNoOther) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  level = 5;
+  // The settings the handlers change; a key changes its own one only. F1 and
+  // F5 wait for a person and have tests of their own.
+  const auto settings = [] {
+    return std::vector<double>{soundOn ? 1.0 : 0.0, double(playerType[WHITE]), double(playerType[BLACK]),
+                               double(whiteColour), double(blackColour),       double(level),
+                               computerPause,       double(borderColour)};
+  };
+  struct Case {
+    key::Event key;
+    int changed;  // index into settings(), -1 for none
+  };
+  const Case cases[] = {{key::kF2, 0},         {key::kF3, 1},          {key::kF4, 2},
+                        {key::kF6, 3},         {key::kF7, 5},          {key::kF8, 5},
+                        {key::kF9, 4},         {key::kF10, 7},         {key::kCursorUp, 6},
+                        {key::kCursorDown, 6}, {key::kCursorLeft, -1}, {key::kCursorRight, -1}};
+  for (const Case& c : cases) {
+    const std::vector<double> before = settings();
+    Press(key::CodeOf(c.key));
+    const std::vector<double> after = settings();
+    for (int i = 0; i < static_cast<int>(before.size()); ++i)
+      EXPECT_EQ(after[i] != before[i], i == c.changed) << "key " << c.key << ", setting " << i;
+  }
+}
+
+TEST_F(PanelTest, EachLegendCellNamesItsKeyAndNoOtherCellDoes) {
+  // The stretches of the legends as drawn, and the key each stands for; a
+  // legend of two keys gives the first to its left half.
+  struct Stretch {
+    int line, from, to;
+    key::Event key;
+  };
+  const Stretch stretches[] = {
+      {25, 1, 8, key::kF1},   {25, 9, 16, key::kF2},  {25, 18, 25, key::kF3}, {25, 26, 34, key::kF4},
+      {25, 36, 45, key::kF5}, {25, 46, 52, key::kF7}, {25, 53, 60, key::kF8}, {24, 45, 48, key::kF6},
+      {24, 50, 53, key::kF9}, {24, 55, 66, key::kF3}, {24, 67, 79, key::kF4},
+  };
+  EXPECT_EQ(Cells(24, 55, 12), "F3:WHITE=KBD");
+  EXPECT_EQ(Cells(25, 46, 7), "F7/F8=L");
+  for (int line = 1; line <= plat::kLines; ++line)
+    for (int col = 1; col <= plat::kCols; ++col) {
+      key::Event expected = key::kNoEvent;
+      for (const Stretch& s : stretches)
+        if (s.line == line && s.from <= col && col <= s.to) expected = s.key;
+      EXPECT_EQ(LegendKeyAt(line, col), expected) << line << "," << col;
+    }
+  // The pause readout, the clocks and the match line name no key.
+  EXPECT_EQ(Cells(23, 77, 3), "1.0");
+  EXPECT_EQ(LegendKeyAt(23, 77), key::kNoEvent);
+  EXPECT_EQ(LegendKeyAt(24, 1), key::kNoEvent);
 }
 
 class QuitBoxTest : public PanelTest {
