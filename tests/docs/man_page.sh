@@ -27,7 +27,7 @@ grep -q 'VELKRIS(6)' "$WORK/page.txt" || fail "the page has no VELKRIS(6) headin
 "$VELKRIS" --help >"$WORK/help.txt" || fail "velkris --help failed"
 # Hyphens as the page prints them (groff may map \- to a plain or a minus sign).
 sed 's/[‐−]/-/g' "$WORK/page.txt" >"$WORK/page.ascii"
-for word in $(grep -oE -- '--[a-z][a-z-]*|\bF[0-9]+\b|\bAlt-[0-9]\b|VELKRIS\.[A-Z]+' "$WORK/help.txt" | sort -u); do
+for word in $(grep -oE -- '--[a-z][a-z-]*|\bF[0-9]+\b|\bAlt-[A-Z0-9]\b|VELKRIS\.[A-Z]+' "$WORK/help.txt" | sort -u); do
   grep -qF -- "$word" "$WORK/page.ascii" || fail "the man page does not name $word, which --help names"
 done
 echo "man page: no warnings, $(wc -l <"$WORK/page.txt") lines"

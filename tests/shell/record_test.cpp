@@ -319,8 +319,12 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
     plat::InjectWriteFault(-1);
     EXPECT_EQ(ReadFile(kRecordFile), one) << "fault after " << fault << " bytes";
   }
+  // Each lost game is told at the end, and a later append brings none back.
+  const std::string lost = "velkris: VELKRIS.REC: 3 games not recorded: No space left on device\n";
+  EXPECT_EQ(FileFailureReport(), lost);
   WriteFile(kRecordFile, one + "DATE 2026-12");
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 3 IN 1 ROUND (TIME: 3 SEC)"));
+  EXPECT_EQ(FileFailureReport(), lost);
   const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
   ASSERT_EQ(blocks.size(), 3u);
   auto g = std::make_unique<GameRecord>();
