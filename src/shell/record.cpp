@@ -279,7 +279,7 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
     }
     moves += " " + RecordedMoveText(g.move[i]);
     side = 3 - side;
-    if (side == WHITE) ++round;
+    if (side == WHITE) round = CountedOn(round);
   }
   if (kept > 0) line(moves);
   if (g.plies > kept) line("CUT AFTER MOVE " + std::to_string(kept));
