@@ -30,6 +30,7 @@
 #include "shell/takeback.h"
 #include "state/state.h"
 #include "ui/board_view.h"
+#include "ui/computer_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 
@@ -85,6 +86,7 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
   FixPalette(colourDisplay);
   MouseStart();
   InstallTraceHooks();
+  ConnectComputerView();
   InstallEventHandlers();
   ApplyDefaults();
   resumedGame = false;

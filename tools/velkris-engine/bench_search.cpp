@@ -16,6 +16,7 @@
 #include "rules/moves.h"
 #include "shell/files.h"
 #include "state/state.h"
+#include "ui/computer_view.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ std::uint64_t BenchSearches() {
     plat::Headless console;
     plat::SetTextMode(true);
     ResetAiState();
+    ConnectComputerView();
     searchInterrupted = false;
     plat::SeedRandom(1);
     LoadGamePosition(GameBoard);
