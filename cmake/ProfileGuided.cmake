@@ -41,7 +41,7 @@ add_custom_command(
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
           "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
           -DVELKRIS_NATIVE=${VELKRIS_NATIVE} -DVELKRIS_DEB=${VELKRIS_DEB} -DVELKRIS_TESTS=OFF -DVELKRIS_BENCH=OFF
-          -DVELKRIS_PROFILE_GENERATE=${_profile}
+          -DVELKRIS_PROFILE_GENERATE=${_profile} -DVELKRIS_ROOMS_DIR=${CMAKE_BINARY_DIR}/rooms
   # A build of its own: the outer build's job slots do not reach it.
   COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
           ${CMAKE_COMMAND} --build ${_pgo}/build --target velkris-engine --parallel ${_jobs}

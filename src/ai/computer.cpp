@@ -6,25 +6,26 @@
 #include "ai/repetition.h"
 #include "ai/search.h"
 #include "ai/trace.h"
-#include "platform/format.h"
+#include "ai/view.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "state/state.h"
-#include "ui/board_view.h"
-#include "ui/move_entry.h"
-#include "ui/readouts.h"
 
-void ComputerMove(BoardArray& board) {
+void SearchComputerMove(BoardArray& board) {
   searchInterrupted = false;
   for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;
-  const double t0 = plat::TimeOfDay();
   LoadGamePosition(board);
   InstallTraceHooks();
   SearchBestMove();
-  DrawSquares(board);
+  view::DrawSquares(board);
+}
+
+void ComputerMove(BoardArray& board) {
+  const double t0 = plat::TimeOfDay();
+  SearchComputerMove(board);
   if (searchInterrupted && (interruptReason == 2 || interruptReason == 3)) return;
 
   while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted && !plat::StopPending())
@@ -34,15 +35,14 @@ void ComputerMove(BoardArray& board) {
     if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;
     if (level > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer)) drawOfferedThisTurn = true;
     if (drawOfferedThisTurn) {
-      AnswerDrawOffer(board);
+      view::AnswerDrawOffer(board);
       drawOfferedThisTurn = false;
       if (gameOver) return;
     }
   }
 
-  ChosenMove = bestLine[1];
-  if (ChosenMove.MoveStatus > 0) {
-    AnnounceAndMakeMove(board);
+  if (bestLine[1].MoveStatus > 0) {
+    view::AnnounceAndMakeMove(board, bestLine[1]);
     return;
   }
   if (TraceLevel > 0) {
@@ -53,6 +53,10 @@ void ComputerMove(BoardArray& board) {
   }
 }
 
+bool ComputerAcceptsDraw(int side) {
+  return evaluationScore[side] < kDrawAcceptBelow || PositionRepeated(kHistorySlots, 1);
+}
+
 void CountLegalMoves(BoardArray& board) {
   for (int pass = 1; pass <= 2; ++pass) {
     sideToMove = 3 - sideToMove;
@@ -61,15 +65,5 @@ void CountLegalMoves(BoardArray& board) {
     legalMoveCount[LevelSide[1]] = MoveList[1].count;
   }
   for (int s = WHITE; s <= BLACK; ++s) evaluationScore[s] = ClampScore(EvaluateSide(1, s));
-
-  int top = 0;
-  int bottom = 0;
-  BoardEdgeLines(top, bottom);
-  for (int s = WHITE; s <= BLACK; ++s) {
-    const int line = HomeRowAtTop(s) ? top - 2 : bottom + 2;
-    plat::Locate(line, ScreenCol(1) - 7);
-    SetSideColour(s, 0);
-    plat::Write(FormatNumber(evaluationScore[s], "######"));
-  }
-  plat::SetColour(7, panelBackground);
+  view::SideScores();
 }

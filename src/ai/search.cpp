@@ -1,152 +1,36 @@
+// The search: SearchBestMove starts it, SearchNode enters a level, and
+// RunNode is the alpha-beta loop over the level's moves, in numbered steps:
+// poll, a move's value, compare, record, trace, cut off.
+//
+// How a move gets its value is ChildValue's business, by the first of four
+// ways that applies:
+//   1. reused from the node's stored child values (child_values.h), when its
+//      position was met before in this search; the loop also compares a run
+//      of them at once, up to the next poll (CompareStoredRun);
+//   2. its leaf found in the leaf table (leaf_table.h) or scored on square
+//      sets (moves_on_sets.h);
+//   3. the child node searched from this node's square sets with the move
+//      played on them (moves_on_sets.h): RunNode again;
+//   4. the move made on the level arrays: TryMove, SearchNode and
+//      UndoTriedMove, the only way while the trace or diagnostics are on.
+// Ways 1 to 3 are the fast paths, switched by SearchContext::FastPathsOn.
+// Every way gives the same value, evaluation count and coin draws, and the
+// screen shows the same whenever the keyboard and the clock get their turn.
 #include "ai/search.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "ai/evaluate.h"
-#include "ai/leaf.h"
+#include "ai/search_context.h"
 #include "ai/trace.h"
-#include "platform/format.h"
+#include "ai/view.h"
 #include "platform/halt.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
-#include "platform/screen.h"
 #include "platform/sound.h"
 #include "rules/diag.h"
 #include "state/state.h"
-#include "ui/board_view.h"
-
-int searchDepth;
-int currentLevel;
-std::int16_t levelScore[kTopLevel + 1];
-std::int16_t bestScore[kSearchLevels + 1];
-std::int16_t windowLow[kSearchLevels + 1];
-std::int16_t windowHigh[kSearchLevels + 1];
-int moveIndex[kSearchLevels + 1];
-MoveRecord bestLine[kSearchLevels + 1];
-double evalCount;
-int pollCountdown;
-std::uint64_t playedBackLeaves;
-
-namespace {
-
-// Where this search writes its best-move text: the computer's message line,
-// fixed when the search starts.
-int bestMoveLine;
-int bestMoveCol;
-
-// The readout as last written: while no cell of the screen has changed
-// since, the next count only needs the digits that differ.
-struct EvalReadout {
-  bool valid = false;
-  std::uint64_t version = 0;
-  int line = 0;
-  std::uint8_t attr = 0;
-  std::uint32_t count = 0;
-  // What placed it: the side it was shown for and the settings the message
-  // line and the colours follow.
-  int side = 0;
-  int rows = 0;
-  bool bottom = false;
-  int panel = 0;
-  char text[16] = {};
-};
-EvalReadout g_readout;
-
-// What Write does for cells first..14 of the readout, which never reach the
-// line's end, leaving the cursor after it.
-void PutReadoutCells(plat::Screen& screen, const EvalReadout& r, int first) {
-  plat::Cell* cells = &screen.cell[screen.line][1];
-  for (int j = first; j < 15; ++j) {
-    const plat::Cell next{static_cast<std::uint8_t>(r.text[j]), r.attr};
-    if (!(cells[j] == next)) {
-      cells[j] = next;
-      ++screen.version;
-    }
-  }
-  screen.col = 16;
-}
-
-// Written at every leaf, so it is built in place instead of through the
-// number templates (which give the same text for a count below 10^9).
-void ShowEvalCount() {
-  plat::Screen& screen = plat::TheScreen();
-  EvalReadout& r = g_readout;
-  // A larger count than the readout shown, nothing drawn since and nothing
-  // changed that places it: only the last digits change, and the cursor and
-  // colours end as the full write leaves them.
-  if (r.valid && r.version == screen.version && r.side == sideToMove && r.rows == boardRows &&
-      r.bottom == whiteAtBottom && r.panel == panelBackground && evalCount > static_cast<double>(r.count) &&
-      evalCount < 1e9) {
-    const auto n = static_cast<std::uint32_t>(evalCount);
-    // The difference (one, or a run of leaf values played back) added
-    // digit by digit: a blank before the number counts as a zero.
-    int first = 14;
-    std::uint32_t add = n - r.count;
-    for (int i = 14; add != 0; --i) {
-      int digit = (r.text[i] == ' ' ? 0 : r.text[i] - '0') + static_cast<int>(add % 10);
-      add /= 10;
-      if (digit >= 10) {
-        digit -= 10;
-        ++add;
-      }
-      const auto c = static_cast<char>('0' + digit);
-      if (r.text[i] != c) {
-        r.text[i] = c;
-        first = i;
-      }
-    }
-    plat::SetColour(7, panelBackground);
-    screen.line = r.line;
-    PutReadoutCells(screen, r, first);
-    r.version = screen.version;
-    r.count = n;
-    return;
-  }
-  int line = 0;
-  int col = 0;
-  MessageLinePos(sideToMove, line, col);
-  plat::SetColour(7, panelBackground);
-  plat::Locate(line, 1);
-  if (!(evalCount >= 0 && evalCount < 1e9)) {
-    r.valid = false;
-    plat::Write(FormatNumber(evalCount, "EVALS:#########"));
-    return;
-  }
-  const auto n = static_cast<std::uint32_t>(evalCount);
-  std::memcpy(r.text, "EVALS:         ", 16);
-  auto m = n;
-  int i = 14;
-  do {
-    r.text[i--] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  r.attr = plat::MakeAttr(screen.fg, screen.bg);
-  PutReadoutCells(screen, r, 0);
-  r.valid = true;
-  r.version = screen.version;
-  r.line = screen.line;
-  r.count = n;
-  r.side = sideToMove;
-  r.rows = boardRows;
-  r.bottom = whiteAtBottom;
-  r.panel = panelBackground;
-}
-
-void WriteSpacesToLineEnd() {
-  const int n = plat::kCols - plat::CursorCol() + 1;
-  if (n > 0) plat::Write(std::string(static_cast<std::size_t>(n), ' '));
-}
-
-}  // namespace
-
-std::int16_t ClampScore(float e) {
-  if (e < static_cast<float>(kLost)) return kLost;
-  if (e > static_cast<float>(kWon)) return kWon;
-  return static_cast<std::int16_t>(e);
-}
 
 bool IsBetterValue(int v, int b) {
   const bool coin = plat::Rnd() < 0.5;
@@ -161,31 +45,11 @@ void ScoreLeaf(int L) {
 
 void RecordBestMove(int L, int i) {
   if (L == 1 && i < 1) {
-    MessageLinePos(sideToMove, bestMoveLine, bestMoveCol);
-    plat::SetColour(7, panelBackground);
-    plat::Locate(bestMoveLine, bestMoveCol);
-    WriteSpacesToLineEnd();
+    view::SearchStarts();
     return;
   }
-  if (L == 1) {
-    SetSideColour(sideToMove, 1);
-    plat::Locate(bestMoveLine, bestMoveCol);
-    plat::Write(FormatNumber(::level, "BEST MOVE (#): "));
-  }
   bestLine[L] = MoveList[L].move[i];
-  if (L != 1) return;
-
-  const MoveRecord& m = bestLine[1];
-  std::string text = std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(DisplayCol(m.FromCol)) +
-                     "->" + std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(DisplayCol(m.ToCol));
-  if (TraceLevel > 0) text += " (" + std::to_string(std::abs(static_cast<int>(bestScore[1]))) + ")";
-
-  const int length = static_cast<int>(text.size());
-  if (plat::kCols - length + 1 < plat::CursorCol()) WriteSpacesToLineEnd();
-  const int line = plat::CursorLine();
-  plat::Write(text);
-  plat::SetColour(7, panelBackground);
-  if (plat::CursorLine() == line) WriteSpacesToLineEnd();
+  if (L == 1) view::BestMove(bestLine[1], TraceLevel > 0, std::abs(static_cast<int>(bestScore[1])));
 }
 
 void UndoTriedMove(int L, int i) {
@@ -230,6 +94,44 @@ void PollSearchKeys() {
 
 namespace {
 
+// The game's search; its tables are the program's.
+SearchContext g_search(leafTable, childValueTable);
+
+// What RunNode keeps of one node besides the level arrays.
+struct Node {
+  int L = 0;
+  int side = 0;                   // LevelSide[L]
+  int childSide = 0;              // LevelSide[L + 1], for a node with children
+  MovedLevel* moved = nullptr;    // the node as made on square sets; null: the level arrays hold it
+  int count = 0;                  // its moves
+  bool listed = false;            // MoveList[L] holds them
+  ChildValues* stored = nullptr;  // its stored child values, or null
+  bool reusing = false;           // they were met before: reused while the fast paths are on
+  bool leafParent = false;        // the context's leafParent holds the node
+  int readAhead = 0;              // the move read ahead into the context's leafMoves
+  ParentSets* sets = nullptr;     // the node's square sets, when its moves may be made on them
+  MovedLevel* child = nullptr;    // where such a move is made
+  bool fetchAhead = false;        // its children's stored values are fetched one move ahead
+};
+
+void RunNode(SearchContext& ctx, int L, MovedLevel* moved);
+
+// SearchNode, with the context the recursion hands down.
+void EnterNode(SearchContext& ctx) {
+  // 1, 2.
+  if (searchInterrupted) return;
+  TraceLevel = debugLevel;
+  ++currentLevel;
+  const int L = currentLevel;
+  // 3.
+  CopyLevel(L);
+  if (TraceLevel > 0) ShowLevelBoard(L);
+  RunNode(ctx, L, nullptr);
+  // 9. Leave.
+  --currentLevel;
+  if (TraceLevel > 0) ShowLevelBoard(currentLevel);
+}
+
 // Level L's best so far against the value v of its next move; the coin is
 // drawn for every move compared, needed or not. True when v is the new best.
 inline bool CompareValue(int L, int v) {
@@ -247,217 +149,260 @@ inline bool CutOff(int L) {
   return false;
 }
 
-// What RunNode's loop does for moves of level L whose leaf values are kept,
-// from the move after moveIndex[L] on, up to the next one before which the
-// keyboard is polled (the loop itself tries that one): the same coin draws,
-// windows and counts, with the readout written once at the end instead of at
-// every leaf, since nothing else draws in between. True when the node is
-// done: cut off or out of moves.
-bool PlayBackKept(int L, const KeptValues& kept, int count) {
+// The node's moves, listed as GenerateMoves lists them, and what its leaves
+// need of it when they lie right below.
+void ListMoves(SearchContext& ctx, Node& n) {
+  const int L = n.L;
+  if (n.moved != nullptr) {
+    MovedLevel& m = *n.moved;
+    FollowMovedSets(m);
+    GenerateMovesFrom(m.p, m.at, m.bloc[n.side], L, n.side);
+    n.leafParent =
+        L == searchDepth && PrepareLeafParentOn(m.p, m.at, m.boardHash, n.childSide, ctx.leafParent);
+  } else {
+    GenerateMoves(L);
+    n.leafParent = L == searchDepth && PrepareLeafParent(L, n.childSide, ctx.leafParent);
+  }
+  n.listed = true;
+}
+
+// Step 4: the node's moves and their count. A level whose moves lead to
+// leaves may have been met before in this search; its child values are then
+// reused, and its moves are listed only once values past them are needed.
+// (Below the root, the best move a level records is never read.)
+Node OpenNode(SearchContext& ctx, int L, MovedLevel* moved) {
+  Node n;
+  n.L = L;
+  n.side = LevelSide[L];
+  if (L <= searchDepth) n.childSide = LevelSide[L + 1];
+  n.moved = moved;
+  if (L == searchDepth && L >= 2 && ctx.FastPathsOn()) {
+    ChildValueTable& table = *ctx.childValues;
+    n.stored = moved != nullptr
+                   ? table.Find(moved->p, moved->bloc, moved->at, moved->boardHash, n.side, n.reusing)
+                   : table.FindForLevel(L, n.side, n.reusing);
+  }
+  if (!n.reusing) ListMoves(ctx, n);
+  n.count = n.listed ? MoveList[L].count : n.stored->count;
+  if (n.stored != nullptr && !n.reusing) n.stored->count = static_cast<std::uint8_t>(n.count);
+  legalMoveCount[n.side] = n.count;
+  return n;
+}
+
+// Step 5, a leaf: the mobility term needs both sides' counts in this
+// position.
+void ScoreLeafNode(int L) {
+  const int side = LevelSide[L];
+  LevelSide[L] = 3 - side;
+  GenerateMoves(L);
+  legalMoveCount[3 - side] = MoveList[L].count;
+  LevelSide[L] = side;
+  ScoreLeaf(L);
+  evalCount += 1;
+  view::EvalCount(evalCount);
+}
+
+// Two and three levels above the leaves, the node's moves may be made on its
+// square sets (and one level higher, only the board hash is of use, to fetch
+// its children's stored values ahead).
+void PrepareSets(SearchContext& ctx, Node& n) {
+  const int fromLeaves = searchDepth - n.L;  // 1: the level below has the leaves
+  if ((fromLeaves != 1 && fromLeaves != 2) || !ctx.FastPathsOn()) return;
+  ParentSets& sets = ctx.parents[fromLeaves - 1];
+  n.child = &ctx.moved[fromLeaves - 1];
+  if (n.moved != nullptr ? PrepareParentSetsOn(*n.moved, sets) : PrepareParentSets(n.L, sets)) n.sets = &sets;
+  n.fetchAhead = fromLeaves == 1 && n.sets != nullptr;
+}
+
+// Steps 7.2 to 7.11 for a run of the node's reused child values, from the
+// move after moveIndex[L] on, up to the next one before which the keyboard
+// is polled (the loop itself tries that one): the same coin draws, windows
+// and counts, with the readout written once at the end instead of at every
+// leaf, since nothing else draws in between. True when the node is done:
+// cut off or out of moves.
+bool CompareStoredRun(Node& n) {
   if (searchInterrupted) return false;
-  const int n = kept.known < count ? kept.known : count;
+  const int L = n.L;
+  const ChildValues& stored = *n.stored;
+  const int last = stored.known < n.count ? stored.known : n.count;
   int i = moveIndex[L];
   int v = 0;
-  int played = 0;
+  int compared = 0;
   bool done = false;
-  while (i < n && pollCountdown > 0) {
+  while (i < last && pollCountdown > 0) {
     --pollCountdown;
-    v = kept.value[i++];
-    ++played;
+    v = stored.value[i++];
+    ++compared;
     CompareValue(L, v);
     if (CutOff(L)) {
       done = true;
       break;
     }
   }
-  if (played > 0) {
+  if (compared > 0) {
     TraceLevel = debugLevel;
     levelScore[L + 1] = static_cast<std::int16_t>(-v);
     levelScore[L] = static_cast<std::int16_t>(v);
-    playedBackLeaves += static_cast<std::uint64_t>(played);
-    evalCount += played;
-    ShowEvalCount();
+    reusedLeafValues += static_cast<std::uint64_t>(compared);
+    evalCount += compared;
+    view::EvalCount(evalCount);
   }
-  if (!done && i >= count) {
+  if (!done && i >= n.count) {
     done = true;
-    i = count + 1;  // where the loop's count ends
+    i = n.count + 1;  // where the loop's count ends
   }
   moveIndex[L] = i;
   return done;
 }
 
-// One node of the search at level L, from CopyLevel on. `moved` is the level
-// above the leaves as made on square sets (see leaf.h), or null when the
-// level arrays hold the node's position.
-void RunNode(int L, MovedParent* moved) {
-  const bool leaf = L > searchDepth;
-  const bool onSets = moved != nullptr;  // the level arrays are made only when needed
-  // The level above the leaves may have been met before in this search: its
-  // leaf values are then played back (see leaf.h). Below the root, the best
-  // move a level records is never read, so it needs no list while it does.
-  bool found = false;
-  KeptValues* kept = nullptr;
-  if (L == searchDepth && L >= 2 && TraceLevel <= 0 && debugLevel <= 0)
-    kept = onSets ? KeptValuesOn(moved->p, moved->bloc, moved->at, moved->boardHash, LevelSide[L], found)
-                  : KeptValuesFor(L, found);
-  bool listed = !found;
-  static LeafParent parent;  // only one level has leaves below it
-  static LeafMove leafMoves[2];
-  bool leafParent = false;
-  int readAhead = 0;  // the move read ahead into leafMoves
-  // The level's moves, and what its leaves need of it.
-  const auto list = [&] {
-    if (onSets) {
-      FollowMovedSets(*moved);
-      GenerateMovesFrom(moved->p, moved->at, moved->bloc[LevelSide[L]], L, LevelSide[L]);
-      leafParent = L == searchDepth && PrepareLeafParentOn(moved->p, moved->at, moved->boardHash, L, parent);
-    } else {
-      GenerateMoves(L);
-      leafParent = L == searchDepth && PrepareLeafParent(L, parent);
-    }
-  };
-  if (listed) list();
-  const int count = listed ? MoveList[L].count : kept->count;
-  if (kept != nullptr && !found) kept->count = static_cast<std::uint8_t>(count);
-  legalMoveCount[LevelSide[L]] = count;
+// The stored child values of the next move's level are fetched while this
+// move's is searched (the first move's just before).
+void FetchChildValuesAhead(SearchContext& ctx, const Node& n, int i) {
+  const ParentSets& s = *n.sets;
+  const MoveListTable& list = MoveList[n.L];
+  if (i == 1) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, n.childSide, list.move[1]);
+  if (i < n.count) ctx.childValues->Prefetch(s.p, s.boardHash, n.side, n.childSide, list.move[i + 1]);
+}
 
-  if (leaf) {
-    // The mobility term needs both sides' counts in this position.
-    const int side = LevelSide[L];
-    LevelSide[L] = 3 - side;
-    GenerateMoves(L);
-    legalMoveCount[3 - side] = MoveList[L].count;
-    LevelSide[L] = side;
-    ScoreLeaf(L);
+// Each leaf's move is read one move ahead, so that its table entry is
+// fetched by the time it is scored.
+void ReadLeavesAhead(SearchContext& ctx, Node& n, int i) {
+  const MoveListTable& list = MoveList[n.L];
+  if (n.readAhead != i) ReadLeafMove(*ctx.leaves, ctx.leafParent, n.side, list.move[i], ctx.leafMoves[i & 1]);
+  if (i < n.count) {
+    ReadLeafMove(*ctx.leaves, ctx.leafParent, n.side, list.move[i + 1], ctx.leafMoves[(i + 1) & 1]);
+    n.readAhead = i + 1;
+  }
+}
+
+// Steps 7.5 to 7.8 for move i of the node: its value v, by the first way that
+// applies (see the top of this file). False when the search was stopped
+// inside it; the value is then not used.
+bool ChildValue(SearchContext& ctx, Node& n, int i, int& v) {
+  const int L = n.L;
+  const bool fast = ctx.FastPathsOn();
+  const bool reused = n.stored != nullptr && i <= n.stored->known && fast;
+  if (!reused && !n.listed) {
+    // Past the values stored: the rest as if none had been reused.
+    ListMoves(ctx, n);
+    if (MoveList[L].count != n.count) Stop();
+  }
+  if (n.fetchAhead) FetchChildValuesAhead(ctx, n, i);
+  if (n.leafParent) ReadLeavesAhead(ctx, n, i);
+
+  LeafOutcome leaf{};
+  const bool onSets = reused || (n.leafParent && fast &&
+                                 ScoreLeafOnSets(*ctx.leaves, ctx.leafParent, L + 1, n.side,
+                                                 MoveList[L].move[i], ctx.leafMoves[i & 1], leaf));
+  bool made = false;  // the move was made on the level arrays, to be taken back
+  if (onSets) {
+    // Ways 1 and 2, and what the leaf's own node would have done besides.
+    if (reused) {
+      leaf.score = static_cast<std::int16_t>(-n.stored->value[i - 1]);
+      ++reusedLeafValues;
+    } else {
+      legalMoveCount[n.childSide] = leaf.moves;
+      legalMoveCount[n.side] = leaf.replies;
+    }
+    TraceLevel = debugLevel;
+    levelScore[L + 1] = leaf.score;
     evalCount += 1;
-    ShowEvalCount();
+    view::EvalCount(evalCount);
+  } else {
+    if (n.sets != nullptr && fast &&
+        MoveOnSets(*n.sets, L, i, MoveList[L].move[i], n.side, n.childSide, *n.child)) {
+      // Way 3: what TryMove and SearchNode would do, on square sets.
+      TraceLevel = debugLevel;
+      ++currentLevel;
+      RunNode(ctx, L + 1, n.child);
+      --currentLevel;
+      if (TraceLevel > 0) ShowLevelBoard(currentLevel);
+      made = n.child->made;
+    } else {
+      // Way 4, steps 7.5 and 7.6.
+      if (n.moved != nullptr) MakeOnLevelArrays(L, *n.moved);
+      TryMove(1, L, i);
+      if (TraceLevel > 0) ShowWindowField(L);
+      EnterNode(ctx);
+      made = true;
+    }
+    // 7.7 A move cut short is taken back without being compared.
+    if (searchInterrupted) {
+      if (made) UndoTriedMove(L, i);
+      return false;
+    }
+  }
+  // 7.8
+  v = -levelScore[L + 1];
+  levelScore[L] = static_cast<std::int16_t>(v);
+  if (made) UndoTriedMove(L, i);
+  if (n.stored != nullptr) StoreChildValue(*n.stored, i, onSets, v);
+  return true;
+}
+
+// One node at level L, from step 4 on. `moved` is the node as made on square
+// sets, or null when the level arrays hold its position.
+void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
+  // 4. The moves, and their count for the evaluation.
+  Node n = OpenNode(ctx, L, moved);
+  // 5. A leaf is scored.
+  if (L > searchDepth) {
+    ScoreLeafNode(L);
     return;
   }
-  if (count < 1) {
+  // 6. No legal move: lost, in check or not.
+  if (n.count < 1) {
     levelScore[L] = kLost;
     return;
   }
+  // 7.1 The window as this side sees it.
   windowHigh[L] = static_cast<std::int16_t>(-windowLow[L - 1]);
   windowLow[L] = static_cast<std::int16_t>(-windowHigh[L - 1]);
   bestScore[L] = kLost;
   moveIndex[L] = 0;
+  PrepareSets(ctx, n);
   bool stopped = false;
-  // Two and three levels above the leaves, the moves are made on square
-  // sets; the level above the leaves has its kept values fetched before each
-  // move that leads to it is made. One copy of each such level serves.
-  static AboveParent aboveAt[2];
-  static MovedParent belowAt[2];
-  const int fromLeaves = searchDepth - L;  // 1: the level below has the leaves
-  const bool keptBelow = fromLeaves == 1;
-  AboveParent& above = aboveAt[keptBelow ? 0 : 1];
-  MovedParent& below = belowAt[keptBelow ? 0 : 1];
-  bool aboveParent = false;
-  if ((fromLeaves == 1 || fromLeaves == 2) && TraceLevel <= 0) {
-    aboveParent = onSets ? PrepareAboveParentOn(*moved, above) : PrepareAboveParent(L, above);
-  }
-  while (!(found && TraceLevel <= 0 && debugLevel <= 0 && PlayBackKept(L, *kept, count)) &&
-         ++moveIndex[L] <= count) {
+  for (;;) {
+    // 7.2 The next move; a run of reused child values is compared here.
+    if (n.reusing && ctx.FastPathsOn() && CompareStoredRun(n)) break;
+    if (++moveIndex[L] > n.count) break;
+    // 7.3 The keyboard, before every seventh move tried over all levels.
     if (--pollCountdown < 0) {
       pollCountdown = kPollInterval;
       PollSearchKeys();
     }
+    // 7.4 A stop leaves the node without a value.
     if (searchInterrupted) {
       stopped = true;
       break;
     }
-    const int i = moveIndex[L];
-    const bool playedBack = kept != nullptr && i <= kept->known && TraceLevel <= 0 && debugLevel <= 0;
-    if (!playedBack && !listed) {
-      // Past the values kept: the rest as if nothing had been played back.
-      list();
-      listed = true;
-      if (MoveList[L].count != count) Stop();
+    // 7.5 to 7.8 The move's value.
+    int v = 0;
+    if (!ChildValue(ctx, n, moveIndex[L], v)) {
+      stopped = true;
+      break;
     }
-    // The kept values of the next move's level are fetched while this move's
-    // is searched (the first move's just before).
-    if (keptBelow && aboveParent) {
-      if (i == 1) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[1]);
-      if (i < count) PrefetchKeptValues(above.p, above.boardHash, L, MoveList[L].move[i + 1]);
-    }
-    std::int16_t leafScore = 0;
-    if (leafParent) {
-      // Each leaf's move is read one move ahead, so that its table entry is
-      // fetched by the time it is scored.
-      if (readAhead != i) ReadLeafMove(parent, L, MoveList[L].move[i], leafMoves[i & 1]);
-      if (i < count) {
-        ReadLeafMove(parent, L, MoveList[L].move[i + 1], leafMoves[(i + 1) & 1]);
-        readAhead = i + 1;
-      }
-    }
-    const bool scored =
-        playedBack || (leafParent && TraceLevel <= 0 && debugLevel <= 0 &&
-                       ScoreMovedLeaf(parent, L, MoveList[L].move[i], leafMoves[i & 1], leafScore));
-    if (playedBack) {
-      leafScore = static_cast<std::int16_t>(-kept->value[i - 1]);
-      ++playedBackLeaves;
-    }
-    bool made = false;  // the move was made on the level arrays, to be taken back
-    if (scored) {
-      // What the leaf's own node would have done besides.
-      TraceLevel = debugLevel;
-      levelScore[L + 1] = leafScore;
-      evalCount += 1;
-      ShowEvalCount();
-    } else {
-      if (aboveParent && TraceLevel <= 0 && debugLevel <= 0 && MoveOnSets(above, L, i, below)) {
-        // What TryMove and SearchNode would do, on square sets.
-        TraceLevel = debugLevel;
-        ++currentLevel;
-        RunNode(L + 1, &below);
-        --currentLevel;
-        if (TraceLevel > 0) ShowLevelBoard(currentLevel);
-        made = below.made;
-      } else {
-        if (onSets) MakeMovedParent(L, *moved);
-        TryMove(1, L, moveIndex[L]);
-        if (TraceLevel > 0) ShowWindowField(L);
-        SearchNode();
-        made = true;
-      }
-      if (searchInterrupted) {
-        // The value of a move cut short is not used.
-        if (made) UndoTriedMove(L, moveIndex[L]);
-        stopped = true;
-        break;
-      }
-    }
-    const int v = -levelScore[L + 1];
-    levelScore[L] = static_cast<std::int16_t>(v);
-    if (made) UndoTriedMove(L, moveIndex[L]);
-    if (kept != nullptr) KeepValue(*kept, i, scored, v);
-    if (CompareValue(L, v) && listed) RecordBestMove(L, moveIndex[L]);
+    // 7.9 Compared (one coin each), and a new best recorded.
+    if (CompareValue(L, v) && n.listed) RecordBestMove(L, moveIndex[L]);
+    // 7.10 The trace's value and result lines.
     if (TraceLevel > 0) ShowValueLines(L, v);
+    // 7.11 Cut off, or the window narrows.
     if (CutOff(L)) break;
   }
+  // 8. Done: the best value, which may lie outside the window.
   if (!stopped) levelScore[L] = bestScore[L];
 }
 
 }  // namespace
 
-void SearchNode() {
-  if (searchInterrupted) return;
-  TraceLevel = debugLevel;
-  ++currentLevel;
-  const int L = currentLevel;
-
-  CopyLevel(L);
-  if (TraceLevel > 0) ShowLevelBoard(L);
-  RunNode(L, nullptr);
-
-  --currentLevel;
-  if (TraceLevel > 0) ShowLevelBoard(currentLevel);
-}
+void SearchNode() { EnterNode(g_search); }
 
 void SearchBestMove() {
+  // 1.
   searchDepth = level;
-  // Nothing kept by an earlier search is used: settings may have changed.
-  ForgetLeaves(searchDepth);
-  g_readout.valid = false;
+  // Nothing stored by an earlier search is used: settings may have changed.
+  g_search.StartSearch(searchDepth);
+  // 2.-5.
   RecordBestMove(1, 0);
   evalCount = 0;
   pollCountdown = 0;
@@ -467,25 +412,8 @@ void SearchBestMove() {
     windowLow[L] = kLost;
     windowHigh[L] = kWon;
   }
+  // 6., 7.
   currentLevel = 0;
   SearchNode();
   if (currentLevel != 0) Stop();
-}
-
-void ResetAiState() {
-  searchDepth = 0;
-  currentLevel = 0;
-  for (auto& s : levelScore) s = 0;
-  for (int L = 0; L <= kSearchLevels; ++L) {
-    bestScore[L] = 0;
-    windowLow[L] = 0;
-    windowHigh[L] = 0;
-    moveIndex[L] = 0;
-    bestLine[L] = MoveRecord{};
-  }
-  evalCount = 0;
-  pollCountdown = 0;
-  bestMoveLine = 0;
-  bestMoveCol = 0;
-  g_readout.valid = false;
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "ai/search.h"
+#include "ai/search_state.h"
+#include "ai/view.h"
 #include "platform/format.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -11,7 +12,7 @@
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "state/state.h"
-#include "ui/board_view.h"
+#include "ui/geometry.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void WaitForKey() {
 void ShowLevelBoard(int L) {
   for (int r = 0; r <= boardRows; ++r)
     for (int c = 0; c <= boardCols; ++c) TraceBoard[r][c] = LevelBoard[L][r][c];
-  DrawSquares(TraceBoard);
+  view::DrawSquares(TraceBoard);
 }
 
 int TraceRow(int L) {

@@ -1,6 +1,7 @@
 // The search trace shown at debug levels 1 and 2: the board of the level being
 // searched, one try line per level, the window field, the value and result
 // lines, and the status line that also carries the engine's diagnostics.
+// It places its lines by ui/geometry.h and draws the boards through ai/view.h.
 #pragma once
 
 constexpr int kStatusLine = 2;

@@ -4,14 +4,16 @@
 
 namespace plat {
 
+namespace detail {
+Screen theScreen;
+}
+
 namespace {
-Screen g_screen;
+Screen& g_screen = detail::theScreen;
 char g_lineText[kCols + 1];
 
 bool Valid(int line, int col) { return line >= 1 && line <= kLines && col >= 1 && col <= kCols; }
 }  // namespace
-
-Screen& TheScreen() { return g_screen; }
 
 void SetTextMode(bool colour) {
   g_screen.colour = colour;

@@ -29,7 +29,11 @@ struct Screen {
   std::uint64_t version = 0;  // bumped by every change, so flushes can skip
 };
 
-Screen& TheScreen();
+namespace detail {
+extern Screen theScreen;  // reached through TheScreen
+}
+// Inline, since the search's readout reaches it at every leaf.
+inline Screen& TheScreen() { return detail::theScreen; }
 
 // Attribute byte for a foreground 0..31 (16 and up blink) and background 0..7.
 constexpr std::uint8_t MakeAttr(int fg, int bg) {
@@ -54,6 +58,40 @@ int Background();
 // ever scrolls.
 void Write(std::string_view text);
 void WriteChar(std::uint8_t ch);
+// Changes with every cell written: a readout that kept the version after its
+// own write knows whether anything else has drawn since.
+inline std::uint64_t ScreenVersion() { return TheScreen().version; }
+// Locate, SetColour and Write in one, for a field written over and over
+// (the EVALS readout, at every leaf of a search, hence inline): where the
+// text ends before the line's last column, only the cells that differ are
+// written. Returns the screen's version after it.
+inline std::uint64_t WriteField(int line, int col, std::string_view text, int fg, int bg) {
+  const int n = static_cast<int>(text.size());
+  if (line < 1 || line > kLines || col < 1 || col + n > kCols) {
+    // Off the screen, or reaching its last column: placed and wrapped as
+    // Locate and Write have it.
+    Locate(line, col);
+    SetColour(fg, bg);
+    Write(text);
+    return ScreenVersion();
+  }
+  Screen& s = TheScreen();
+  s.fg = fg & 31;  // as SetColour has it
+  s.bg = bg & 7;
+  const std::uint8_t a = MakeAttr(s.fg, s.bg);
+  Cell* cell = &s.cell[line][col];
+  for (char ch : text) {
+    const Cell next{static_cast<std::uint8_t>(ch), a};
+    if (!(*cell == next)) {
+      *cell = next;
+      ++s.version;
+    }
+    ++cell;
+  }
+  s.line = line;
+  s.col = col + n;
+  return s.version;
+}
 std::uint8_t ReadChar(int line, int col);
 std::uint8_t ReadAttr(int line, int col);
 // Puts a cell back exactly (used when restoring a saved rectangle).

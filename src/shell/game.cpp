@@ -30,6 +30,7 @@
 #include "shell/takeback.h"
 #include "state/state.h"
 #include "ui/board_view.h"
+#include "ui/computer_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 
@@ -85,6 +86,7 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
   FixPalette(colourDisplay);
   MouseStart();
   InstallTraceHooks();
+  ConnectComputerView();
   InstallEventHandlers();
   ApplyDefaults();
   resumedGame = false;
@@ -116,7 +118,7 @@ void StartGame() {
   DisableAllKeys();
   plat::WaitMusicDone();
   NoticeStopRequest();
-  ++gameNumber;
+  gameNumber = CountedOn(gameNumber);
   gameRunning = false;
   DrawPanel();
   EnableAllKeys();
@@ -163,8 +165,8 @@ void PlayGame() {
   bool takenBack = false;  // this turn starts again from a state taken back
   for (;;) {
     if (!resumedGame && !takenBack) {
-      ++moveNumber;
-      if (sideToMove == firstSide) ++roundNumber;
+      moveNumber = CountedOn(moveNumber);
+      if (sideToMove == firstSide) roundNumber = CountedOn(roundNumber);
     }
     if (firstTurn) {
       // The record and the take-backs start from the first turn this run plays.

@@ -36,16 +36,6 @@ void BlankToLineEnd(int line) {
 
 }  // namespace
 
-void BoardEdgeLines(int& top, int& bottom) {
-  top = ScreenRow(1) + 2;
-  bottom = ScreenRow(boardRows - 1) + 3;
-}
-
-void MessageLinePos(int side, int& line, int& col) {
-  line = HomeRowAtTop(side) ? ScreenRow(1) - 1 : ScreenRow(boardRows) + 3;
-  col = kBoardLeftCol;
-}
-
 void SetSideColour(int side, int emphasis) {
   static constexpr int kAdd[3] = {0, 8, 8 + 16};
   if (emphasis < 0 || emphasis > 2) return;

@@ -1,34 +1,13 @@
-// The board on the text screen: 3 x 5-character squares from column 29, the
-// two sides' message lines, the piece counts, the "CHECK!" indication, the
-// per-side text colours, and keeping the cursor and colours across an
-// interruption. Display rows count from the top of the drawn board
-// (DisplayRow/DisplayCol in rules/board.h map board squares to them).
+// The board on the text screen (laid out as ui/geometry.h says): the
+// squares, the two sides' message lines, the piece counts, the "CHECK!"
+// indication, the per-side text colours, and keeping the cursor and colours
+// across an interruption.
 #pragma once
 
 #include <string_view>
 
 #include "rules/board.h"
-
-constexpr int kBoardLeftCol = 29;  // first column of display column 1
-constexpr int kSquareLines = 3;
-constexpr int kSquareCols = 5;
-constexpr int kCountCol = 26;        // piece counts, three left of the board
-constexpr int kSideReadoutCol = 55;  // check indication and draw countdown
-
-// First screen line of display row dr / first screen column of display column dc.
-inline int ScreenRow(int dr) { return kSquareLines * (dr - 1) + (boardRows == 6 ? 4 : 6); }
-inline int ScreenCol(int dc) { return kSquareCols * (dc - 1) + kBoardLeftCol; }
-
-// top: the last line of the top display row; bottom: the first line of the
-// bottom display row.
-void BoardEdgeLines(int& top, int& bottom);
-// Line of the "CHECK!" indication (column kSideReadoutCol).
-inline int CheckLine() { return ScreenRow(boardRows / 2) + 1; }
-// Whether the side's home row is drawn at the top of the board.
-inline bool HomeRowAtTop(int side) { return (side == WHITE) != whiteAtBottom; }
-
-// The line of the side's message line and its start column.
-void MessageLinePos(int side, int& line, int& col);
+#include "ui/geometry.h"
 
 // Side colour on panelBackground: emphasis 0 normal, 1 bright, 2 bright and
 // blinking; any other emphasis leaves the colour as it is.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ai/repetition.h"
+#include "ai/computer.h"
 #include "mouse/mouse.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -24,7 +24,6 @@ bool takeBackRequested = false;
 namespace {
 
 constexpr int kEchoColour = 15;
-constexpr int kDrawAcceptBelow = 750;
 
 // Where the next echoed character goes on the side's message line.
 int g_entryLine = 1;
@@ -324,7 +323,7 @@ void AnswerDrawOffer(const BoardArray& board) {
   const int other = 3 - sideToMove;
   ShowMessage(sideToMove, "ACCEPT A DRAW (Y/N)? ", 1);
   if (IsComputer(other)) {
-    const bool accept = evaluationScore[other] < kDrawAcceptBelow || PositionRepeated(10, 1);
+    const bool accept = ComputerAcceptsDraw(other);
     if (accept) {
       gameOver = true;
       winner = 0;
@@ -344,7 +343,7 @@ void AnswerDrawOffer(const BoardArray& board) {
   if (!gameOver) {
     drawPending = true;
     drawSide = other;
-    drawRound = roundNumber + 10;
+    drawRound = CountedOn(roundNumber, 10);
     drawMaterial[WHITE] = board[0][WHITE];
     drawMaterial[BLACK] = board[0][BLACK];
     ShowDrawCountdown();
@@ -395,4 +394,5 @@ void ResetUiState() {
   ChosenMove = MoveRecord{};
   ResetBoardViewState();
   ResetEntryState();
+  ResetComputerViewState();
 }

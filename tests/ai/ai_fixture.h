@@ -4,13 +4,15 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "ai/search.h"
 #include "rules/board.h"
-#include "support/new_game.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "support/fixture.h"
+#include "support/new_game.h"
+#include "ui/computer_view.h"
 #include "ui/ui_state.h"
 
 struct Placed {
@@ -29,6 +31,7 @@ class AiTest : public HeadlessTest {
     ResetRulesState();
     ResetAiState();
     ResetUiState();
+    ConnectComputerView();
     UseBoard(5);
     soundOn = false;
     computerPause = 0;
@@ -44,6 +47,9 @@ class AiTest : public HeadlessTest {
 
   // Only these pieces on the game board, with the piece counts in row 0.
   void SetBoard(std::initializer_list<Placed> pieces, int toMove) {
+    SetBoard(std::vector<Placed>(pieces), toMove);
+  }
+  void SetBoard(const std::vector<Placed>& pieces, int toMove) {
     for (auto& row : GameBoard)
       for (auto& cell : row) cell = EMPTY;
     for (const Placed& p : pieces) GameBoard[p.row][p.col] = static_cast<PieceCode>(p.code);

@@ -5,8 +5,10 @@
 
 #include "ai/evaluate.h"
 #include "ai/repetition.h"
+#include "ai/view.h"
 #include "ai_fixture.h"
 #include "platform/format.h"
+#include "platform/halt.h"
 #include "platform/keys.h"
 #include "ui/board_view.h"
 #include "ui/readouts.h"
@@ -228,6 +230,35 @@ TEST_F(ComputerTest, ScoresBeyondSixteenBitsAreHeldAtTheEnds) {
   ASSERT_GT(EvaluateSide(1, BLACK), 32767.0f);
   EXPECT_EQ(evaluationScore[BLACK], 32767);
   EXPECT_EQ(std::string(plat::LineText(4)).substr(21, 6), " 32767");
+}
+
+TEST_F(ComputerTest, WithoutItsViewTheSearchShowsNothingAndTheTurnStopsRatherThanSkipItsMove) {
+  StartPosition();
+  level = 3;
+  plat::SetTextMode(true);
+  LoadGamePosition(GameBoard);
+  plat::SeedRandom(5);
+  SearchBestMove();
+  const int score = bestScore[1];
+  const double evals = evalCount;
+  int line = 0;
+  int col = 0;
+  MessageLinePos(sideToMove, line, col);
+  ASSERT_NE(std::string(plat::LineText(line)).find("EVALS:"), std::string::npos);
+
+  SetAiViewHooks(AiViewHooks{});
+  plat::SetTextMode(true);
+  LoadGamePosition(GameBoard);
+  plat::SeedRandom(5);
+  SearchBestMove();
+  EXPECT_EQ(bestScore[1], score);
+  EXPECT_EQ(evalCount, evals);
+  EXPECT_EQ(std::string(plat::LineText(line)), std::string(plat::kCols, ' '));
+
+  BoardArray before;
+  std::memcpy(before, GameBoard, sizeof before);
+  EXPECT_THROW(ComputerMove(GameBoard), FatalStop);
+  EXPECT_EQ(std::memcmp(before, GameBoard, sizeof before), 0);
 }
 
 }  // namespace

@@ -274,4 +274,84 @@ TEST_F(EvaluateTest, LeavesTheLevelAsItFoundIt) {
   }
 }
 
+// The search's tables keep a leaf's outcome by its board, blocs and side to
+// move alone, so a leaf's evaluation may read nothing of the game around it:
+// not the position history, the round, move and game numbers, the clocks or
+// the match score.
+TEST_F(EvaluateTest, ALeafsValueDependsOnItsPositionAlone) {
+  // Both sides' values at every leaf below the root, counted as the search
+  // counts them there.
+  auto leafValues = [] {
+    std::vector<float> values;
+    LoadRootPosition(GameBoard);
+    GenerateMoves(1);
+    const int moves = MoveList[1].count;
+    for (int i = 1; i <= moves; ++i) {
+      LoadRootPosition(GameBoard);
+      GenerateMoves(1);
+      EXPECT_TRUE(TryMove(0, 1, i));
+      CopyLevel(2);
+      for (int s = WHITE; s <= BLACK; ++s) {
+        LevelSide[2] = s;
+        GenerateMoves(2);
+        legalMoveCount[s] = MoveList[2].count;
+      }
+      LevelSide[2] = 3 - LevelSide[1];
+      values.push_back(EvaluateSide(2, WHITE));
+      values.push_back(EvaluateSide(2, BLACK));
+    }
+    return values;
+  };
+  auto changeTheGameAround = [] {
+    for (int slot = 1; slot <= kHistorySlots; ++slot)
+      for (int r = 0; r <= boardRows; ++r)
+        for (int c = 0; c <= boardCols; ++c)
+          PositionHistory[slot][r][c] = static_cast<PieceCode>((slot + 7 * r + 3 * c) % 5 - 2);
+    HistorySlot = 7;
+    roundNumber = 40;
+    moveNumber = 79;
+    gameNumber = 12;
+    gameTime = 5000;
+    for (int s = WHITE; s <= BLACK; ++s) {
+      totalTime[s] = 2000.0 + 300 * s;
+      moveTime[s] = 20.0 * s;
+      matchTally[s] = 4 + s;
+    }
+    matchTally[0] = 3;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Placed> pieces;  // empty: the start position
+  };
+  const Case cases[] = {
+      {"start, castling and en passant on", {}},
+      {"wizard, rook and pawns",
+       {{1, 1, White(KING)},
+        {1, 2, White(ROOK)},
+        {3, 3, White(KNIGHT)},
+        {2, 2, White(PAWN)},
+        {4, 3, White(PAWN)},
+        {5, 5, Black(KING)},
+        {4, 2, Black(WIZARD)},
+        {4, 4, Black(PAWN)},
+        {5, 3, Black(ROOK)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRulesState();
+    UseBoard(5);
+    castlingAllowed = true;
+    enPassantAllowed = true;
+    if (c.pieces.empty()) {
+      StartPosition();
+    } else {
+      SetBoard(c.pieces, WHITE);
+    }
+    const std::vector<float> before = leafValues();
+    ASSERT_GT(before.size(), 4u);
+    changeTheGameAround();
+    EXPECT_EQ(leafValues(), before);
+  }
+}
+
 }  // namespace

@@ -369,14 +369,14 @@ TEST_F(SearchTest, EvaluationCountWrittenWholeAgainAfterAnotherWriteOnItsCells) 
 }
 
 TEST_F(SearchTest, EvaluationCountOnTheScreenAtEveryPoll) {
-  // Leaf values played back are shown a run at a time: the screen must still
+  // Reused leaf values are shown a run at a time: the screen must still
   // hold the count whenever the keyboard and clock get their turn.
   plat::SetTextMode(true);
   StartPosition();
   script.checkReadout = true;
-  const std::uint64_t playedBefore = playedBackLeaves;
+  const std::uint64_t reusedBefore = reusedLeafValues;
   Search(5);
-  EXPECT_GT(playedBackLeaves, playedBefore) << "no leaf value was played back";
+  EXPECT_GT(reusedLeafValues, reusedBefore) << "no stored leaf value was reused";
   EXPECT_GT(script.readoutsChecked, 100);
   EXPECT_TRUE(script.wrongReadouts.empty())
       << script.wrongReadouts.size() << " polls, first " << script.wrongReadouts.front();

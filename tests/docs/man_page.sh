@@ -38,7 +38,7 @@ check_page() {
   echo "$1: no warnings, $(wc -l <"$WORK/page.txt") lines"
 }
 
-game_words() { grep -oE -- '--[a-z][a-z-]*|\bF[0-9]+\b|\bAlt-[0-9]\b|VELKRIS\.[A-Z]+'; }
+game_words() { grep -oE -- '--[a-z][a-z-]*|\bF[0-9]+\b|\bAlt-[A-Z0-9]\b|VELKRIS\.[A-Z]+'; }
 engine_words() {
   awk '/^subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { on = 0 } { print }' |
     grep -oE -- '--[a-z][a-z-]*|^[a-z]+$'

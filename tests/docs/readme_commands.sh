@@ -185,7 +185,7 @@ check_command() {
     "velkris --help")
       local out
       out=$(velkris --help) || fail "velkris --help failed"
-      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-0"; do
+      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-C" "Alt-Q"; do
         grep -qF -- "$w" <<<"$out" || fail "velkris --help lacks \"$w\""
       done
       ;;

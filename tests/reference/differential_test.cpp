@@ -25,6 +25,7 @@
 #include "rules/setup.h"
 #include "state/state.h"
 #include "support/fixture.h"
+#include "ui/computer_view.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -33,10 +34,10 @@ namespace {
 // keeps itself armed; at one of them the diagnostics come on.
 int g_polls = 0;
 int g_traceAtPoll = 0;
-std::vector<std::uint64_t> g_playedAtPoll;  // playedBackLeaves at each poll
+std::vector<std::uint64_t> g_reusedAtPoll;  // reusedLeafValues at each poll
 void OnPoll() {
   if (++g_polls == g_traceAtPoll) debugLevel = 1;
-  g_playedAtPoll.push_back(playedBackLeaves);
+  g_reusedAtPoll.push_back(reusedLeafValues);
   plat::PushKey(key::F(1));
 }
 
@@ -178,6 +179,7 @@ class Differential : public HeadlessTest {
     ResetRulesState();
     ResetAiState();
     ResetUiState();
+    ConnectComputerView();
     soundOn = false;
   }
 
@@ -286,7 +288,7 @@ class Differential : public HeadlessTest {
     debugLevel = 0;
     g_polls = 0;
     g_traceAtPoll = traceAtPoll;
-    g_playedAtPoll.clear();
+    g_reusedAtPoll.clear();
     plat::ResetPlatformState();  // no key left over from the other engine's search
     plat::SetKeyHandler(1, OnPoll);
     plat::EnableKey(1);
@@ -370,16 +372,16 @@ class Differential : public HeadlessTest {
 
 TEST_F(Differential, FastEngineAgreesWithTheReferenceFromEveryStart) {
   const int n = PositionsPerStart();
-  const std::uint64_t playedBack = playedBackLeaves;
+  const std::uint64_t reusedBefore = reusedLeafValues;
   for (const Start& s : kStarts) {
     Run(s, n);
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(playedBackLeaves, playedBack) << "no search played leaf values back";
+  EXPECT_GT(reusedLeafValues, reusedBefore) << "no search reused a stored leaf value";
 }
 
 // Diagnostics switched on part-way through a search, also while a level's
-// leaf values are being played back: from then on both engines show the
+// stored leaf values are being reused: from then on both engines show the
 // same trace, and the search ends the same.
 TEST_F(Differential, DiagnosticsSwitchedOnDuringASearchShowTheSame) {
   RulesDisplayHooks hooks;
@@ -391,13 +393,13 @@ TEST_F(Differential, DiagnosticsSwitchedOnDuringASearchShowTheSame) {
     NewGame(s, 11);
     for (int ply = 0; ply < 4; ++ply) ASSERT_TRUE(RandomMove(rng));
     SetRulesDisplayHooks(hooks);
-    // The polls that come right after leaf values were played back, in the
+    // The polls that come right after stored leaf values were reused, in the
     // fast engine's search: the level playing them back may not be done.
     CompareSearch(4, s.name);
     std::vector<int> polls;
-    for (std::size_t i = 1; i < g_playedAtPoll.size() && polls.size() < 6; ++i)
-      if (g_playedAtPoll[i] > g_playedAtPoll[i - 1]) polls.push_back(static_cast<int>(i) + 1);
-    EXPECT_FALSE(polls.empty()) << s.name << ": no value was played back";
+    for (std::size_t i = 1; i < g_reusedAtPoll.size() && polls.size() < 6; ++i)
+      if (g_reusedAtPoll[i] > g_reusedAtPoll[i - 1]) polls.push_back(static_cast<int>(i) + 1);
+    EXPECT_FALSE(polls.empty()) << s.name << ": no stored value was reused";
     for (int poll : polls) {
       CompareSearch(4, s.name, poll);
       if (HasFatalFailure()) break;

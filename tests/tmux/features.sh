@@ -47,6 +47,7 @@ answer 'QUIT\?' y
 check_restored 0
 
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "files left where the game started: $(ls -A "$WORK/elsewhere")"
+[ -f "$WORK/files/VELKRIS.LCK" ] || fail "the lock file is not in VELKRIS_DIR"
 REC=$WORK/files/VELKRIS.REC
 [ -s "$REC" ] || fail "no record in VELKRIS_DIR"
 grep -q $'^1\\. 2,2->3,2 [1-5],[1-5]->[1-5],[1-5]\r$' "$REC" || fail "the record lacks the move played: $(cat "$REC")"

@@ -17,6 +17,7 @@
 #include "rules/setup.h"
 #include "support/fixture.h"
 #include "ui/board_view.h"
+#include "ui/computer_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
 #include "ui/ui_state.h"
@@ -27,6 +28,7 @@ class UiTest : public HeadlessTest {
     HeadlessTest::SetUp();
     ResetRulesState();
     ResetUiState();
+    ConnectComputerView();
     ResetMouseState();
     evaluationScore[1] = evaluationScore[2] = 0;
     hooks().clear();

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "rules/moves.h"
 #include "state/state.h"
+#include "ui/computer_view.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void RunSearch() {
   plat::Headless console;
   plat::SetTextMode(true);
   ResetAiState();
+  ConnectComputerView();
   searchInterrupted = false;
   for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;
   LoadGamePosition(GameBoard);

@@ -18,6 +18,7 @@
 #include "rules/board.h"
 #include "shell/files.h"
 #include "state/state.h"
+#include "ui/computer_view.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   PromoRow[2] = 1;
   plat::Headless console;
   plat::SetTextMode(true);
+  ConnectComputerView();  // both engines write their readouts, as in the game
 
   double fastEvals = 0, fastSeconds = 0, refEvals = 0, refSeconds = 0;
   for (int l = from; l <= to; ++l) {
