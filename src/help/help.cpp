@@ -291,8 +291,18 @@ const char* HelpFilePathFor(const char* exePath, const char* buildDir, const cha
   return kHelpFileName;
 }
 
+// A build for other machines (the package) knows no folder of the one that
+// built it.
+#if defined(VELKRIS_BUILD_DIR) && defined(VELKRIS_SOURCE_DIR)
+constexpr const char* kBuildDir = VELKRIS_BUILD_DIR;
+constexpr const char* kSourceDir = VELKRIS_SOURCE_DIR;
+#else
+constexpr const char* kBuildDir = nullptr;
+constexpr const char* kSourceDir = nullptr;
+#endif
+
 const char* HelpFilePath() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return HelpFilePathFor(ec ? nullptr : exe.c_str(), VELKRIS_BUILD_DIR, VELKRIS_SOURCE_DIR);
+  return HelpFilePathFor(ec ? nullptr : exe.c_str(), kBuildDir, kSourceDir);
 }
