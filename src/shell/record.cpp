@@ -483,10 +483,7 @@ bool ReplayRecord(const GameRecord& g, int plies, std::string& error) {
   level = g.level;
   PrepareNewGame();
   for (int slot = 1; slot <= 4; ++slot) OfficerKinds[slot] = g.officers[slot];
-  // As a new game's set-up picks it: the most valuable kind, the first of equals.
-  DefaultPromoSlot = 1;
-  for (int slot = 2; slot <= 4; ++slot)
-    if (PieceValue[OfficerKinds[slot]] > PieceValue[OfficerKinds[DefaultPromoSlot]]) DefaultPromoSlot = slot;
+  ChooseDefaultPromoSlot();
   std::memcpy(GameBoard, g.start, sizeof GameBoard);
   firstSide = WHITE;
   sideToMove = g.startSide;
