@@ -15,9 +15,9 @@ DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
 # The package: dpkg-shlibdeps (dpkg-dev) and file, which CPack runs to find
 # the binaries' run-time dependencies.
 DEPS_DEB   := $(DEPS_BUILD) dpkg-dev file
-DEPS_TEST  := $(DEPS_DEB) lintian qemu-user libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
+DEPS_TEST  := $(DEPS_DEB) clang-format lintian qemu-user libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan test-clang bench deb deps deps-deb deps-test install clean
+.PHONY: play build test test-asan test-clang format-check bench deb deps deps-deb deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -42,6 +42,11 @@ test-clang: deps-test
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_BENCH=OFF
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(tmux|docs|sound|package)[.]'
+
+# One style across the tree: every C++ file as clang-format writes it.
+format-check: deps-test
+	@find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+	@echo "format-check: every C++ file of src, tests, tools, bench and fuzz is clang-format clean"
 
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
