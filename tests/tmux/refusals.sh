@@ -9,9 +9,12 @@
 WORK=$(mktemp -d /tmp/velkris-refusals-XXXXXX)
 trap 'cleanup; sleep 0.3; rm -rf "$WORK"' EXIT
 
-# run_line COMMAND: runs it in the pane's shell, then its status.
+# run_line COMMAND: runs it in the pane's shell, then its status. The pane is
+# cleared first and seen clear, or the last command's status would pass for it.
 run_line() {
-  t send-keys -t "$PANE" "clear; $1; echo \"rc=\$?\"" Enter
+  t send-keys -t "$PANE" clear Enter
+  wait_for 5 pane_lacks '^rc=' || fail "the pane did not clear before: $1"
+  t send-keys -t "$PANE" "$1; echo \"rc=\$?\"" Enter
   wait_for 5 pane_has '^rc=[0-9]+' || fail "no status from: $1"
 }
 status_is() { pane_has "^rc=$1\$" || fail "expected status $1: $(pane_text | grep -v '^ *$')"; }
