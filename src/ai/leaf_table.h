@@ -76,12 +76,12 @@ class LeafTable {
   }
 
   void Store(std::size_t set, const LeafKey& key, const LeafOutcome& outcome) {
-    LeafEntry e{};
-    e.key = key;
+    LeafEntry e;  // its key is written from `key`
+    e.stamp = 0;
     e.score = outcome.score;
     e.moves = outcome.moves;
     e.replies = outcome.replies;
-    table_.Store(set, e);
+    table_.Store(set, key, e);
   }
 
  private:
