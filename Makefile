@@ -7,14 +7,18 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 TSAN_BUILD ?= build-tsan
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build and the tests need.
 DEPS_BUILD := cmake make g++ libncurses-dev libsdl2-dev
-DEPS_TEST  := $(DEPS_BUILD) libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
+# The package: dpkg-shlibdeps (dpkg-dev) and file, which CPack runs to find
+# the binaries' run-time dependencies.
+DEPS_DEB   := $(DEPS_BUILD) dpkg-dev file
+DEPS_TEST  := $(DEPS_DEB) clang-format lintian qemu-user libgtest-dev libgmock-dev libbenchmark-dev tmux fairy-stockfish clang groff-base man-db
 
-.PHONY: play build test test-asan test-clang test-tsan bench deps deps-test install clean
+.PHONY: play build test test-asan test-clang test-tsan format-check bench deb deps deps-deb deps-test install clean
 
 play: deps build
 	./$(BUILD)/src/velkris $(ARGS)
@@ -49,8 +53,19 @@ test-tsan: deps-test
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_ai velkris-engine
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 VELKRIS_PARALLEL_TOP_LEVEL=6 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
+# One style across the tree: every C++ file as clang-format writes it.
+format-check: deps-test
+	@find src tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+	@echo "format-check: every C++ file of src, tests, tools, bench and fuzz is clang-format clean"
+
 bench: deps-test build
 	./$(BUILD)/tools/velkris-engine bench
+
+# A Debian package of a portable build, in $(DEB_BUILD): velkris_<version>_<arch>.deb.
+deb: deps-deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_NATIVE=OFF -DVELKRIS_DEB=ON -DVELKRIS_TESTS=OFF -DVELKRIS_BENCH=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 install: deps build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -58,8 +73,11 @@ install: deps build
 deps:
 	@tools/ensure-deps $(DEPS_BUILD)
 
+deps-deb:
+	@tools/ensure-deps $(DEPS_DEB)
+
 deps-test:
 	@tools/ensure-deps $(DEPS_TEST)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(DEB_BUILD)

@@ -12,11 +12,16 @@
 
 namespace {
 
-bool KnownKey(int code) { return (code >= 1 && code <= 126) || key::IsEventKey(code); }
+bool KnownKey(int code) {
+  return (code >= 1 && code <= 126) || key::IsEventKey(code) ||
+         (code >= key::kPageUp && code <= key::kFunction12);
+}
 
 void Check(const plat::InputEvent& e) {
   if (e.kind == plat::InputEvent::kKey) {
     FUZZ_CHECK(KnownKey(e.key));
+    // Only F1 and F10 have stand-ins, typed as Alt and a letter.
+    if (e.letter != 0) FUZZ_CHECK(e.key == key::F(1) || e.key == key::F(10));
     return;
   }
   FUZZ_CHECK(e.kind == plat::InputEvent::kPointer);
@@ -39,8 +44,9 @@ std::vector<plat::InputEvent> Drain(plat::KeyDecoder& d) {
 bool Same(const std::vector<plat::InputEvent>& a, const std::vector<plat::InputEvent>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].x != b[i].x || a[i].y != b[i].y ||
-        a[i].buttons != b[i].buttons || a[i].press != b[i].press || a[i].motion != b[i].motion)
+    if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].letter != b[i].letter || a[i].x != b[i].x ||
+        a[i].y != b[i].y || a[i].buttons != b[i].buttons || a[i].press != b[i].press ||
+        a[i].motion != b[i].motion)
       return false;
   return true;
 }

@@ -2,11 +2,13 @@
 // as documented; then every loaded value is the file's (after the documented
 // corrections) and in range, and a save of it loads back the same. A file
 // that is not resumed changes nothing at all.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "fuzz_support.h"
 #include "rules/board.h"
+#include "shell/clocks.h"
 #include "shell/files.h"
 #include "state/state.h"
 
@@ -126,9 +128,11 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
     return true;
   };
   if (!f.Double(g.gameTime) || !f.Double(g.white) || !f.Double(g.black)) return false;
-  g.gameTime = g.gameTime < 0 ? 0 : g.gameTime;
-  g.white = g.white < 0 ? 0 : g.white;
-  g.black = g.black < 0 ? 0 : g.black;
+  // Negative clocks load as 0, those beyond their screen fields as the most
+  // the fields hold.
+  g.gameTime = std::clamp(g.gameTime, 0.0, kGameTimeLimit);
+  g.white = std::clamp(g.white, 0.0, kSideTimeLimit);
+  g.black = std::clamp(g.black, 0.0, kSideTimeLimit);
   if (!f.Int(g.sideToMove) || !f.Int(g.firstSide)) return false;
   if (g.sideToMove != 1 && g.sideToMove != 2) g.sideToMove = 1;
   if (g.firstSide != 1 && g.firstSide != 2) g.firstSide = 1;
@@ -153,6 +157,9 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
       !f.Int(g.material[2]))
     return false;
   if (g.drawSide < 0 || g.drawSide > 2 || (g.drawPending && g.drawSide == 0)) return false;
+  // A running countdown's counts are piece counts.
+  for (int s = 1; s <= 2; ++s)
+    if (g.drawPending && (g.material[s] < 0 || g.material[s] > 10)) return false;
   int pieces[3] = {0, 0, 0};
   for (int r = 1; r <= g.rows; ++r)
     for (int c = 1; c <= g.cols; ++c) pieces[g.board[r][c] < 0 ? 1 : g.board[r][c] > 0 ? 2 : 0]++;
@@ -164,9 +171,9 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
 
 // Every value of a resumed game is one the game can play.
 void CheckRanges() {
-  FUZZ_CHECK(std::isfinite(gameTime) && gameTime >= 0);
-  FUZZ_CHECK(std::isfinite(totalTime[WHITE]) && totalTime[WHITE] >= 0);
-  FUZZ_CHECK(std::isfinite(totalTime[BLACK]) && totalTime[BLACK] >= 0);
+  FUZZ_CHECK(gameTime >= 0 && gameTime <= kGameTimeLimit);
+  FUZZ_CHECK(totalTime[WHITE] >= 0 && totalTime[WHITE] <= kSideTimeLimit);
+  FUZZ_CHECK(totalTime[BLACK] >= 0 && totalTime[BLACK] <= kSideTimeLimit);
   FUZZ_CHECK((sideToMove == 1 || sideToMove == 2) && (firstSide == 1 || firstSide == 2));
   FUZZ_CHECK(moveNumber >= 1 && roundNumber >= 1);
   FUZZ_CHECK((boardRows == 5 || boardRows == 6) && boardCols == 5);

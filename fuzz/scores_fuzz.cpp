@@ -1,6 +1,7 @@
-// VELKRIS.SCR: any file loads the tallies read before the first bad field
-// (the rest stay 0), reports success only when all three were read, and what
-// is loaded saves and loads back the same.
+// VELKRIS.SCR: any file loads the tallies read before the first bad field (a
+// field that is no number, or a negative tally; the rest stay 0), reports
+// success only when all three were read, and what is loaded saves and loads
+// back the same.
 #include "fuzz_support.h"
 #include "shell/files.h"
 #include "state/state.h"
@@ -18,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Fields f(data, size);
   int want[3] = {0, 0, 0};
   int read = 0;
-  while (read < 3 && f.Int(want[read])) ++read;
+  while (read < 3 && f.Int(want[read]) && want[read] >= 0) ++read;
+  if (read < 3) want[read] = 0;
   FUZZ_CHECK(loaded == (read == 3));
   for (int k = 0; k < 3; ++k) {
     FUZZ_CHECK(matchTally[k] == want[k]);
-    FUZZ_CHECK(matchTally[k] >= -32768 && matchTally[k] <= 32767);
+    FUZZ_CHECK(matchTally[k] >= 0 && matchTally[k] <= 32767);
   }
 
   const int kept[3] = {matchTally[0], matchTally[1], matchTally[2]};

@@ -1,4 +1,5 @@
 // velkris: the game in the terminal.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,33 @@
 #include "platform/halt.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "platform/textfile.h"
 #include "shell/files.h"
 #include "shell/game.h"
 #include "shell/usage.h"
 
 namespace {
+
+// Exit statuses besides 0 and those of the signals (128 + the number).
+constexpr int kFailed = 1;    // not started, or the game in progress not kept
+constexpr int kBadUsage = 2;  // an unknown option
+
+// An argument as it may be echoed: a control sequence in it must not reach
+// the terminal through the message.
+std::string Printable(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != 0 && out.size() < 60; ++p) out += *p >= 32 && *p < 127 ? *p : '?';
+  return out;
+}
+
+// --help and --version: the text, or status 1 when it could not be written
+// (standard output on a full device, a closed pipe).
+int PrintText(const std::string& text, const char* what) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "velkris: cannot write the %s: %s\n", what, std::strerror(errno != 0 ? errno : EIO));
+  return kFailed;
+}
 
 // VELKRIS_THREADS=N: the search's threads, 1 to kMaxSearchThreads; unset or
 // empty, every core the game may use.
@@ -24,9 +47,10 @@ bool UseThreadsFromEnvironment(std::string& problem) {
   const char* text = std::getenv("VELKRIS_THREADS");
   if (text == nullptr || *text == 0) return true;
   char* end = nullptr;
+  errno = 0;
   const long n = std::strtol(text, &end, 10);
-  if (*end != 0 || n < 1 || n > kMaxSearchThreads) {
-    problem = std::string("VELKRIS_THREADS=") + text + ": not a number of threads from 1 to " +
+  if (*end != 0 || errno != 0 || n < 1 || n > kMaxSearchThreads) {
+    problem = std::string("VELKRIS_THREADS=") + Printable(text) + ": not a number of threads from 1 to " +
               std::to_string(kMaxSearchThreads);
     return false;
   }
@@ -34,36 +58,38 @@ bool UseThreadsFromEnvironment(std::string& problem) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // These print and leave before the switch letters are read ("--version"
-  // holds an S) and before the screen or any file is touched.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs(VersionText().c_str(), stdout);
-      return 0;
-    }
-  }
-
-  const bool check = argc == 2 && std::strcmp(argv[1], "--terminal-check") == 0;
-  // Said before the screen is taken, where it can still be read.
-  std::string problem;
-  if (!check && (!UseFilesFolderFromEnvironment(problem) || !UseThreadsFromEnvironment(problem))) {
+int RunGame(int argc, char** argv, bool check) {
+  // Each refusal below is one line on stderr, said before the screen is taken
+  // and before a file is left behind. The folder comes first: the lock lives
+  // in it. The lock comes last, as the one of them that leaves a file.
+  if (std::string problem; !check && !UseGameFolderFromEnvironment(problem)) {
     std::fprintf(stderr, "velkris: %s\n", problem.c_str());
-    return 1;
+    return kFailed;
   }
-  if (!check) plat::StartAudio();  // silent when no device can be had  // silent when no device can be had
-  int status = 1;
+  if (std::string problem; !check && !UseThreadsFromEnvironment(problem)) {
+    std::fprintf(stderr, "velkris: %s\n", problem.c_str());
+    return kFailed;
+  }
+  if (const std::string problem = plat::TerminalProblem(); !problem.empty()) {
+    std::fprintf(stderr, "velkris: %s\n", problem.c_str());
+    return kFailed;
+  }
+  // A second copy on the same files would overwrite the score and the saved
+  // game of the first.
+  const std::string lock = GameFilePath(kLockFile);
+  if (!check && plat::LockForThisRun(lock.c_str()) == plat::RunLock::kHeldElsewhere) {
+    std::fprintf(stderr, "velkris: another copy of the game is running with the files in %s (%s is locked)\n",
+                 GameFolder().empty() ? "this folder" : GameFolder().c_str(), lock.c_str());
+    return kFailed;
+  }
+
+  if (!check) plat::StartAudio();  // silent when no device can be had
+  int status = kFailed;
   try {
     plat::Terminal terminal;
     if (check) {
       terminal.EnableMouse(true);
-      status = RunTerminalCheck() ? 0 : 1;
+      status = RunTerminalCheck() ? 0 : kFailed;
     } else {
       status = VelkrisMain(argc, argv, terminal, terminal.ColourPalette() != plat::term::Palette::kMono);
     }
@@ -80,11 +106,42 @@ int main(int argc, char** argv) {
     if (plat::StopPending()) status = plat::ExitStatusFor(plat::PendingSignal());
   } catch (const FatalStop&) {
     std::fputs("STOP\n", stderr);
-    status = 1;
+    status = kFailed;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velkris: %s\n", e.what());
-    status = 1;
+    status = kFailed;
   }
   plat::StopAudio();
+  // The game screen stays free of file errors; now that the terminal is back
+  // they can be told.
+  std::fputs(FileFailureReport().c_str(), stderr);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Options are read before the switch letters ("--version" holds an S), and
+  // before the screen or any file is touched; any other word is letters.
+  bool help = false, version = false, check = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(a, "--version") == 0) {
+      version = true;
+    } else if (std::strcmp(a, "--terminal-check") == 0) {
+      check = true;
+    } else if (std::strncmp(a, "--", 2) == 0) {
+      std::fprintf(stderr, "velkris: unknown option \"%s\" (try velkris --help)\n", Printable(a).c_str());
+      return kBadUsage;
+    }
+  }
+  if (help) return PrintText(UsageText(), "help");
+  if (version) return PrintText(VersionText(), "version");
+  if (check && argc != 2) {
+    std::fputs("velkris: --terminal-check takes no other arguments\n", stderr);
+    return kBadUsage;
+  }
+  return RunGame(argc, argv, check);
 }

@@ -44,10 +44,10 @@ bool ChildValueTable::Find(const bits::Pos& p, const BlocList* blocs, const bits
   key.check = static_cast<std::uint32_t>(hash >> 32);
   into.set = SetOf(hash);
   ChildValues& e = into.entry;
+  e.key = key;
   into.found = table_.Find(into.set, key, e, into.way);
   if (!into.found) {
     into.way = table_.Replace(into.set);
-    e.key = key;
     e.count = 0;
     e.known = 0;
     e.open = true;

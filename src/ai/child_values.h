@@ -62,12 +62,15 @@ struct StoredChildValues {
 
 // Levels above leaves are about a tenth as many as leaves. At level 9, 96 MB
 // reused a tenth more leaf values than 24 MB, in a tenth fewer cycles; up to
-// level 8 a search uses 24 MB of it.
+// level 8 a search on one thread uses 24 MB. On several threads, from level
+// 8 on, all 192 MB (see LeafTable).
 class ChildValueTable {
  public:
   static constexpr std::size_t kEntries = std::size_t{1} << 20;
 
-  void StartSearch(int depth) { table_.StartSearch(depth >= 8 ? kEntries : kEntries / 4); }
+  void StartSearch(int depth, bool threads) {
+    table_.StartSearch(threads && depth >= 8 ? kEntries : depth >= 9 ? kEntries / 2 : kEntries / 8);
+  }
 
   // The entry for the position given as square sets, its blocs ([1] and [2]),
   // their on-board entries in order (`order` and `listedCount` of `orders`)
@@ -111,5 +114,5 @@ inline void StoreChildValue(ChildValues& stored, int i, bool onSets, int value) 
   stored.known = static_cast<std::uint8_t>(i);
 }
 
-// The one table of the program (96 MB, untouched until a search uses it).
+// The one table of the program (192 MB, untouched until a search uses it).
 extern ChildValueTable childValueTable;

@@ -14,14 +14,18 @@
 #include "rules/moves.h"
 #include "state/state.h"
 
-void ComputerMove(BoardArray& board) {
+void SearchComputerMove(BoardArray& board) {
   searchInterrupted = false;
   for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;
-  const double t0 = plat::TimeOfDay();
   LoadGamePosition(board);
   InstallTraceHooks();
   SearchBestMove();
   view::DrawSquares(board);
+}
+
+void ComputerMove(BoardArray& board) {
+  const double t0 = plat::TimeOfDay();
+  SearchComputerMove(board);
   if (searchInterrupted && (interruptReason == 2 || interruptReason == 3)) return;
 
   while (std::fabs(plat::TimeOfDay() - t0) < computerPause && !searchInterrupted && !plat::StopPending())

@@ -14,6 +14,10 @@ constexpr int kRepetitionsForOffer = 3;
 // the game position is below this, or when the position came up before.
 constexpr int kDrawAcceptBelow = 750;
 
+// The computer's search of the game position for sideToMove, up to its
+// choice in bestLine[1] (the board redrawn after it): the turn's first steps,
+// which a hint takes too.
+void SearchComputerMove(BoardArray& board);
 // Plays one turn of sideToMove as the computer. Its calls into the board and
 // move readouts go through ai/view.h.
 void ComputerMove(BoardArray& board);

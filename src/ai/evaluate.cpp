@@ -334,8 +334,8 @@ float EvaluateSide(int L, int side) {
   return static_cast<float>(twice) / 2;
 }
 
-float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount,
-                     bool kingPresent) {
+VELKRIS_CPU_CLONES float EvaluateSideOn(const Pos& p, const Attacks& at, int side, bool toMove, int moveCount,
+                                        bool kingPresent) {
   if (!kingPresent || moveCount < 1) return kLostValue;
   int twice = 2 * moveCount;
   // Each enemy piece's place in its bloc order: with clean blocs, the bloc

@@ -49,11 +49,16 @@ struct LeafOutcome {
 // often: at level 9, 32 MB in large pages found half again as many leaves as
 // 4 MB, in fewer cycles; 64 MB and more were slower again. Up to level 8
 // (some 3 million leaves from a middle game) 4 MB served better than more.
+// Searches on several threads meet many more positions at once: from level 8
+// on they use all 64 MB (a ZORPER 6 x 5 middle game at level 8 on 15 threads
+// took a tenth less work than with 32 MB, a third less than with 4 MB).
 class LeafTable {
  public:
   static constexpr std::size_t kEntries = std::size_t{1} << 20;
 
-  void StartSearch(int depth) { table_.StartSearch(depth >= 8 ? kEntries : kEntries / 8); }
+  void StartSearch(int depth, bool threads) {
+    table_.StartSearch(threads && depth >= 8 ? kEntries : depth >= 9 ? kEntries / 2 : kEntries / 16);
+  }
 
   // The set of a leaf whose board hashes to h, and the key's hash bits.
   std::size_t SetOf(std::uint64_t h) const { return table_.SetOf(h >> 17); }
@@ -71,17 +76,17 @@ class LeafTable {
   }
 
   void Store(std::size_t set, const LeafKey& key, const LeafOutcome& outcome) {
-    LeafEntry e{};
-    e.key = key;
+    LeafEntry e;  // its key is written from `key`
+    e.stamp = 0;
     e.score = outcome.score;
     e.moves = outcome.moves;
     e.replies = outcome.replies;
-    table_.Store(set, e);
+    table_.Store(set, key, e);
   }
 
  private:
   TwoWayTable<LeafEntry, kEntries> table_;
 };
 
-// The one leaf table of the program (32 MB, untouched until a search uses it).
+// The one leaf table of the program (64 MB, untouched until a search uses it).
 extern LeafTable leafTable;

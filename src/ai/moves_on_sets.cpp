@@ -230,8 +230,8 @@ bool PrepareParentSetsOn(MovedLevel& moved, ParentSets& parent) {
   return true;
 }
 
-bool MoveOnSets(const ParentSets& parent, int L, int i, const MoveRecord& m, int side, int childSide,
-                MovedLevel& moved) {
+VELKRIS_CPU_CLONES bool MoveOnSets(const ParentSets& parent, int L, int i, const MoveRecord& m, int side,
+                                   int childSide, MovedLevel& moved) {
   if (!parent.movesOnSets) return false;
   // The list was made in this very position: the move is one TryMove makes.
   int from = 0;

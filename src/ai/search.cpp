@@ -830,10 +830,10 @@ void SearchNode() { EnterNode(g_search); }
 void SearchBestMove() {
   // 1.
   searchDepth = level;
-  // Nothing stored by an earlier search is used: settings may have changed.
-  g_search.StartSearch(searchDepth);
   // Helpers beside this thread, where they pay; never with diagnostics.
   g_search.parallel = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
+  // Nothing stored by an earlier search is used: settings may have changed.
+  g_search.StartSearch(searchDepth, g_search.parallel);
   g_search.skipPoll = false;
   const HelpingScope helping(g_search.parallel, SearchTask);
   // 2.-5.

@@ -83,9 +83,10 @@ struct SearchContext {
   bool FastPathsOn() const { return TraceLevel <= 0 && DebugLevel() <= 0; }
 
   // Forgets what earlier searches left in the tables (settings may have
-  // changed since), and sizes them for a search of this depth.
-  void StartSearch(int depth) {
-    leaves->StartSearch(depth);
-    childValues->StartSearch(depth);
+  // changed since), and sizes them for a search of this depth, on one
+  // thread or with helpers.
+  void StartSearch(int depth, bool threads) {
+    leaves->StartSearch(depth, threads);
+    childValues->StartSearch(depth, threads);
   }
 };

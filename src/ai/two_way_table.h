@@ -63,8 +63,9 @@ class TwoWayTable {
     __builtin_prefetch(&nextWay_[set / 2]);
   }
 
-  // Copies the entry of this search whose key is `key` into `out`; false
-  // when the set holds none. `way` tells where it was.
+  // Copies the entry of this search whose key is `key` into `out`, all but
+  // the key, which the caller has; false when the set holds none. `way`
+  // tells where it was.
   [[gnu::always_inline]] bool Find(std::size_t set, const Key& key, Entry& out, int& way) {
     for (int w = 0; w < 2; ++w) {
       if (!Read(set + static_cast<std::size_t>(w), key, out)) continue;
@@ -87,11 +88,13 @@ class TwoWayTable {
     return way;
   }
 
-  // Writes `e` (its stamp aside) into way `way` of the set, as this
-  // search's, unless another thread is writing there.
-  void Store(std::size_t set, int way, const Entry& e) {
+  // Writes `key` and the rest of `e` (its key and stamp aside) into way
+  // `way` of the set, as this search's, unless another thread is writing
+  // there.
+  void Store(std::size_t set, int way, const Key& key, const Entry& e) {
     std::uint64_t* words = words_[set + static_cast<std::size_t>(way)];
     const auto* in = reinterpret_cast<const unsigned char*>(&e);
+    const auto* keyIn = reinterpret_cast<const unsigned char*>(&key);
     std::atomic_ref<std::uint64_t> head(words[kStamp]);
     std::uint64_t old = head.load(std::memory_order_relaxed);
     const std::uint32_t writes = static_cast<std::uint32_t>(old) & 0xffff;
@@ -102,15 +105,16 @@ class TwoWayTable {
     Unrolled<kWords>([&](int j) {
       if (j == kStamp) return;
       std::uint64_t w;
-      std::memcpy(&w, in + 8 * j, 8);
+      std::memcpy(&w, j < kKeyWords ? keyIn + 8 * j : in + 8 * j, 8);
       std::atomic_ref<std::uint64_t>(words[j]).store(w, std::memory_order_relaxed);
     });
     std::uint64_t w;
     std::memcpy(&w, in + 8 * kStamp, 8);
     head.store((w & ~std::uint64_t{0xffffffff}) | StampOf(search_, writes + 2), std::memory_order_release);
   }
+  void Store(std::size_t set, int way, const Entry& e) { Store(set, way, e.key, e); }
   // Into the way a newcomer takes.
-  void Store(std::size_t set, const Entry& e) { Store(set, Replace(set), e); }
+  void Store(std::size_t set, const Key& key, const Entry& e) { Store(set, Replace(set), key, e); }
 
   // Forgets every entry and uses the first `used` of them (a power of two,
   // at most kEntries) from now on: a search uses as much of the table as its
@@ -131,8 +135,8 @@ class TwoWayTable {
   }
 
  private:
-  // The entry at `at` when it is this search's, holds the key `want` and is
-  // read whole from one write. The key's last word, which holds its hash
+  // The entry at `at` (but its key) when it is this search's, holds the key
+  // `want` and is read whole from one write. The key's last word, which holds its hash
   // bits, is compared first: most other keys differ there.
   [[gnu::always_inline]] bool Read(std::size_t at, const Key& want, Entry& out) {
     std::uint64_t* words = words_[at];
@@ -158,9 +162,7 @@ class TwoWayTable {
     std::atomic_thread_fence(std::memory_order_acquire);
     if (head.load(std::memory_order_relaxed) != before) return false;
     rest[kStamp - kKeyWords] = before;
-    auto* bytes = reinterpret_cast<unsigned char*>(&out);
-    std::memcpy(bytes, key, sizeof(Key));
-    std::memcpy(bytes + sizeof(Key), rest, sizeof rest);
+    std::memcpy(reinterpret_cast<unsigned char*>(&out) + sizeof(Key), rest, sizeof rest);
     return true;
   }
 

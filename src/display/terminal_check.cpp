@@ -41,6 +41,22 @@ std::string KeyName(int k) {
       return "BACKSPACE";
     case key::kCtrlK:
       return "CTRL-K";
+    case key::kPageUp:
+      return "PGUP";
+    case key::kPageDown:
+      return "PGDN";
+    case key::kHome:
+      return "HOME";
+    case key::kEnd:
+      return "END";
+    case key::kInsert:
+      return "INSERT";
+    case key::kDelete:
+      return "DELETE";
+    case key::kFunction11:
+      return "F11";
+    case key::kFunction12:
+      return "F12";
     case ' ':
       return "SPACE";
     default:
@@ -75,7 +91,7 @@ void DrawStartScreen() {
 
   // The panel line.
   At(25, 1, 15, 1, std::string(80, ' '));
-  At(25, 2, 15, 1, "Q QUIT   F1-F10 OR ALT-1..ALT-0   CURSOR KEYS   ESC");
+  At(25, 2, 15, 1, "Q QUIT   F1-F12, ALT-Q, ALT-C   CURSOR KEYS   ESC");
   At(25, 72, 14, 1, "VELKRIS \x11");  // up to the bottom-right cell
   plat::SetColour(7, 0);
 }

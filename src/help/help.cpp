@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -37,8 +38,37 @@ bool OnScreen(int top, int left, int height, int width) {
          left + width - 1 <= plat::kCols;
 }
 
+constexpr int kEof = std::ifstream::traits_type::eof();
+
+// The length of the UTF-8 sequence a lead byte starts, 0 for no lead byte.
+int SequenceLength(int lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// One character of well-formed UTF-8 after its lead byte; -1 when the bytes
+// are not (no overlong forms, no surrogates, nothing past U+10FFFF).
+long DecodeRest(std::istream& in, int lead) {
+  const int n = SequenceLength(lead);
+  if (n == 0) return -1;
+  long c = n == 1 ? lead : lead & (0x7F >> n);
+  for (int i = 1; i < n; ++i) {
+    const int b = in.peek();
+    if (b == kEof || (b & 0xC0) != 0x80) return -1;
+    c = (c << 6) | (in.get() & 0x3F);
+  }
+  static constexpr long kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+  return c;
+}
+
 // The help text read a line at a time. Lines are cut to the window width as
-// they are read, so a file with one enormous line costs no memory.
+// they are read, so a file with one enormous line costs no memory. A file
+// that is valid UTF-8 is read as such, each character shown as the screen's
+// own or as "?"; any other file shows its bytes as the screen's characters.
 class HelpFile {
  public:
   bool Open(const char* path) {
@@ -48,27 +78,44 @@ class HelpFile {
     // A FIFO or a device under that name would block or never end.
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     in_.open(path, std::ios::binary);
-    return in_.is_open();
+    if (!in_.is_open()) return false;
+    utf8_ = true;
+    for (int c = in_.get(); c != kEof && utf8_; c = in_.get()) utf8_ = DecodeRest(in_, c) >= 0;
+    in_.clear();
+    in_.seekg(0);
+    // A byte-order mark is no text.
+    if (utf8_ && in_.peek() == 0xEF) {
+      in_.get();
+      if (in_.get() != 0xBB || in_.get() != 0xBF) in_.seekg(0);
+    }
+    return !in_.bad();
   }
-  bool AtEnd() { return in_.peek() == std::ifstream::traits_type::eof(); }
+  bool AtEnd() { return in_.peek() == kEof; }
   bool Failed() const { return in_.bad(); }
-  // One line without its end (CR LF, LF or CR), at most kHelpWidth bytes.
+  // One line without its end (CR LF, LF or CR), at most kHelpWidth characters.
   int ReadLine(char* out) {
     int n = 0;
     for (;;) {
       const int c = in_.get();
-      if (c == std::ifstream::traits_type::eof() || c == '\n') break;
+      if (c == kEof || c == '\n') break;
       if (c == '\r') {
         if (in_.peek() == '\n') in_.get();
         break;
       }
-      if (n < kHelpWidth) out[n++] = static_cast<char>(c);
+      char shown = static_cast<char>(c);
+      if (utf8_) {
+        // The file may have changed since it was checked: a broken character is "?".
+        const long ch = DecodeRest(in_, c);
+        shown = static_cast<char>(ch < 0 ? '?' : plat::UnicodeToCp437(static_cast<char32_t>(ch)));
+      }
+      if (n < kHelpWidth) out[n++] = shown;
     }
     return n;
   }
 
  private:
   std::ifstream in_;
+  bool utf8_ = false;
 };
 
 void DrawBar(int line, std::string_view text) {
@@ -211,17 +258,51 @@ bool InstalledHelpPath(const char* exePath, char* out, std::size_t size) {
   return CopyPath(bin.parent_path() / "share" / "velkris" / kHelpFileName, out, size);
 }
 
-const char* HelpFilePath() {
-  if (Exists(kHelpFileName)) return kHelpFileName;
+namespace {
 
+// Whether `exe` lies inside the folder `tree`.
+bool Inside(const std::filesystem::path& exe, const char* tree) {
+  if (tree == nullptr || *tree == 0) return false;
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && InstalledHelpPath(exe.c_str(), helpPath, sizeof helpPath) && Exists(helpPath)) return helpPath;
+  const std::filesystem::path t = std::filesystem::weakly_canonical(tree, ec);
+  if (ec) return false;
+  const std::filesystem::path e = std::filesystem::weakly_canonical(exe, ec);
+  if (ec) return false;
+  auto it = e.begin();
+  for (const auto& part : t) {
+    if (part.empty()) continue;  // a trailing separator
+    if (it == e.end() || *it != part) return false;
+    ++it;
+  }
+  return it != e.end();
+}
 
-  // Running from the build tree: the copy beside the sources.
-  const std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  if (source.is_absolute() && CopyPath(source / kHelpFileName, helpPath, sizeof helpPath) && Exists(helpPath))
+}  // namespace
+
+const char* HelpFilePathFor(const char* exePath, const char* buildDir, const char* sourceDir) {
+  if (Exists(kHelpFileName)) return kHelpFileName;
+  if (InstalledHelpPath(exePath, helpPath, sizeof helpPath) && Exists(helpPath)) return helpPath;
+  // A program run from the tree it was built in reads the copy beside the
+  // sources; an installed one never looks at the build machine's folders.
+  if (exePath != nullptr && sourceDir != nullptr && Inside(exePath, buildDir) &&
+      CopyPath(std::filesystem::path(sourceDir) / kHelpFileName, helpPath, sizeof helpPath) &&
+      Exists(helpPath))
     return helpPath;
   return kHelpFileName;
+}
+
+// A build for other machines (the package) knows no folder of the one that
+// built it.
+#if defined(VELKRIS_BUILD_DIR) && defined(VELKRIS_SOURCE_DIR)
+constexpr const char* kBuildDir = VELKRIS_BUILD_DIR;
+constexpr const char* kSourceDir = VELKRIS_SOURCE_DIR;
+#else
+constexpr const char* kBuildDir = nullptr;
+constexpr const char* kSourceDir = nullptr;
+#endif
+
+const char* HelpFilePath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return HelpFilePathFor(ec ? nullptr : exe.c_str(), kBuildDir, kSourceDir);
 }

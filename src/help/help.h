@@ -44,9 +44,13 @@ void ShowHelpFile(bool& helpInitialised, const char* path);
 
 // Where the instructions are read from: velkris.doc in the current directory
 // when there is one; otherwise the copy installed with the program
-// (<prefix>/share/velkris/velkris.doc beside <prefix>/bin), then the copy in the
-// source tree the program was built from. Falls back to "velkris.doc" when none
-// exists, so the viewer fails as it would for a missing file.
+// (<dir of the program>/../share/velkris/velkris.doc: <prefix>/bin beside
+// <prefix>/share, or /usr/games beside /usr/share); then, only for a program
+// run from the build tree it was made in, the copy in its source tree. Falls
+// back to "velkris.doc" when none exists, so the viewer fails as it would for
+// a missing file.
 const char* HelpFilePath();
+// The same for a program at exePath built in buildDir from sourceDir.
+const char* HelpFilePathFor(const char* exePath, const char* buildDir, const char* sourceDir);
 // The installed copy that belongs to a program at exePath.
 bool InstalledHelpPath(const char* exePath, char* out, std::size_t size);

@@ -31,10 +31,7 @@ int g_drawLine = 0;
 int g_drawCol = 0;
 plat::Cell g_under;
 
-// The pointer keeps the cell's background and shows a bright white diamond.
-plat::Cell PointerCell(const plat::Cell& under) {
-  return plat::Cell{kPointerChar, static_cast<std::uint8_t>((under.attr & 0x70) | 0x0F)};
-}
+plat::Cell PointerCell(const plat::Cell& under) { return plat::Cell{under.ch, PointerAttr(under.attr)}; }
 
 plat::Cell CellAt(int line, int col) {
   return plat::Cell{plat::ReadChar(line, col), plat::ReadAttr(line, col)};

@@ -11,10 +11,13 @@ extern std::int16_t mouseButtons;  // bits of the last poll: 1 left, 2 right, 4 
 extern std::int16_t mouseCol;      // 1..80 at the last poll
 extern std::int16_t mouseRow;      // 1..25 at the last poll
 
-// Where the terminal reports movement, the pointer is this character (a
-// diamond) in bright white on the background of the cell it covers, drawn
-// into the screen and taken off again without a trace.
-constexpr std::uint8_t kPointerChar = 4;
+// Where the terminal reports movement, the pointer is drawn as the PC's text
+// pointer was: the cell's own character, so a piece under it stays readable,
+// with its colours inverted (blink and brightness off). It is drawn into the
+// screen and taken off again without a trace.
+constexpr std::uint8_t PointerAttr(std::uint8_t under) {
+  return static_cast<std::uint8_t>((under & 0x77) ^ 0x77);
+}
 
 // Once at start-up: asks for pointer reports and notes whether a pointer is
 // there, unless mouseDisabled (then the device is never touched).

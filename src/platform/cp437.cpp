@@ -80,6 +80,14 @@ static_assert(sizeof kAscii == 257, "one look-alike per code");
 char32_t Cp437ToUnicode(std::uint8_t code) { return kUnicode[code]; }
 char Cp437ToAscii(std::uint8_t code) { return kAscii[code]; }
 
+std::uint8_t UnicodeToCp437(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  if (c == 0x00A0) return 255;  // the no-break space: the PC's other blank
+  for (int code = 1; code < 255; ++code)
+    if ((code < 0x20 || code >= 0x7F) && kUnicode[code] == c) return static_cast<std::uint8_t>(code);
+  return '?';
+}
+
 int EncodeUtf8(char32_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);

@@ -15,6 +15,9 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // A printable ASCII character (32..126) that looks like the glyph, for
 // terminals whose locale cannot show Unicode.
 char Cp437ToAscii(std::uint8_t code);
+// The code whose glyph is `c`; ASCII (controls included) is its own code, a
+// character the PC could not show is '?'.
+std::uint8_t UnicodeToCp437(char32_t c);
 
 // Appends the UTF-8 form of `c` to `out` (at most 4 bytes); returns the count.
 int EncodeUtf8(char32_t c, char* out);

@@ -7,6 +7,25 @@
 
 namespace plat {
 
+namespace {
+
+// Alt and a letter for the function keys that terminals keep for themselves
+// (F1 help, F10 menu). Never a digit: Esc then a digit is ordinary typing.
+int StandInFor(std::uint8_t letter) {
+  switch (letter) {
+    case 'q':
+    case 'Q':
+      return key::F(1);
+    case 'c':
+    case 'C':
+      return key::F(10);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 double EscDelayFrom(const char* envValue) {
   if (envValue == nullptr || *envValue == 0) return kDefaultEscDelay;
   char* end = nullptr;
@@ -83,17 +102,23 @@ void KeyDecoder::Byte(std::uint8_t b) {
         nParams_ = 0;
         paramOpen_ = false;
         junk_ = false;
-      } else if (b >= '0' && b <= '9') {
-        // Alt-digit: the function keys for terminals that keep F1 or F10.
-        Key(key::F(b == '0' ? 10 : b - '0'));
-        state_ = kGround;
       } else if (b == 27) {
         Key(key::kEsc);  // Esc pressed twice: the first is a key, the second waits
+      } else if (const int standIn = StandInFor(b); standIn != 0) {
+        InputEvent e;
+        e.key = standIn;
+        e.letter = b;
+        Emit(e);
+        state_ = kGround;
       } else if (b >= 0x80) {
         state_ = kGround;
         Ground(b);
       } else {
-        state_ = kGround;  // Alt with another key: not a key of the game
+        // Esc and a key typed quickly (tmux joins them into Alt and the key):
+        // both were typed, both count.
+        Key(key::kEsc);
+        state_ = kGround;
+        Ground(b);
       }
       return;
 
@@ -211,7 +236,32 @@ void KeyDecoder::CsiFinal(std::uint8_t final) {
       // VT220 numbers; rxvt marks Ctrl and Shift with the final byte.
       if (p0 >= 11 && p0 <= 15) Key(key::F(p0 - 10));
       if (p0 >= 17 && p0 <= 21) Key(key::F(p0 - 11));
-      return;
+      switch (p0) {
+        case 1:
+        case 7:  // rxvt
+          return Key(key::kHome);
+        case 2:
+          return Key(key::kInsert);
+        case 3:
+          return Key(key::kDelete);
+        case 4:
+        case 8:  // rxvt
+          return Key(key::kEnd);
+        case 5:
+          return Key(key::kPageUp);
+        case 6:
+          return Key(key::kPageDown);
+        case 23:
+          return Key(key::kFunction11);
+        case 24:
+          return Key(key::kFunction12);
+        default:
+          return;
+      }
+    case 'H':
+      return Key(key::kHome);
+    case 'F':
+      return Key(key::kEnd);
     case 'M':
       if (nParams_ == 0) {
         state_ = kX10;  // three raw bytes follow
@@ -221,7 +271,7 @@ void KeyDecoder::CsiFinal(std::uint8_t final) {
       }
       return;
     default:
-      return;  // Home, End, focus reports and the like: not keys of the game
+      return;  // focus reports and the like: not keys
   }
 }
 
@@ -236,6 +286,10 @@ void KeyDecoder::Ss3Final(std::uint8_t final) {
     Key(key::kRight);
   } else if (final == 'D') {
     Key(key::kLeft);
+  } else if (final == 'H') {
+    Key(key::kHome);
+  } else if (final == 'F') {
+    Key(key::kEnd);
   } else if (final == 'M') {
     Key(key::kEnter);
   } else if (final >= 'p' && final <= 'y') {

@@ -16,6 +16,7 @@ struct InputEvent {
   enum Kind : std::uint8_t { kKey, kPointer };
   Kind kind = kKey;
   int key = 0;          // a code of platform/keys.h
+  int letter = 0;       // key: the letter typed with Alt when it stands in for a function key
   int x = 0, y = 0;     // pointer: terminal cell, column and row from 1
   int buttons = 0;      // pointer: kButton* bits held after this report
   bool press = false;   // a button went down in this report

@@ -44,4 +44,16 @@ constexpr int kDown = CodeOf(kCursorDown);
 constexpr bool IsEventKey(int code) { return code > kEventBase && code <= kEventBase + kEventKeys; }
 constexpr int EventNumber(int code) { return code - kEventBase; }
 
+// The codes of keys that are no events and have no meaning of their own:
+// they count where any key will do (the title, the instructions, the quit
+// question, the next-game wait).
+constexpr int kPageUp = kEventBase + 21;
+constexpr int kPageDown = kEventBase + 22;
+constexpr int kHome = kEventBase + 23;
+constexpr int kEnd = kEventBase + 24;
+constexpr int kInsert = kEventBase + 25;
+constexpr int kDelete = kEventBase + 26;
+constexpr int kFunction11 = kEventBase + 27;
+constexpr int kFunction12 = kEventBase + 28;
+
 }  // namespace key

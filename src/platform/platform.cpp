@@ -109,6 +109,12 @@ void PushKey(int code) {
   g_keys.Push(code);
 }
 
+void PushStandIn(int code, int letter) {
+  if (!g_handlersInstalled || g_keyEnabled[key::EventNumber(code)]) return PushKey(code);
+  g_keys.Push(key::kEsc);
+  g_keys.Push(letter);
+}
+
 int ReadKey() {
   Pump();
   return g_keys.count > 0 ? g_keys.Pop() : 0;
@@ -129,6 +135,9 @@ void SetKeyHandler(int n, Handler h) {
   g_keyHandler[n] = h;
   g_handlersInstalled = true;
 }
+
+Handler KeyHandler(int n) { return n >= 1 && n <= key::kEventKeys ? g_keyHandler[n] : nullptr; }
+Handler TickHandler() { return g_tickHandler; }
 
 void EnableKey(int n) {
   if (n >= 1 && n <= key::kEventKeys) g_keyEnabled[n] = true;

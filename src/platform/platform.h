@@ -21,12 +21,19 @@ void DiscardKeys();
 bool KeyWaiting();
 // Called by back ends (and tests) for every decoded key.
 void PushKey(int code);
+// Alt and a letter standing in for event key F(n): that key's event while it
+// is enabled; while it is switched off, the Esc and the letter it was typed as
+// (a quick Esc then the letter looks the same).
+void PushStandIn(int code, int letter);
 
 // --- events -------------------------------------------------------------------
 using Handler = void (*)();
 // Installing the handler of event key n (1..14) makes every event key an event:
 // from then on it runs its handler when enabled and is dropped when disabled.
 void SetKeyHandler(int n, Handler h);
+// The handler installed for event key n (1..14), or the tick's; null when none.
+Handler KeyHandler(int n);
+Handler TickHandler();
 void EnableKey(int n);
 void DisableKey(int n);
 bool KeyEnabled(int n);
@@ -56,8 +63,8 @@ constexpr double kTicksPerSecond = 18.2;
 
 // --- interrupts from outside ----------------------------------------------------
 // Set when the terminal was closed or the program was told to stop (SIGHUP,
-// SIGTERM, SIGINT); the game shell decides what to do with it.
-enum class Signal { kNone, kInterrupt, kTerminate, kHangup };
+// SIGTERM, SIGINT, SIGQUIT); the game shell decides what to do with it.
+enum class Signal { kNone, kInterrupt, kTerminate, kHangup, kQuit };
 Signal PendingSignal();
 // True while such a signal waits: every wait for a person or a timer ends.
 inline bool StopPending() { return PendingSignal() != Signal::kNone; }

@@ -58,7 +58,8 @@ Terminal* g_active = nullptr;
 SCREEN* g_screen = nullptr;
 TermStats g_stats;
 
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ is a keyboard signal like Ctrl-C: it ends the game the same way.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void WriteAll(const char* p, std::size_t n) {
@@ -182,16 +183,24 @@ int ExitStatusFor(Signal s) {
       return 128 + SIGTERM;
     case Signal::kHangup:
       return 128 + SIGHUP;
+    case Signal::kQuit:
+      return 128 + SIGQUIT;
     case Signal::kNone:
       break;
   }
   return 0;
 }
 
+std::string TerminalProblem() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "velkris must be run in a terminal";
+  // A terminal of unknown type, or one that cannot place the cursor
+  // (TERM=dumb), would get an unusable stream.
+  return term::TerminalTypeProblem(std::getenv("TERM"));
+}
+
 Terminal::Terminal() : decoder_(EscDelayFrom(std::getenv("ESCDELAY"))) {
   if (g_active != nullptr) throw std::runtime_error("the terminal is already in use");
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw std::runtime_error("velkris must be run in a terminal");
+  if (const std::string problem = TerminalProblem(); !problem.empty()) throw std::runtime_error(problem);
   std::setlocale(LC_ALL, "");
   // Numbers are written with a decimal point whatever the user's language.
   std::setlocale(LC_NUMERIC, "C");
@@ -206,7 +215,7 @@ Terminal::Terminal() : decoder_(EscDelayFrom(std::getenv("ESCDELAY"))) {
   SCREEN* scr = newterm(nullptr, stdout, stdin);
   if (scr == nullptr) {
     RemoveHandlers();
-    throw std::runtime_error("this terminal type is not known; check TERM");
+    throw std::runtime_error("the terminal could not be started; check TERM");
   }
   g_screen = scr;
   set_term(scr);
@@ -327,6 +336,7 @@ void Terminal::ServiceFlags() {
     g_quitSignal = 0;
     RaiseSignalFlag(sig == SIGINT    ? Signal::kInterrupt
                     : sig == SIGTERM ? Signal::kTerminate
+                    : sig == SIGQUIT ? Signal::kQuit
                                      : Signal::kHangup);
   }
   if (g_resumed != 0) {
@@ -378,8 +388,21 @@ void Terminal::PumpInput() {
 void Terminal::Drain() {
   InputEvent e;
   while (decoder_.Next(e)) {
+    if (!layout_.fits) {
+      // The notice covers the game: what is typed or clicked at it is not
+      // meant for the game. Reports without a button still go through, so a
+      // button let go meanwhile never sticks.
+      if (e.kind == InputEvent::kKey || e.buttons != 0) continue;
+      const PointerState p = Pointer();
+      ReportPointer(p.line, p.col, 0);
+      continue;
+    }
     if (e.kind == InputEvent::kKey) {
-      PushKey(e.key);
+      if (e.letter != 0) {
+        PushStandIn(e.key, e.letter);
+      } else {
+        PushKey(e.key);
+      }
       continue;
     }
     int line = 1, col = 1;
@@ -426,8 +449,14 @@ void Terminal::DrawTooSmall() {
   char need[64], now[64];
   std::snprintf(need, sizeof need, "VELKRIS NEEDS %d x %d", kCols, kLines);
   std::snprintf(now, sizeof now, "THIS WINDOW IS %d x %d", layout_.cols, layout_.rows);
-  const char* lines[] = {"WINDOW TOO SMALL", need, now, "PLEASE ENLARGE IT"};
-  const int n = 4;
+  const char* lines[] = {"WINDOW TOO SMALL",
+                         need,
+                         now,
+                         "PLEASE ENLARGE IT",
+                         "(KEYS ARE IGNORED UNTIL THEN)",
+                         "",
+                         "CTRL-C LEAVES, KEEPING THE GAME"};
+  const int n = 7;
   const int top = layout_.rows > n ? (layout_.rows - n) / 2 : 0;
   attrset(A_BOLD);
   for (int i = 0; i < n && top + i < layout_.rows; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/keydecode.h"
@@ -72,12 +73,22 @@ Layout Centre(int rows, int cols);
 // to the 80 x 25 area; false when the cell lies outside it.
 bool ToScreen(const Layout& l, int x, int y, int& line, int& col);
 
+// Why the terminal type `termName` (TERM's value, or null) cannot run the
+// game: unknown, or unable to place the cursor; empty when it can. The value
+// is quoted with anything unprintable as '?'.
+std::string TerminalTypeProblem(const char* termName);
+
 }  // namespace term
+
+// Why this process cannot have a terminal at all (standard input or output
+// is not one, or TERM says nothing usable); empty when it can. Looked at
+// before anything is touched; Terminal() refuses for the same reasons.
+std::string TerminalProblem();
 
 class Terminal : public Backend {
  public:
   // Takes over the terminal and installs itself as the back end. Throws
-  // std::runtime_error when standard input or output is not a terminal.
+  // std::runtime_error saying why when TerminalProblem() is not empty.
   Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;

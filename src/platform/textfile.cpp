@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/format.h"
@@ -129,6 +131,12 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 }  // namespace
 
+std::string FileErrorText(int error) {
+  if (error == kNotRegularFile) return "not a regular file";
+  if (error == 0) return "a value has no written form";
+  return std::strerror(error);
+}
+
 // --- reading -------------------------------------------------------------------
 
 bool TextReader::Open(const char* path, std::size_t max_bytes) {
@@ -136,11 +144,26 @@ bool TextReader::Open(const char* path, std::size_t max_bytes) {
   pos_ = 0;
   ok_ = false;
   cut_ = false;
-  // Non-blocking so that a FIFO planted under the name cannot hang the open.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  openError_ = 0;
+  // Only a regular file is opened at all: opening a device may do something,
+  // and a FIFO would wait for a writer. Non-blocking, and checked again once
+  // open, in case the name changed in between.
   struct stat st {};
+  if (::stat(path, &st) != 0) {
+    openError_ = errno;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    openError_ = kNotRegularFile;
+    return false;
+  }
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    openError_ = kNotRegularFile;
     ::close(fd);
     return false;
   }
@@ -162,9 +185,11 @@ bool TextReader::Open(const char* path, std::size_t max_bytes) {
       break;
     }
   }
+  const int readError = errno;
   ::close(fd);
   if (!good) {
     text_.clear();
+    openError_ = readError;
     return false;
   }
   ok_ = true;
@@ -242,25 +267,54 @@ bool TextReader::ReadLine(std::string& out) {
 
 // --- writing -------------------------------------------------------------------
 
+namespace {
+
+// A name the game may write: a regular file, or nothing yet. Sets error.
+bool MayWrite(const char* path, struct stat& st, bool& exists, int& error) {
+  exists = ::lstat(path, &st) == 0;
+  if (!exists && errno != ENOENT) {
+    error = errno;
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    error = kNotRegularFile;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TextWriter::Fail(int error) {
+  Abandon();
+  error_ = error;
+  return false;
+}
+
 bool TextWriter::Open(const char* path) {
   Abandon();
   text_.clear();
   line_start_ = 0;
   target_ = path;
+  toStdout_ = false;
+  error_ = 0;
+  struct stat st {};
+  bool exists = false;
+  int error = 0;
+  if (!MayWrite(path, st, exists, error)) return Fail(error);
   // A file the user made read-only stays as it is, as on a write-protected
   // disk; the rename below would replace it regardless.
-  if (::access(path, F_OK) == 0 && ::access(path, W_OK) != 0) return false;
+  if (exists && ::access(path, W_OK) != 0) return Fail(errno);
   RemoveStaleTemporaries(target_);
   // Same folder as the target, so the rename never crosses file systems.
   std::string name = target_ + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(errno);
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   // mkstemp makes the file private; give it the permissions the old file had,
   // or those of any newly created file.
-  struct stat st {};
   mode_t mode = 0;
-  if (::stat(path, &st) == 0) {
+  if (exists) {
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -272,6 +326,16 @@ bool TextWriter::Open(const char* path) {
   temp_ = name;
   ok_ = true;
   return true;
+}
+
+void TextWriter::OpenStandardOutput() {
+  Abandon();
+  text_.clear();
+  line_start_ = 0;
+  target_.clear();
+  toStdout_ = true;
+  error_ = 0;
+  ok_ = true;
 }
 
 void TextWriter::WriteInt(int value) {
@@ -317,21 +381,39 @@ void TextWriter::EndLine() {
 }
 
 bool TextWriter::Close() {
+  if (ok_ && toStdout_) {
+    ok_ = false;
+    if (WriteAll(STDOUT_FILENO, text_.data(), text_.size())) return true;
+    error_ = errno;
+    return false;
+  }
   if (!ok_ || fd_ < 0) {
     Abandon();
     return false;
   }
+  int error = 0;
   bool good = WriteAll(fd_, text_.data(), text_.size());
+  if (!good) error = errno;
   // The data must be on disk before the rename makes it the file.
-  if (good && ::fsync(fd_) != 0) good = false;
+  if (good && ::fsync(fd_) != 0) {
+    good = false;
+    error = errno;
+  }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) good = false;
-  if (good && ::rename(temp_.c_str(), target_.c_str()) != 0) good = false;
-  if (!good) {
-    Abandon();
-    return false;
+  if (::close(fd) != 0 && good) {
+    good = false;
+    error = errno;
   }
+  // Something else may have been put under the name since Open.
+  struct stat st {};
+  bool exists = false;
+  if (good && !MayWrite(target_.c_str(), st, exists, error)) good = false;
+  if (good && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    good = false;
+    error = errno;
+  }
+  if (!good) return Fail(error);
   temp_.clear();
   ok_ = false;
   // Best effort: make the rename itself durable.
@@ -355,33 +437,81 @@ void TextWriter::Abandon() {
   ok_ = false;
 }
 
-bool DeleteTextFile(const char* path) {
+bool DeleteTextFile(const char* path, int* error) {
   // A deleted file's leftovers go with it.
   RemoveStaleTemporaries(path);
-  return ::unlink(path) == 0 || errno == ENOENT;
+  int why = 0;
+  struct stat st {};
+  if (::lstat(path, &st) != 0) {
+    if (errno == ENOENT) return true;
+    why = errno;
+  } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    why = kNotRegularFile;
+  } else if (::unlink(path) == 0 || errno == ENOENT) {
+    return true;
+  } else {
+    why = errno;
+  }
+  if (error != nullptr) *error = why;
+  return false;
 }
 
-bool AppendToTextFile(const char* path, const std::string& text) {
-  // No link is followed: a planted one must not redirect the append.
-  const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+RunLock LockForThisRun(const char* path) {
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path, O_RDWR | O_CREAT | flags, 0666);
+  if (fd < 0) fd = ::open(path, O_RDONLY | flags);  // another user's lock file
+  if (fd < 0) return RunLock::kUnavailable;
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return RunLock::kUnavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return RunLock::kTaken;  // fd stays open: the lock with it
+  const bool held = errno == EWOULDBLOCK;
+  ::close(fd);
+  return held ? RunLock::kHeldElsewhere : RunLock::kUnavailable;
+}
+
+bool AppendToTextFile(const char* path, const std::string& text, int* error) {
+  int why = 0;
+  auto failed = [&](int reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  // The writer's rule: a device or FIFO under the name is not even opened,
+  // and no link is followed (a planted one must not redirect the append).
+  struct stat st {};
+  bool exists = false;
+  if (!MayWrite(path, st, exists, why)) return failed(why);
+  const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return failed(errno == ELOOP ? kNotRegularFile : errno);
+  // Checked again once open, in case the name changed in between.
   bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!good) why = kNotRegularFile;
   const off_t size = good ? st.st_size : 0;
   std::string block;
   if (good && size > 0) {
     // A file cut short inside a line gets that line ended first, so the new
     // text starts on a line of its own.
     char last = 0;
-    if (::pread(fd, &last, 1, size - 1) != 1) good = false;
+    if (::pread(fd, &last, 1, size - 1) != 1) {
+      good = false;
+      why = errno;
+    }
     if (last != '\n') block = "\r\n";
   }
   block += text;
-  if (good) good = WriteAll(fd, block.data(), block.size()) && ::fsync(fd) == 0;
+  if (good && !(WriteAll(fd, block.data(), block.size()) && ::fsync(fd) == 0)) {
+    good = false;
+    why = errno;
+  }
   // A failed append takes back what it wrote: the file stays as it was.
   if (!good && S_ISREG(st.st_mode) && ::ftruncate(fd, size) == 0) ::fsync(fd);
-  if (::close(fd) != 0) good = false;
-  return good;
+  if (::close(fd) != 0 && good) {
+    good = false;
+    why = errno;
+  }
+  return good || failed(why);
 }
 
 void InjectWriteFault(long bytes) { g_write_fault = bytes; }

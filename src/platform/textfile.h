@@ -17,15 +17,25 @@ constexpr std::size_t kMaxNumberChars = 40;
 // Fields are separated into print zones of this many columns.
 constexpr int kPrintZone = 14;
 
+// Why a file could not be opened, read, written or deleted: an errno value, or
+// this for a name that is not a regular file (a folder, FIFO, device, or for
+// writing a symbolic link).
+constexpr int kNotRegularFile = -1;
+// The reason as text ("No space left on device", "not a regular file").
+std::string FileErrorText(int error);
+
 // Reads a whole regular file into memory at Open and hands it out field by
 // field. After the first failure every later read fails too, so a transfer can
 // read on and check once, or stop at the first false.
 class TextReader {
  public:
-  // False when the file is missing, not a regular file or unreadable. Of a
+  // False when the file is missing, not a regular file or unreadable; it is
+  // opened without waiting, so a FIFO under the name never blocks. Of a
   // larger file only the first max_bytes are read, and a field or line that
   // reaches their end fails, as any bad field does.
   bool Open(const char* path, std::size_t max_bytes = kMaxTextFileBytes);
+  // Why the last Open failed (see kNotRegularFile).
+  int OpenError() const { return openError_; }
 
   // The next number, after any run of separators. A 16-bit integer field
   // (a fraction is rounded, half away from zero), a flag (any non-zero value
@@ -49,12 +59,15 @@ class TextReader {
   std::size_t pos_ = 0;
   bool ok_ = false;
   bool cut_ = false;  // the file goes on past text_
+  int openError_ = 0;
 };
 
 // Collects a file's text and, at Close, writes it to a fresh temporary file
 // (mkstemp) in the target's folder, flushes it to disk and renames it over the
 // target. Until that rename succeeds the old file stays as it was; on any
 // failure the temporary is removed. Destroying an unclosed writer abandons it.
+// Only a regular file or a new name is ever written: a device, FIFO, folder
+// or symbolic link under the name is left alone and the save fails.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -62,10 +75,13 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
   ~TextWriter() { Abandon(); }
 
-  // Creates the temporary file; false when the folder does not allow it or
-  // the target exists and is read-only. Removes the target's temporaries
-  // left by saves of earlier runs that were killed before their rename.
+  // Creates the temporary file; false when the folder does not allow it, the
+  // target exists and is read-only, or the name is not a regular file's.
+  // Removes the target's temporaries left by saves of earlier runs that were
+  // killed before their rename.
   bool Open(const char* path);
+  // The text goes to standard output at Close instead of to a file.
+  void OpenStandardOutput();
 
   // One field in console form with its trailing space.
   void WriteInt(int value);
@@ -83,25 +99,41 @@ class TextWriter {
   bool Close();
   // Drops the temporary file; the target is untouched.
   void Abandon();
+  // Why Open or Close failed (see kNotRegularFile); 0 for a value that has no
+  // console form.
+  int Error() const { return error_; }
 
  private:
+  bool Fail(int error);
   std::string text_;
   std::string target_;
   std::string temp_;
   int fd_ = -1;
   std::size_t line_start_ = 0;
   bool ok_ = false;
+  bool toStdout_ = false;
+  int error_ = 0;
 };
 
 // Removes a file and, as a save does, its temporaries of earlier runs. True
-// when the file is gone afterwards (also when there was none).
-bool DeleteTextFile(const char* path);
+// when the file is gone afterwards (also when there was none). A symbolic link
+// is removed, not what it points to; a folder, FIFO or device is left alone.
+// On failure *error (when given) says why.
+bool DeleteTextFile(const char* path, int* error = nullptr);
 
-// Adds text at the end of a regular file, creating it when missing; a link
-// is not followed. False when that could not be done completely, and the file
-// is then cut back to what it held before. Every later save's fault (below)
-// applies here too.
-bool AppendToTextFile(const char* path, const std::string& text);
+// An advisory lock on `path` (created when missing, never through a link),
+// held until the process ends. kTaken: this process has it; kHeldElsewhere:
+// another process does; kUnavailable: none can be had there (a read-only
+// folder, a file system without locks), where the caller goes on without.
+enum class RunLock { kTaken, kHeldElsewhere, kUnavailable };
+RunLock LockForThisRun(const char* path);
+
+// Adds text at the end of a regular file, creating it when missing. As for
+// the writer, anything else under the name (a link, device, FIFO or folder)
+// is left alone and the append fails. False when the text could not be added
+// completely, and the file is then cut back to what it held before; *error
+// (when given) says why. Every later save's fault (below) applies here too.
+bool AppendToTextFile(const char* path, const std::string& text, int* error = nullptr);
 
 // Fault injection for tests: every later save fails, as on a full disk, once
 // it has written this many bytes of its file. A negative count switches the

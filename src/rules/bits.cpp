@@ -170,7 +170,7 @@ int BlocOrder(const BlocList& bloc, std::int8_t* order) {
   return n;
 }
 
-void ComputeAttackSets(const Pos& p, Attacks& at) {
+VELKRIS_CPU_CLONES void ComputeAttackSets(const Pos& p, Attacks& at) {
   const Tables& t = *p.t;
   for (int side = 1; side <= 2; ++side) {
     const Bits* k = p.kind[side];
@@ -195,7 +195,8 @@ void SummarizeAttacks(const Pos& p, Attacks& at) {
   }
 }
 
-void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before, Attacks& at) {
+VELKRIS_CPU_CLONES void FollowAttackSets(const Pos& p, const MoveEffect& e, const Attacks& before,
+                                         Attacks& at) {
   std::memcpy(at.cap, before.cap, sizeof at.cap);
   Bits touched = 0;
   Bits arrived = 0;

@@ -41,13 +41,17 @@ constexpr int RowOf(int sq) { return kRowCol.row[sq & 63]; }
 constexpr int ColOf(int sq) { return kRowCol.col[sq & 63]; }
 inline int First(Bits b) { return std::countr_zero(b); }
 inline int Last(Bits b) { return 31 - std::countl_zero(b); }
-// A counting-heavy routine is also built for processors with a popcount
-// instruction, chosen when the program starts (GCC on x86-64 with glibc), which
-// Count's additions then compile to.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__)
-#define VELKRIS_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+// The hottest routines of a search are also built for processors with the
+// bit-manipulation instructions of x86-64-v3 (BMI1/2, LZCNT: some 3% fewer
+// instructions in a search) and for those with popcount alone, which Count's
+// additions then compile to; the C library picks one when the program starts
+// (GCC on x86-64 with glibc). A build that already targets such a processor
+// needs no second copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__) && \
+    !(defined(__AVX2__) && defined(__BMI2__))
+#define VELKRIS_CPU_CLONES __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
 #else
-#define VELKRIS_POPCOUNT_CLONES
+#define VELKRIS_CPU_CLONES
 #endif
 
 // Set bits, without relying on a popcount instruction the build may not target.

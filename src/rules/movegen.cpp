@@ -222,8 +222,8 @@ KingSafety KingSafetyOf(const bits::Pos& p, const bits::Attacks& at, int side) {
 // The mover's king is attacked after the move. Moves that change which
 // pieces are frozen, castling and en passant are played on a copy; the rest
 // are answered from the occupancy after the move.
-bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side, int from,
-                       int to, int kind, bool freezerPromotion) {
+VELKRIS_CPU_CLONES bool KingAttackedAfter(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
+                                          int side, int from, int to, int kind, bool freezerPromotion) {
   if (ks.king < 0) return false;
   const bits::Bits occ = (p.occ & ~bits::Bit(from)) | bits::Bit(to);
   const bool freezer = InSet(kFreezers, kind);
@@ -284,8 +284,8 @@ bool KeepsEveryTarget(const bits::Pos& p, const KingSafety& ks, int side, int fr
 // pieces are frozen.
 bool PromotesToFreezer() { return AnyInSet(kFreezers, OfficerKinds[DefaultPromoSlot]); }
 
-void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int L, int side,
-                       const BlocEntry e, bool freezerPromo) {
+VELKRIS_CPU_CLONES void GeneratePieceFast(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
+                                          int L, int side, const BlocEntry e, bool freezerPromo) {
   if (!OnBoard(e.row, e.col)) return;
   const int from = bits::Sq(e.row, e.col);
   const PieceCode code = p.code[from];
@@ -340,9 +340,8 @@ int EntriesFor(bits::Bits targets, bits::Bits promoSquares) {
 
 // The entries GenerateMoves lists for the pieces of `side` on `pieces`, piece
 // by piece as GeneratePieceFast decides them (uncapped).
-VELKRIS_POPCOUNT_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks,
-                                      int side, bits::Bits pieces, bits::Bits promoRowSquares,
-                                      bool freezerPromo) {
+VELKRIS_CPU_CLONES int CountEach(const bits::Pos& p, const bits::Attacks& at, const KingSafety& ks, int side,
+                                 bits::Bits pieces, bits::Bits promoRowSquares, bool freezerPromo) {
   int n = 0;
   for (; pieces; pieces &= pieces - 1) {
     const int from = bits::First(pieces);
@@ -412,7 +411,7 @@ template <ReachSet kReach>
 
 }  // namespace
 
-VELKRIS_POPCOUNT_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
+VELKRIS_CPU_CLONES int CountMovesFast(const bits::Pos& p, const bits::Attacks& at, int side) {
   const KingSafety ks = KingSafetyOf(p, at, side);
   const bool freezerPromo = PromotesToFreezer();
   const bits::Bits promoRowSquares = RowSquares(PromoRow[side]);

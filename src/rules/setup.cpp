@@ -13,6 +13,13 @@ void PrepareNewGame() {
   std::memset(PositionHistory, 0, sizeof PositionHistory);
 }
 
+void ChooseDefaultPromoSlot() {
+  DefaultPromoSlot = 1;
+  for (int slot = 2; slot <= 4; ++slot) {
+    if (PieceValue[OfficerKinds[slot]] > PieceValue[OfficerKinds[DefaultPromoSlot]]) DefaultPromoSlot = slot;
+  }
+}
+
 void SetUpPosition() {
   std::memset(GameBoard, 0, sizeof GameBoard);
 
@@ -33,10 +40,7 @@ void SetUpPosition() {
     }
   }
 
-  DefaultPromoSlot = 1;
-  for (int slot = 2; slot <= 4; ++slot) {
-    if (PieceValue[OfficerKinds[slot]] > PieceValue[OfficerKinds[DefaultPromoSlot]]) DefaultPromoSlot = slot;
-  }
+  ChooseDefaultPromoSlot();
 
   for (int c = 1; c <= boardCols; ++c) {
     GameBoard[PawnStartRow(WHITE)][c] = static_cast<PieceCode>(-PAWN);

@@ -5,6 +5,9 @@
 // DefaultPromoSlot) from variantZorper, castlingAllowed, queenSideCastling,
 // boardRows and boardCols; ZORPER draws come from Random().
 void SetUpPosition();
+// The slot of the most valuable of OfficerKinds (the first of equals): the
+// kind a promotion takes unless another is chosen.
+void ChooseDefaultPromoSlot();
 
 // PromoRow(1) = boardRows, PromoRow(2) = 1, HistorySlot = 0 and all ten
 // history slots cleared. Called by the game shell, the engine tool and tests.

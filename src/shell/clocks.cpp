@@ -50,9 +50,9 @@ void ShowClock() {
   plat::Locate(25, 72);
   plat::Write(ClockText(plat::TimeOfDay()));
   if (!gameRunning) return;
-  gameTime += 1;
-  totalTime[sideToMove] += 1;
-  moveTime[sideToMove] += 1;
+  gameTime = std::fmin(gameTime + 1, kGameTimeLimit);
+  totalTime[sideToMove] = std::fmin(totalTime[sideToMove] + 1, kSideTimeLimit);
+  moveTime[sideToMove] = std::fmin(moveTime[sideToMove] + 1, kSideTimeLimit);
   ShowGameClock();
   ShowSideTimes();
 }

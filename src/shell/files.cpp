@@ -1,15 +1,34 @@
 #include "shell/files.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/folder.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/clocks.h"
+#include "shell/record.h"
+#include "shell/settings_file.h"
 #include "state/state.h"
 
 namespace {
 
 std::string g_folder;  // set once at start-up, before any file is touched
+
+// The latest outcome of each of the game's writes this run, in the order the
+// report tells them.
+struct Outcome {
+  const char* name;
+  bool failed;  // the latest save or delete failed
+  FileWrite write;
+  int error;
+  int lost;  // appends that failed
+};
+Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0},
+                        {kRecordProgressFile, false, FileWrite::kSave, 0, 0},
+                        {kScoreFile, false, FileWrite::kSave, 0, 0},
+                        {kSettingsFile, false, FileWrite::kSave, 0, 0},
+                        {kRecordFile, false, FileWrite::kAppend, 0, 0}};
 
 // Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
 // reaches the game.
@@ -54,6 +73,10 @@ void WriteBoard(plat::TextWriter& out, const BoardArray& b, int rows, int cols) 
     for (int c = 0; c <= cols; ++c) out.WriteInt(b[r][c]);
 }
 
+double ClampedClock(double seconds, double limit) {
+  return seconds < 0 ? 0 : seconds > limit ? limit : seconds;
+}
+
 // The position must be one the engine can hold: a bloc has room for ten
 // pieces, and the counts in row 0 are those of the board.
 bool ValidPosition(const SavedGame& g) {
@@ -69,16 +92,20 @@ bool ValidPosition(const SavedGame& g) {
   return true;
 }
 
-bool LoadSavedGame(const char* path) {
+bool LoadSavedGame(const char* path, int& openError) {
   plat::TextReader in;
-  if (!in.Open(path)) return false;
+  openError = 0;
+  if (!in.Open(path)) {
+    openError = in.OpenError();
+    return false;
+  }
   SavedGame g{};
 
   if (!in.ReadDouble(g.gameTime) || !in.ReadDouble(g.totalTime[WHITE]) || !in.ReadDouble(g.totalTime[BLACK]))
     return false;
-  if (g.gameTime < 0) g.gameTime = 0;
+  g.gameTime = ClampedClock(g.gameTime, kGameTimeLimit);
   for (int side = WHITE; side <= BLACK; ++side)
-    if (g.totalTime[side] < 0) g.totalTime[side] = 0;
+    g.totalTime[side] = ClampedClock(g.totalTime[side], kSideTimeLimit);
 
   if (!in.ReadInt(g.sideToMove) || !in.ReadInt(g.firstSide)) return false;
   if (g.sideToMove != WHITE && g.sideToMove != BLACK) g.sideToMove = WHITE;
@@ -113,6 +140,10 @@ bool LoadSavedGame(const char* path) {
   if (g.drawSide < 0 || g.drawSide > 2) return false;
   // A running countdown indexes the refusing side's counts.
   if (g.drawPending && g.drawSide == 0) return false;
+  // A running countdown shows the refusing side's lead in pieces, which were
+  // piece counts at the refusal.
+  for (int side = WHITE; side <= BLACK; ++side)
+    if (g.drawPending && (g.drawMaterial[side] < 0 || g.drawMaterial[side] > kBlocSize)) return false;
 
   if (!ValidPosition(g)) return false;
 
@@ -146,12 +177,15 @@ bool LoadSavedGame(const char* path) {
   return true;
 }
 
-bool SaveSavedGame(const char* path) {
+}  // namespace
+
+bool WriteSavedGame(plat::TextWriter& out) {
   // Without a board of a playable size there is no game to save, and the
   // arrays would be read out of bounds.
-  if (!ValidSize(boardRows, boardCols)) return false;
-  plat::TextWriter out;
-  if (!out.Open(path)) return false;
+  if (!ValidSize(boardRows, boardCols)) {
+    out.Abandon();
+    return false;
+  }
   const int rows = boardRows;
   const int cols = boardCols;
 
@@ -214,17 +248,45 @@ bool SaveSavedGame(const char* path) {
   return out.Close();
 }
 
+namespace {
+
+bool SaveSavedGame(const char* path, int& error) {
+  plat::TextWriter out;
+  error = 0;
+  // Nothing is created for a game that could not be written anyway.
+  const bool saved = ValidSize(boardRows, boardCols) && out.Open(path) && WriteSavedGame(out);
+  if (!saved) error = out.Error();
+  return saved;
+}
+
+bool SaveScoresTo(const char* path, int& error) {
+  plat::TextWriter out;
+  error = 0;
+  if (!out.Open(path)) {
+    error = out.Error();
+    return false;
+  }
+  for (int k = 0; k <= 2; ++k) {
+    if (k > 0) out.NextZone();
+    out.WriteInt(matchTally[k]);
+  }
+  out.EndLine();
+  if (out.Close()) return true;
+  error = out.Error();
+  return false;
+}
+
 }  // namespace
 
-void SetFilesFolder(const std::string& folder) { g_folder = folder; }
+void SetGameFolder(const std::string& folder) { g_folder = folder; }
 
-const std::string& FilesFolder() { return g_folder; }
+const std::string& GameFolder() { return g_folder; }
 
-std::string FilePath(const char* name) {
+std::string GameFilePath(const char* name) {
   return g_folder.empty() ? std::string(name) : g_folder + "/" + name;
 }
 
-bool UseFilesFolderFromEnvironment(std::string& problem) {
+bool UseGameFolderFromEnvironment(std::string& problem) {
   const char* dir = std::getenv("VELKRIS_DIR");
   if (dir == nullptr || *dir == 0) {
     g_folder.clear();
@@ -239,12 +301,20 @@ bool UseFilesFolderFromEnvironment(std::string& problem) {
   return true;
 }
 
+bool LoadSavedGameFile(const char* path, int& openError) { return LoadSavedGame(path, openError); }
+
 bool TransferSavedGameFile(Transfer mode, const char* path) {
-  return mode == Transfer::kLoad ? LoadSavedGame(path) : SaveSavedGame(path);
+  int error = 0;
+  return mode == Transfer::kLoad ? LoadSavedGame(path, error) : SaveSavedGame(path, error);
 }
 
 bool TransferSavedGame(Transfer mode) {
-  return TransferSavedGameFile(mode, FilePath(kSavedGameFile).c_str());
+  const std::string path = GameFilePath(kSavedGameFile);
+  int error = 0;
+  if (mode == Transfer::kLoad) return LoadSavedGame(path.c_str(), error);
+  const bool saved = SaveSavedGame(path.c_str(), error);
+  NoteFileOutcome(kSavedGameFile, FileWrite::kSave, saved, error);
+  return saved;
 }
 
 bool LoadScoresFile(const char* path) {
@@ -252,25 +322,74 @@ bool LoadScoresFile(const char* path) {
   if (!in.Open(path)) return false;
   for (int k = 0; k <= 2; ++k) {
     int v = 0;
-    if (!in.ReadInt(v)) return false;
+    // A tally only counts up from 0: a negative one is no score.
+    if (!in.ReadInt(v) || v < 0) return false;
     matchTally[k] = v;
   }
   return true;
 }
 
 bool SaveScoresFile(const char* path) {
-  plat::TextWriter out;
-  if (!out.Open(path)) return false;
-  for (int k = 0; k <= 2; ++k) {
-    if (k > 0) out.NextZone();
-    out.WriteInt(matchTally[k]);
-  }
-  out.EndLine();
-  return out.Close();
+  int error = 0;
+  return SaveScoresTo(path, error);
 }
 
-bool LoadScores() { return LoadScoresFile(FilePath(kScoreFile).c_str()); }
-bool SaveScores() { return SaveScoresFile(FilePath(kScoreFile).c_str()); }
+bool LoadScores() { return LoadScoresFile(GameFilePath(kScoreFile).c_str()); }
+
+bool SaveScores() {
+  int error = 0;
+  const bool saved = SaveScoresTo(GameFilePath(kScoreFile).c_str(), error);
+  NoteFileOutcome(kScoreFile, FileWrite::kSave, saved, error);
+  return saved;
+}
 
 bool DeleteSavedGameFile(const char* path) { return plat::DeleteTextFile(path); }
-bool DeleteSavedGame() { return DeleteSavedGameFile(FilePath(kSavedGameFile).c_str()); }
+
+bool DeleteSavedGame() {
+  int error = 0;
+  const bool gone = plat::DeleteTextFile(GameFilePath(kSavedGameFile).c_str(), &error);
+  NoteFileOutcome(kSavedGameFile, FileWrite::kDelete, gone, error);
+  return gone;
+}
+
+void NoteFileOutcome(const char* name, FileWrite write, bool done, int error) {
+  for (Outcome& o : g_outcomes) {
+    if (std::strcmp(o.name, name) != 0) continue;
+    if (write == FileWrite::kAppend) {
+      // Each failed append is a game missing from the record for good.
+      if (!done) {
+        ++o.lost;
+        o.error = error;
+      }
+      continue;
+    }
+    o.failed = !done;
+    o.write = write;
+    o.error = error;
+  }
+}
+
+std::string FileFailureReport() {
+  std::string report;
+  for (const Outcome& o : g_outcomes) {
+    std::string what;
+    if (o.lost > 0) {
+      what = std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded";
+    } else if (o.failed) {
+      what = o.write == FileWrite::kDelete ? "not deleted" : "not saved";
+    } else {
+      continue;
+    }
+    report += "velkris: " + GameFilePath(o.name) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
+  }
+  return report;
+}
+
+void ResetFilesState() {
+  for (Outcome& o : g_outcomes) {
+    o.failed = false;
+    o.write = FileWrite::kSave;
+    o.error = 0;
+    o.lost = 0;
+  }
+}

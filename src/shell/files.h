@@ -1,34 +1,51 @@
-// The match score (VELKRIS.SCR) and the interrupted game (VELKRIS.TMP), and
-// the one folder all of the game's files live in. Every routine reports
-// success; the game itself ignores failures, which leave the program-wide
-// state as documented.
+// The match score (VELKRIS.SCR) and the interrupted game (VELKRIS.TMP), the
+// one folder all of the game's files live in, and what became of the game's
+// writes to them. Every routine reports success; the game itself ignores
+// failures on the screen, which leave the program-wide state as documented,
+// and tells of its failed writes on stderr once the terminal is given back.
 #pragma once
 
 #include <string>
+
+namespace plat {
+class TextWriter;
+}
 
 enum class Transfer { kLoad, kSave };
 
 // The folder of the game's files: the one VELKRIS_DIR names, or the folder the
 // game starts in ("", the default).
-void SetFilesFolder(const std::string& folder);
-const std::string& FilesFolder();
-// Where the game's file of that name is: in the files' folder.
-std::string FilePath(const char* name);
+void SetGameFolder(const std::string& folder);
+const std::string& GameFolder();
+// Where the game's file of that name is: in the game's folder (the bare name
+// for the folder the game starts in). Every file the game keeps, and its
+// lock, is found through this.
+std::string GameFilePath(const char* name);
 // Takes the folder from VELKRIS_DIR (unset or empty: the current folder).
 // False, with one line saying why, when it names a folder that does not exist
 // or cannot be written; the folder is then left as it was.
-bool UseFilesFolderFromEnvironment(std::string& problem);
+bool UseGameFolderFromEnvironment(std::string& problem);
 
 constexpr const char* kSavedGameFile = "VELKRIS.TMP";
 constexpr const char* kScoreFile = "VELKRIS.SCR";
+// Held locked for a whole run, so a second copy in the folder stays out.
+constexpr const char* kLockFile = "VELKRIS.LCK";
 
 // Loading validates the whole file before anything of it is used: a file that
 // cannot be read completely, or holds a board or value the game cannot play,
-// changes nothing and is not resumed. A complete load sets resumedGame.
+// changes nothing and is not resumed. Negative clocks load as 0 and clocks
+// beyond their screen fields as the most those hold; a side other than 1 or 2
+// loads as 1, counters below 1 as 1. A complete load sets resumedGame.
 bool TransferSavedGame(Transfer mode);
 bool TransferSavedGameFile(Transfer mode, const char* path);
+// The same load for tools, telling why a file was not loaded: openError is
+// its plat::TextReader::OpenError, or 0 when it was read but holds no valid game.
+bool LoadSavedGameFile(const char* path, int& openError);
+// Writes the saved game into an opened writer and closes it.
+bool WriteSavedGame(plat::TextWriter& out);
 
-// matchTally(0..2); a load stopped by an error keeps the tallies read before it.
+// matchTally(0..2); a load stopped by an error (a field that is no number,
+// or a negative tally) keeps the tallies read before it.
 bool LoadScores();
 bool SaveScores();
 bool LoadScoresFile(const char* path);
@@ -37,3 +54,18 @@ bool SaveScoresFile(const char* path);
 // True when no saved game is left (also when there was none).
 bool DeleteSavedGame();
 bool DeleteSavedGameFile(const char* path);
+
+// The game's own writes note their outcome here: saving or deleting the saved
+// game and its record so far, saving the score and the settings, adding a
+// finished game to the record. A later save or delete of the same file that
+// succeeds clears an earlier failure; a game that could not be added to the
+// record stays lost.
+enum class FileWrite { kSave, kDelete, kAppend };
+void NoteFileOutcome(const char* name, FileWrite write, bool done, int error);
+// One line per file whose latest write failed, or whose record lost games,
+// naming it and the reason:
+//   velkris: VELKRIS.SCR: not saved: No space left on device
+//   velkris: VELKRIS.TMP: not deleted: not a regular file
+//   velkris: VELKRIS.REC: 1 game not recorded: Permission denied
+std::string FileFailureReport();
+void ResetFilesState();

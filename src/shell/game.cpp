@@ -118,7 +118,7 @@ void StartGame() {
   DisableAllKeys();
   plat::WaitMusicDone();
   NoticeStopRequest();
-  ++gameNumber;
+  gameNumber = CountedOn(gameNumber);
   gameRunning = false;
   DrawPanel();
   EnableAllKeys();
@@ -165,8 +165,8 @@ void PlayGame() {
   bool takenBack = false;  // this turn starts again from a state taken back
   for (;;) {
     if (!resumedGame && !takenBack) {
-      ++moveNumber;
-      if (sideToMove == firstSide) ++roundNumber;
+      moveNumber = CountedOn(moveNumber);
+      if (sideToMove == firstSide) roundNumber = CountedOn(roundNumber);
     }
     if (firstTurn) {
       // The record and the take-backs start from the first turn this run plays.

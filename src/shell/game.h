@@ -9,8 +9,9 @@ class Backend;
 constexpr const char* kTitleText = "VELKRIS: ZORP AND ZORPER, CHESS ON A SMALL BOARD";
 
 // The whole program on the given console: start-up, games until the user
-// quits, shut-down. Returns the exit status. terminalHasColour says whether
-// the console can show colours (without them the display is monochrome).
+// quits, shut-down. Returns the exit status (see ShutDown, shell/shutdown.h).
+// terminalHasColour says whether the console can show colours (without them
+// the display is monochrome).
 int VelkrisMain(int argc, char** argv, plat::Backend& console, bool terminalHasColour = true);
 
 // One game: panel, questions, position, level; then the turn loop. Returns

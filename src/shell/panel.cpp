@@ -179,14 +179,20 @@ void ToggleSound() {
   PreserveScreenState(2);
 }
 
+// F3 and F4 put the cursor and colours back too: pressed at the quit box or
+// in a move being typed, they would otherwise send its next text to line 24.
 void SwitchWhitePlayer() {
+  PreserveScreenState(1);
   playerType[WHITE] = 3 - playerType[WHITE];
   ShowPlayerTypes();
+  PreserveScreenState(2);
 }
 
 void SwitchBlackPlayer() {
+  PreserveScreenState(1);
   playerType[BLACK] = 3 - playerType[BLACK];
   ShowPlayerTypes();
+  PreserveScreenState(2);
 }
 
 void ShowInstructions() {
@@ -244,7 +250,7 @@ void NextBorderColour() {
   }
   ++borderColour;
   if (borderColour < 0 || borderColour > 7) borderColour = 0;
-  plat::SetColour(clrWhite, panelBackground);
+  // Only the border changes: the colours of whatever was interrupted stay.
   plat::SetBorder(borderColour);
 }
 

@@ -16,8 +16,6 @@ GameRecord CurrentRecord;
 
 namespace {
 
-constexpr int kMaxCounter = 32767;  // the turn counters are 16-bit
-
 const char* SideName(int side) { return side == WHITE ? "WHITE" : "BLACK"; }
 
 int KindOfLetter(char letter) {
@@ -163,8 +161,8 @@ bool ReadBoardText(const std::string& text, int rows, int cols, BoardArray& boar
 // "BOARD SIDE ROUND r MOVE m", the rest of a START or SAVED line.
 bool ReadPosition(Words& w, int rows, int cols, BoardArray& board, int& side, int& round, int& move) {
   return ReadBoardText(w.Next(), rows, cols, board) && ReadSide(w.Next(), side) && w.Take("ROUND") &&
-         WholeNumber(w.Next(), 1, kMaxCounter, round) && w.Take("MOVE") &&
-         WholeNumber(w.Next(), 1, kMaxCounter, move) && w.AtEnd();
+         WholeNumber(w.Next(), 1, kCounterLimit, round) && w.Take("MOVE") &&
+         WholeNumber(w.Next(), 1, kCounterLimit, move) && w.AtEnd();
 }
 
 bool ReadMove(const std::string& word, RecordedMove& m) {
@@ -189,7 +187,7 @@ bool ReadMovesLine(const std::string& line, GameRecord& g, std::string& why) {
   const std::string label = w.Next();
   int round = 0;
   if (label.size() < 2 || label.back() != '.' ||
-      !WholeNumber(label.substr(0, label.size() - 1), 1, kMaxCounter, round)) {
+      !WholeNumber(label.substr(0, label.size() - 1), 1, kCounterLimit, round)) {
     why = "a move line must start with its round, as \"1.\"";
     return false;
   }
@@ -281,7 +279,7 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
     }
     moves += " " + RecordedMoveText(g.move[i]);
     side = 3 - side;
-    if (side == WHITE) ++round;
+    if (side == WHITE) round = CountedOn(round);
   }
   if (kept > 0) line(moves);
   if (g.plies > kept) line("CUT AFTER MOVE " + std::to_string(kept));
@@ -305,7 +303,7 @@ void ResumeRecord() {
   // version without records may have played and saved meanwhile).
   plat::TextReader in;
   RecordBlock block{1, {}};
-  if (in.Open(FilePath(kRecordProgressFile).c_str())) {
+  if (in.Open(GameFilePath(kRecordProgressFile).c_str())) {
     for (std::string line; in.ReadLine(line);) block.lines.push_back(line);
   }
   static GameRecord loaded;
@@ -333,7 +331,7 @@ void RecordMove(int side, const MoveRecord& m, const BoardArray& before, const B
         IsPawnLike(before[m.FromRow][m.FromCol]) && m.ToRow == PromoRow[side])
       r.promoKind = static_cast<std::int8_t>(KindOf(after[m.ToRow][m.ToCol]));
   }
-  if (g.plies < kMaxCounter) ++g.plies;
+  g.plies = CountedOn(g.plies);
 }
 
 void TruncateRecord(int plies) {
@@ -341,27 +339,38 @@ void TruncateRecord(int plies) {
 }
 
 bool AppendRecord(const std::string& result) {
-  return plat::AppendToTextFile(FilePath(kRecordFile).c_str(),
-                                RecordBlockText(CurrentRecord, "RESULT " + result, true));
+  int error = 0;
+  const bool added = plat::AppendToTextFile(GameFilePath(kRecordFile).c_str(),
+                                            RecordBlockText(CurrentRecord, "RESULT " + result, true), &error);
+  NoteFileOutcome(kRecordFile, FileWrite::kAppend, added, error);
+  return added;
 }
 
 bool SaveRecordProgress() {
   plat::TextWriter out;
-  if (!out.Open(FilePath(kRecordProgressFile).c_str())) return false;
-  const std::string saved = "SAVED " + GamePositionText();
-  const std::string text = RecordBlockText(CurrentRecord, saved, false);
-  // The writer ends lines itself.
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    out.WriteText(text.substr(start, end - start).c_str());
-    out.EndLine();
-    start = end + 2;
+  bool saved = out.Open(GameFilePath(kRecordProgressFile).c_str());
+  if (saved) {
+    const std::string text = RecordBlockText(CurrentRecord, "SAVED " + GamePositionText(), false);
+    // The writer ends lines itself.
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find("\r\n", start);
+      out.WriteText(text.substr(start, end - start).c_str());
+      out.EndLine();
+      start = end + 2;
+    }
+    saved = out.Close();
   }
-  return out.Close();
+  NoteFileOutcome(kRecordProgressFile, FileWrite::kSave, saved, out.Error());
+  return saved;
 }
 
-bool DeleteRecordProgress() { return plat::DeleteTextFile(FilePath(kRecordProgressFile).c_str()); }
+bool DeleteRecordProgress() {
+  int error = 0;
+  const bool gone = plat::DeleteTextFile(GameFilePath(kRecordProgressFile).c_str(), &error);
+  NoteFileOutcome(kRecordProgressFile, FileWrite::kDelete, gone, error);
+  return gone;
+}
 
 // --- reading ---------------------------------------------------------------------
 
@@ -474,10 +483,7 @@ bool ReplayRecord(const GameRecord& g, int plies, std::string& error) {
   level = g.level;
   PrepareNewGame();
   for (int slot = 1; slot <= 4; ++slot) OfficerKinds[slot] = g.officers[slot];
-  // As a new game's set-up picks it: the most valuable kind, the first of equals.
-  DefaultPromoSlot = 1;
-  for (int slot = 2; slot <= 4; ++slot)
-    if (PieceValue[OfficerKinds[slot]] > PieceValue[OfficerKinds[DefaultPromoSlot]]) DefaultPromoSlot = slot;
+  ChooseDefaultPromoSlot();
   std::memcpy(GameBoard, g.start, sizeof GameBoard);
   firstSide = WHITE;
   sideToMove = g.startSide;
@@ -521,8 +527,8 @@ bool ReplayRecord(const GameRecord& g, int plies, std::string& error) {
     over = MaterialWinner() > 0;
     // The next turn, counted as the turn loop counts it.
     sideToMove = 3 - side;
-    ++moveNumber;
-    if (sideToMove == firstSide) ++roundNumber;
+    moveNumber = CountedOn(moveNumber);
+    if (sideToMove == firstSide) roundNumber = CountedOn(roundNumber);
   }
   return true;
 }

@@ -74,6 +74,7 @@ void RecordMove(int side, const MoveRecord& move, const BoardArray& before, cons
 // Forgets the moves after the first `plies` (they were taken back).
 void TruncateRecord(int plies);
 // Appends the finished game's block, with the result line, to VELKRIS.REC.
+// These three note their outcome for the report of failed writes.
 bool AppendRecord(const std::string& result);
 bool SaveRecordProgress();
 bool DeleteRecordProgress();

@@ -30,6 +30,7 @@ void ResetProgramState() {
   ResetPanelState();
   ResetRecordState();
   ClearTakeBacks();
-  SetFilesFolder("");
+  SetGameFolder("");
+  ResetFilesState();
   afterTurnHook = nullptr;
 }

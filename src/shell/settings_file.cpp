@@ -47,7 +47,7 @@ void CheckColours() {
 void LoadSettingFields() {
   plat::TextReader in;
   int value = 0;
-  if (!in.Open(FilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
+  if (!in.Open(GameFilePath(kSettingsFile).c_str()) || !in.ReadInt(value)) return;
   playerType[WHITE] = ValidPlayerType(value, KEYBOARD);
   if (!in.ReadInt(value)) return;
   playerType[BLACK] = ValidPlayerType(value, COMPUTER);
@@ -67,7 +67,7 @@ void LoadSettings() {
 
 void SaveSettings() {
   plat::TextWriter out;
-  const bool open = out.Open(FilePath(kSettingsFile).c_str());
+  const bool open = out.Open(GameFilePath(kSettingsFile).c_str());
   if (open) {
     out.WriteInt(playerType[WHITE]);
     out.NextZone();
@@ -86,7 +86,7 @@ void SaveSettings() {
     out.EndLine();
   }
   CheckColours();
-  if (!open) return;
+  if (!open) return NoteFileOutcome(kSettingsFile, FileWrite::kSave, false, out.Error());
   out.WriteInt(whiteColour);
   out.NextZone();
   out.WriteInt(blackColour);
@@ -95,7 +95,8 @@ void SaveSettings() {
   out.NextZone();
   out.WriteInt(lightSquareColour);
   out.EndLine();
-  out.Close();
+  const bool saved = out.Close();
+  NoteFileOutcome(kSettingsFile, FileWrite::kSave, saved, out.Error());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The settings file VELKRIS.SET in the current directory.
+// The settings file VELKRIS.SET in the game's folder.
 #pragma once
 
 constexpr const char* kSettingsFile = "VELKRIS.SET";

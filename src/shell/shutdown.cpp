@@ -20,16 +20,18 @@ void ShutDown() {
   plat::SetTickOn(false);
   DisableAllKeys();
   if (!hangup) plat::WaitMusicDone();
-  if (gameRunning) {
-    TransferSavedGame(Transfer::kSave);
-    SaveRecordProgress();
-  }
+  // A game in progress that could not be kept ends the program unsuccessfully.
+  const bool kept = !gameRunning || TransferSavedGame(Transfer::kSave);
+  // The moves so far go with the saved game they lead to. When the game could
+  // not be saved, the files of the quit before stay a pair; a record so far
+  // that could not be saved costs only the record's start, not the game.
+  if (gameRunning && kept) SaveRecordProgress();
   SaveScores();
   TransferSettings(2);
   if (!hangup) ShowClosingScreen(colourDisplay, soundOn);
   plat::SetColour(7, 0);
   plat::SetBorder(0);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kept ? 0 : 1};
 }
 
 void NoticeStopRequest() {

@@ -3,10 +3,11 @@
 #pragma once
 
 // Saves what must survive, shows the closing screen and unwinds to
-// VelkrisMain (throws ProgramEnd).
+// VelkrisMain (throws ProgramEnd, with status 1 when a game in progress could
+// not be saved).
 [[noreturn]] void ShutDown();
 
-// A stop request from outside (hang-up, SIGTERM, Ctrl-C) counts as a
+// A stop request from outside (hang-up, SIGTERM, Ctrl-C, Ctrl-\) counts as a
 // confirmed quit: between games and during the set-up it shuts down at once,
 // during a game it ends the game at the next turn boundary.
 void NoticeStopRequest();

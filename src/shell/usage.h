@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The command-line letters and the keys, with the Alt-digit alternatives of
-// the function keys.
+// The command-line letters, the options and the keys, with the Alt-letter
+// stand-ins of F1 and F10, the files and the exit statuses.
 std::string UsageText();
 // The program's name and version, with the licence line.
 std::string VersionText();

@@ -33,6 +33,11 @@ constexpr int COMPUTER = 2;
 extern const char* const PlayerTypeName[3];  // [1] "KBD", [2] "CMP"
 
 // --- game state -------------------------------------------------------------
+// The counters are 16-bit values: they stop at the top instead of wrapping.
+constexpr int kCounterLimit = 32767;
+constexpr int CountedOn(int counter, int step = 1) {
+  return counter > kCounterLimit - step ? kCounterLimit : counter + step;
+}
 extern int sideToMove;
 extern int firstSide;
 extern int moveNumber;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "ai/computer.h"
 #include "ai/search.h"
-#include "ai/trace.h"
 #include "platform/random.h"
 #include "rules/moves.h"
 #include "state/state.h"
@@ -12,13 +12,7 @@
 std::string SearchHint(BoardArray& board) {
   const plat::RandomState draws = plat::SaveRandom();
   const int counts[3] = {0, legalMoveCount[WHITE], legalMoveCount[BLACK]};
-  // The computer's turn, up to its choice.
-  searchInterrupted = false;
-  for (int L = 0; L <= kSearchLevels; ++L) bestLine[L].MoveStatus = 0;
-  LoadGamePosition(board);
-  InstallTraceHooks();
-  SearchBestMove();
-  DrawSquares(board);
+  SearchComputerMove(board);
   plat::RestoreRandom(draws);
   // The turn's own counts, which the search overwrote at every node.
   legalMoveCount[WHITE] = counts[WHITE];

@@ -343,7 +343,7 @@ void AnswerDrawOffer(const BoardArray& board) {
   if (!gameOver) {
     drawPending = true;
     drawSide = other;
-    drawRound = roundNumber + 10;
+    drawRound = CountedOn(roundNumber, 10);
     drawMaterial[WHITE] = board[0][WHITE];
     drawMaterial[BLACK] = board[0][BLACK];
     ShowDrawCountdown();

@@ -45,7 +45,9 @@ for f in bin/velkris bin/velkris-engine; do
 done
 cmp -s "$PREFIX/share/velkris/velkris.doc" "$SRC/velkris.doc" || fail "share/velkris/velkris.doc missing or not the instructions"
 cmp -s "$PREFIX/share/doc/velkris/LICENSE" "$SRC/LICENSE" || fail "share/doc/velkris/LICENSE missing or not the licence"
-cmp -s "$PREFIX/share/man/man6/velkris.6" "$SRC/velkris.6" || fail "share/man/man6/velkris.6 missing or not the man page"
+for page in velkris.6 velkris-engine.6; do
+  cmp -s "$PREFIX/share/man/man6/$page" "$SRC/$page" || fail "share/man/man6/$page missing or not the man page"
+done
 VELKRIS=$PREFIX/bin/velkris
 export PATH="$PREFIX/bin:$PATH"
 
@@ -155,6 +157,23 @@ check_command() {
       dry_run install PREFIX="$WORK/home/.local"
       expect_dry "cmake --install $BUILD --prefix $WORK/home/.local" "make install does not install into PREFIX"
       ;;
+    "make deb")
+      # Built, linted and run by the package's own test (package.deb).
+      dry_run deb
+      expect_dry "-DVELKRIS_NATIVE=OFF" "make deb does not build portable"
+      expect_dry "-DVELKRIS_DEB=ON" "make deb does not lay the install out as the package"
+      expect_dry "cmake --build build-deb" "make deb does not build in build-deb"
+      expect_dry "cpack -G DEB" "make deb does not pack with CPack"
+      expect_dry "ensure-deps" "make deb does not check its packages"
+      ;;
+    sudo\ apt\ install\ ./build-deb/velkris_*.deb)
+      # Never run: it would install into this machine. The file it names is
+      # the one make deb makes.
+      local version
+      version=$(sed -n 's/^project(velkris VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")
+      [ "$c" = "sudo apt install ./build-deb/velkris_${version}_amd64.deb" ] ||
+        fail "the README installs another file than make deb makes on x86-64 (velkris_${version}_amd64.deb): $c"
+      ;;
     'cmake --install build --prefix $HOME/.local')
       ;;  # run above, into a temporary prefix
     "velkris")
@@ -166,7 +185,7 @@ check_command() {
     "velkris --help")
       local out
       out=$(velkris --help) || fail "velkris --help failed"
-      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-0"; do
+      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-C" "Alt-Q"; do
         grep -qF -- "$w" <<<"$out" || fail "velkris --help lacks \"$w\""
       done
       ;;

@@ -28,12 +28,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// A line that names function key n together with its Alt-digit stand-in.
+// A line that names function key n, and its Alt stand-in when it has one
+// (F1 Alt-Q, F10 Alt-C); no line offers an Alt-digit for a function key,
+// since Esc then a digit is ordinary typing.
 bool NamesKeyWithAlternative(const std::vector<std::string>& lines, int n) {
-  const std::regex pattern("\\bF" + std::to_string(n) + "\\b.*\\bAlt-" + std::to_string(n % 10) + "\\b");
-  for (const std::string& l : lines)
-    if (std::regex_search(l, pattern)) return true;
-  return false;
+  const std::string standIn = n == 1 ? ".*\\bAlt-Q\\b" : n == 10 ? ".*\\bAlt-C\\b" : "";
+  const std::regex pattern("\\bF" + std::to_string(n) + "\\b" + standIn);
+  const std::regex altDigit("\\bF[0-9]+\\b.*\\bAlt-[0-9]\\b");
+  bool named = false;
+  for (const std::string& l : lines) {
+    if (std::regex_search(l, altDigit)) return false;
+    named = named || std::regex_search(l, pattern);
+  }
+  return named;
 }
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
@@ -43,7 +50,8 @@ void ExpectListsEveryKey(const std::string& text) {
   for (int n = 1; n <= 10; ++n) EXPECT_TRUE(NamesKeyWithAlternative(lines, n)) << "F" << n;
   for (const char* k : {"Up", "Down", "Esc", "--help", "--version"}) EXPECT_TRUE(Has(text, k)) << k;
   for (const char* letter : {"  M ", "  C ", "  S ", "  D "}) EXPECT_TRUE(Has(text, letter)) << letter;
-  for (const char* file : {"VELKRIS.SET", "VELKRIS.SCR", "VELKRIS.TMP"}) EXPECT_TRUE(Has(text, file)) << file;
+  for (const char* file : {"VELKRIS.SET", "VELKRIS.SCR", "VELKRIS.TMP", "VELKRIS.LCK"})
+    EXPECT_TRUE(Has(text, file)) << file;
 }
 
 TEST(HelpText, ListsEveryKeyWithItsAlternativeTheSwitchesAndTheFiles) {

@@ -202,6 +202,46 @@ TEST_F(HelpTest, ControlBytesAreShownAsCharactersNotObeyed) {
   EXPECT_EQ(pages[0].text[1], Padded(std::string("\x1b[2J\x07\x0c\x09|\xb2", 8)));
 }
 
+// A file that is valid UTF-8 shows its characters as the screen's own, or as
+// "?" where the screen has none; a line is cut at 80 characters, not bytes.
+// Any other file shows its bytes as before.
+TEST_F(HelpTest, Utf8TextShowsItsCharactersOtherTextItsBytes) {
+  const std::string eAcute = "\xc3\xa9", heart = "\xe2\x99\xa5";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string line2;  // as the screen's characters
+  } cases[] = {
+      {"accents, a suit, a letter the screen lacks, an emoji",
+       "caf" + eAcute + " " + heart + " \xc5\x93uvre \xf0\x9f\x98\x80!\r\n", "caf\x82 \x03 ?uvre ?!"},
+      {"a byte-order mark", "\xef\xbb\xbfplain\r\n", "plain"},
+      {"Latin-1, not UTF-8", "caf\xe9 \xb1\r\n", "caf\xe9 \xb1"},
+      {"an overlong form is no UTF-8",
+       "\xc0\xaf"
+       "A\r\n",
+       "\xc0\xaf"
+       "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pages.clear();
+    WriteDoc(c.file);
+    PageThrough({key::kEsc});
+    ShowHelp(initialised_);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].text[1], Padded(c.line2));
+  }
+  std::string wide;
+  for (int i = 0; i < 100; ++i) wide += eAcute;
+  pages.clear();
+  WriteDoc(wide + "\r\nnext\r\n");
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].text[1], std::string(80, '\x82'));
+  EXPECT_EQ(pages[0].text[2], Padded("next"));
+}
+
 TEST_F(HelpTest, AnyKeyButEscAdvancesAndEventKeysAreNotRead) {
   WriteDoc(Lines(1, 25));
   // No handlers: the function key reaches the key queue and must be passed over.
@@ -279,6 +319,32 @@ TEST_F(HelpTest, FindsTheFileHereElseTheCopyBesideTheSources) {
 
   WriteDoc("local\r\n");
   EXPECT_STREQ(HelpFilePath(), "velkris.doc");
+}
+
+// The copy beside the sources is for a program in its build tree only: an
+// installed program (a prefix's bin, a package's /usr/games) reads the copy
+// installed beside it, and without one shows none.
+TEST_F(HelpTest, SourceCopyOnlyForAProgramInItsBuildTree) {
+  const fs::path tree = dir_ / "t";
+  const fs::path source = tree / "src", build = tree / "build";
+  for (const fs::path& p : {source, build / "src", tree / "usr" / "games", tree / "usr" / "share" / "velkris",
+                            tree / "opt" / "bin", tree / "build-other"})
+    fs::create_directories(p);
+  std::ofstream(source / "velkris.doc") << "source\r\n";
+  std::ofstream(tree / "usr" / "share" / "velkris" / "velkris.doc") << "package\r\n";
+  struct Case {
+    fs::path exe;
+    std::string found;
+  } cases[] = {
+      {build / "src" / "velkris", (source / "velkris.doc").string()},
+      {tree / "usr" / "games" / "velkris", (tree / "usr" / "share" / "velkris" / "velkris.doc").string()},
+      {tree / "opt" / "bin" / "velkris", "velkris.doc"},
+      {tree / "build-other" / "velkris", "velkris.doc"},  // a name that only begins like the build tree
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HelpFilePathFor(c.exe.c_str(), build.c_str(), source.c_str()), c.found) << c.exe;
+  }
+  EXPECT_STREQ(HelpFilePathFor(nullptr, build.c_str(), source.c_str()), "velkris.doc");
 }
 
 TEST_F(HelpTest, InstalledCopyLivesUnderShareBesideBin) {

@@ -202,7 +202,9 @@ TEST_F(MouseLayerTest, ButtonHeldWhileThePromptIsWrittenActsOnRelease) {
   EXPECT_EQ(GameBoard[3][1], -PAWN);
 }
 
-TEST_F(MouseLayerTest, PointerIsADiamondOnTheCellsBackgroundAndLeavesNoTrace) {
+// The pointer is the cell's own character with its colours inverted, so the
+// piece under it stays readable; it leaves no trace.
+TEST_F(MouseLayerTest, PointerInvertsTheCellsColoursKeepsItsCharacterAndLeavesNoTrace) {
   MouseStart();
   Pattern();
   plat::PutCell(10, 20, 'Q', plat::MakeAttr(16 + 14, 5));  // blinking yellow on magenta
@@ -210,8 +212,8 @@ TEST_F(MouseLayerTest, PointerIsADiamondOnTheCellsBackgroundAndLeavesNoTrace) {
 
   plat::ReportPointer(10, 20, 0);
   MouseShow();
-  EXPECT_EQ(plat::ReadChar(10, 20), kPointerChar);
-  EXPECT_EQ(plat::ReadAttr(10, 20), plat::MakeAttr(15, 5)) << "bright white on the cell's background, steady";
+  EXPECT_EQ(plat::ReadChar(10, 20), 'Q');
+  EXPECT_EQ(plat::ReadAttr(10, 20), plat::MakeAttr(1, 2)) << "blue on green: each colour inverted, steady";
   EXPECT_EQ(Differences(before, Take()), "10,20 ");
   MouseShow();  // shown again: still one pointer
   EXPECT_EQ(Differences(before, Take()), "10,20 ");
@@ -222,8 +224,10 @@ TEST_F(MouseLayerTest, PointerIsADiamondOnTheCellsBackgroundAndLeavesNoTrace) {
     plat::ReportPointer(at[0], at[1], 0);
     MousePoll();
     const std::string here = std::to_string(at[0]) + "," + std::to_string(at[1]) + " ";
+    const plat::Cell under = before.cell[at[0]][at[1]];
     EXPECT_EQ(Differences(before, Take()), here);
-    EXPECT_EQ(plat::ReadAttr(at[0], at[1]), (before.cell[at[0]][at[1]].attr & 0x70) | 0x0F);
+    EXPECT_EQ(plat::ReadChar(at[0], at[1]), under.ch);
+    EXPECT_EQ(plat::ReadAttr(at[0], at[1]), (under.attr & 0x77) ^ 0x77);
   }
   MouseHide();
   EXPECT_EQ(Take(), before);
@@ -237,15 +241,16 @@ TEST_F(MouseLayerTest, PointerIsADiamondOnTheCellsBackgroundAndLeavesNoTrace) {
   MouseHide();
   EXPECT_EQ(plat::ReadChar(11, 21), '*');
   EXPECT_EQ(plat::ReadAttr(11, 21), 0x1E);
-  // And a pointer left standing over a cell written over is drawn again.
+  // A pointer left standing where the game writes (a piece recaptured on the
+  // square last clicked) shows what was written, inverted.
   MouseShow();
-  plat::PutCell(11, 21, '#', 0x20);
+  plat::PutCell(11, 21, 2, 0x4F);
   MousePoll();
-  EXPECT_EQ(plat::ReadChar(11, 21), kPointerChar);
-  EXPECT_EQ(plat::ReadAttr(11, 21), 0x2F);
+  EXPECT_EQ(plat::ReadChar(11, 21), 2);
+  EXPECT_EQ(plat::ReadAttr(11, 21), 0x30);
   MouseHide();
-  EXPECT_EQ(plat::ReadChar(11, 21), '#');
-  EXPECT_EQ(plat::ReadAttr(11, 21), 0x20);
+  EXPECT_EQ(plat::ReadChar(11, 21), 2);
+  EXPECT_EQ(plat::ReadAttr(11, 21), 0x4F);
 }
 
 TEST_F(MouseLayerTest, NoPointerIsDrawnWithoutMotionReportsOrBeforeAnyReport) {
@@ -275,7 +280,7 @@ TEST_F(MouseLayerTest, PickDigitReadsTheDigitUnderTheDrawnPointer) {
   plat::ReportPointer(12, 10, 0);  // on the "2"
   MouseShow();
   MousePoll();
-  ASSERT_EQ(plat::ReadChar(12, 10), kPointerChar);
+  ASSERT_EQ(plat::ReadAttr(12, 10), PointerAttr(plat::MakeAttr(14, 1)));
   char result = 0;
   MousePickDigit(result, 12, 16, 1, 3);
   EXPECT_EQ(result, '2');
@@ -299,7 +304,10 @@ TEST_F(MouseLayerTest, MovesByClickLeaveTheScreenAsTypedMovesDo) {
   const int fromCol = ScreenCol(1) + 2;
   At(0.5, [=] { plat::ReportPointer(12, 70, 0); });  // over the side panel
   At(0.7, [=] { plat::ReportPointer(fromLine, fromCol + 1, 0); });
-  At(0.8, [&] { pointerSeen = plat::ReadChar(fromLine, fromCol + 1) == kPointerChar; });
+  At(0.8, [&] {
+    pointerSeen =
+        plat::ReadAttr(fromLine, fromCol + 1) == PointerAttr(typed.cell[fromLine][fromCol + 1].attr);
+  });
   ClickSquareAt(1.0, 4, 1);
   At(1.6, [] { plat::ReportPointer(21, 41, 0); });  // over the echo
   ClickSquareAt(2.0, 3, 1);

@@ -47,6 +47,17 @@ TEST(Cp437Test, EveryCodeIsAPrintableGlyphAndAsciiMapsToItself) {
   }
 }
 
+TEST(Cp437Test, EveryGlyphLeadsBackToItsCodeAndOthersToAQuestionMark) {
+  for (int code = 1; code < 255; ++code)
+    EXPECT_EQ(plat::UnicodeToCp437(plat::Cp437ToUnicode(static_cast<std::uint8_t>(code))), code) << code;
+  const struct {
+    char32_t c;
+    int code;
+  } cases[] = {{U'\t', 9},    {U'\x1b', 27}, {0x00A0, 255}, {0x00E9, 130},
+               {0x20AC, '?'}, {0x0151, '?'}, {0x1F600, '?'}};
+  for (const auto& c : cases) EXPECT_EQ(plat::UnicodeToCp437(c.c), c.code) << static_cast<long>(c.c);
+}
+
 TEST(Cp437Test, Utf8Encoding) {
   char buf[4];
   EXPECT_EQ(plat::EncodeUtf8(U'A', buf), 1);

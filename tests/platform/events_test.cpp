@@ -60,6 +60,24 @@ TEST_F(EventsTest, DisabledKeyIsDroppedNotKeptForLater) {
   EXPECT_FALSE(plat::KeyWaiting());
 }
 
+TEST_F(EventsTest, StandInIsItsKeyWhileEnabledAndTheKeysTypedWhileNot) {
+  plat::PushStandIn(key::F(1), 'q');  // no handlers yet: the function key itself
+  EXPECT_EQ(plat::ReadKey(), key::F(1));
+  plat::SetKeyHandler(1, WaitingF1);
+  plat::EnableKey(1);
+  plat::PushStandIn(key::F(1), 'q');
+  EXPECT_FALSE(plat::KeyWaiting());
+  plat::Poll();
+  EXPECT_EQ(g_calls[1], 1);
+  // Switched off (the quit box is up): the Esc and the letter, as typed.
+  plat::DisableKey(1);
+  plat::PushStandIn(key::F(1), 'Q');
+  EXPECT_EQ(plat::ReadKey(), key::kEsc);
+  EXPECT_EQ(plat::ReadKey(), 'Q');
+  plat::Poll();
+  EXPECT_EQ(g_calls[1], 1);
+}
+
 TEST_F(EventsTest, DiscardingKeysKeepsAPendingEnabledEvent) {
   plat::SetKeyHandler(3, CountF3);
   plat::EnableKey(3);

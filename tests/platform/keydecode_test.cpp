@@ -143,18 +143,31 @@ TEST_F(KeyDecodeTest, FunctionAndCursorKeysInEveryTerminalsForm) {
       {"\x1bOD", key::kLeft},
       {"\x1b[1;5A", key::kUp},
       {"\x1b[1;2D", key::kLeft},
-      // Alt-digits stand in for F1..F10
+      // keys with no meaning of their own, which still count as a key
+      {"\x1b[5~", key::kPageUp},
+      {"\x1b[6~", key::kPageDown},
+      {"\x1b[1~", key::kHome},
+      {"\x1b[7~", key::kHome},
+      {"\x1b[H", key::kHome},
+      {"\x1bOH", key::kHome},
+      {"\x1b[4~", key::kEnd},
+      {"\x1b[8~", key::kEnd},
+      {"\x1b[F", key::kEnd},
+      {"\x1bOF", key::kEnd},
+      {"\x1b[2~", key::kInsert},
+      {"\x1b[3~", key::kDelete},
+      {"\x1b[23~", key::kFunction11},
+      {"\x1b[24~", key::kFunction12},
+      {"\x1b[24;2~", key::kFunction12},
+      {"\x1b[1;5H", key::kHome},
+      // Alt-Q and Alt-C stand in for F1 and F10
+      {"\x1bq", key::F(1)},
+      {"\x1bQ", key::F(1)},
       {"\x1b"
-       "1",
-       key::F(1)},
+       "c",
+       key::F(10)},
       {"\x1b"
-       "5",
-       key::F(5)},
-      {"\x1b"
-       "9",
-       key::F(9)},
-      {"\x1b"
-       "0",
+       "C",
        key::F(10)},
   };
   for (const KeyCase& c : cases) {
@@ -170,6 +183,29 @@ TEST_F(KeyDecodeTest, FunctionAndCursorKeysInEveryTerminalsForm) {
     d.Tick(5.0);
     EXPECT_EQ(Keys(), std::vector<int>{c.key});
   }
+}
+
+// tmux joins an Esc and the key typed within its escape-time into Alt and
+// that key; the game cannot tell them apart, so both count as typed.
+TEST_F(KeyDecodeTest, EscThenAKeyIsEscAndThatKeyEvenReadAsOne) {
+  for (const char* typed : {"0", "1", "4", "7", "9", "d", "R", "y", " ", "!"}) {
+    SCOPED_TRACE(typed);
+    Feed(std::string("\x1b") + typed, 0.0);
+    EXPECT_EQ(Keys(), (std::vector<int>{key::kEsc, typed[0]}));
+  }
+  Feed("\x1b\r", 0.0);
+  EXPECT_EQ(Keys(), (std::vector<int>{key::kEsc, key::kEnter}));
+  // The two stand-ins carry the letter they were typed as.
+  Feed(
+      "\x1bq\x1b"
+      "C",
+      0.0);
+  const std::vector<InputEvent> e = Events();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].key, key::F(1));
+  EXPECT_EQ(e[0].letter, 'q');
+  EXPECT_EQ(e[1].key, key::F(10));
+  EXPECT_EQ(e[1].letter, 'C');
 }
 
 TEST_F(KeyDecodeTest, OrdinaryKeys) {
@@ -189,15 +225,11 @@ TEST_F(KeyDecodeTest, Utf8AndUnknownSequencesAreSwallowedWhole) {
       "\xe2\x82\xac",                                        // euro sign
       "\xf0\x9f\x98\x80",                                    // an emoji
       "\x80\xbf\xff",                                        // stray bytes
-      "\x1b[2~",                                             // Insert
-      "\x1b[24~",                                            // F12
-      "\x1b[H",                                              // Home
       "\x1b[I",                                              // focus in
       "\x1b[200~",                                           // bracketed paste start
       "\x1b[?1;2c",                                          // a device attributes reply
       "\x1b[12 q",                                           // intermediate byte
       "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18A",  // too many parameters
-      "\x1bx",                                               // Alt-x
       "\x1b[<64;10;5M",                                      // wheel
       "\x1b[<0;10M",                                         // a mouse report short of a field
       "\x1b[[Z",                                             // not a console F-key
@@ -290,7 +322,9 @@ TEST_F(KeyDecodeTest, RandomBytesGiveOnlyValidKeysAndPositions) {
     InputEvent e;
     while (d.Next(e)) {
       if (e.kind == InputEvent::kKey) {
-        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key)) << e.key;
+        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) ||
+                    (e.key >= key::kPageUp && e.key <= key::kFunction12))
+            << e.key;
       } else {
         EXPECT_GE(e.x, 1);
         EXPECT_GE(e.y, 1);

@@ -1,7 +1,9 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,9 +252,16 @@ TEST_F(TextFileTest, ReadLineSplitsAtCrLfLfAndCr) {
 TEST_F(TextFileTest, OpenRefusesWhatIsNotASmallRegularFile) {
   plat::TextReader r;
   EXPECT_FALSE(r.Open(Path("MISSING").c_str()));
+  EXPECT_EQ(r.OpenError(), ENOENT);
   EXPECT_FALSE(r.Open(dir_.c_str()));
+  EXPECT_EQ(r.OpenError(), plat::kNotRegularFile);
   ASSERT_EQ(::mkfifo(Path("FIFO").c_str(), 0600), 0);
   EXPECT_FALSE(r.Open(Path("FIFO").c_str()));  // and does not wait for a writer
+  EXPECT_EQ(r.OpenError(), plat::kNotRegularFile);
+  // A link to a regular file is read like the file.
+  Put("REAL", " 4 ");
+  fs::create_symlink(Path("REAL"), Path("LINKED"));
+  EXPECT_TRUE(r.Open(Path("LINKED").c_str()));
 
   Put("BIG", std::string(plat::kMaxTextFileBytes - 3, ' ') + "12 ");
   ASSERT_TRUE(r.Open(Path("BIG").c_str()));
@@ -283,22 +292,10 @@ TEST_F(TextFileTest, ASaveFailingAtAnyByteLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST_F(TextFileTest, UnwritableTargetsFailAndKeepTheOldFile) {
-  // The target's name is taken by a folder: the rename fails.
-  fs::create_directory(Path("TAKEN"));
-  Put("TAKEN/inside", "x");
-  {
-    plat::TextWriter w;
-    ASSERT_TRUE(w.Open(Path("TAKEN").c_str()));
-    w.WriteInt(1);
-    w.EndLine();
-    EXPECT_FALSE(w.Close());
-  }
-  EXPECT_EQ(Names(), std::vector<std::string>{"TAKEN"});
-  EXPECT_EQ(Get("TAKEN/inside"), "x");
-
   // No such folder: nothing can be opened.
   plat::TextWriter w;
   EXPECT_FALSE(w.Open(Path("NOWHERE/FILE").c_str()));
+  EXPECT_EQ(w.Error(), ENOENT);
   w.WriteInt(1);
   EXPECT_FALSE(w.Close());
 
@@ -308,7 +305,100 @@ TEST_F(TextFileTest, UnwritableTargetsFailAndKeepTheOldFile) {
   w.WriteDouble(std::numeric_limits<double>::infinity());
   EXPECT_FALSE(w.Close());
   EXPECT_EQ(Get("CLOCK"), " 5 \r\n");
-  EXPECT_EQ(Names().size(), 2u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CLOCK"});
+}
+
+// Only a regular file or a new name is written, by a save or an append:
+// whatever else stands under the name (a device node, a FIFO, a folder, a
+// symbolic link) stays as it was, and nothing is created beside it.
+TEST_F(TextFileTest, OnlyARegularFileOrANewNameIsWritten) {
+  fs::create_directory(Path("FOLDER"));
+  Put("FOLDER/inside", "x");
+  ASSERT_EQ(::mkfifo(Path("FIFO").c_str(), 0600), 0);
+  Put("TARGET", "kept");
+  fs::create_symlink(Path("TARGET"), Path("LINK"));
+  const char* refused[] = {"FOLDER", "FIFO", "LINK"};
+  for (const char* name : refused) {
+    SCOPED_TRACE(name);
+    plat::TextWriter w;
+    EXPECT_FALSE(w.Open(Path(name).c_str()));
+    EXPECT_EQ(w.Error(), plat::kNotRegularFile);
+    EXPECT_EQ(plat::FileErrorText(w.Error()), "not a regular file");
+    w.WriteInt(1);
+    EXPECT_FALSE(w.Close());
+    int error = 0;
+    EXPECT_FALSE(plat::AppendToTextFile(Path(name).c_str(), "added\r\n", &error));
+    EXPECT_EQ(error, plat::kNotRegularFile);
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("FIFO")));
+  EXPECT_TRUE(fs::is_symlink(Path("LINK")));
+  EXPECT_EQ(Get("TARGET"), "kept");
+  EXPECT_EQ(Get("FOLDER/inside"), "x");
+  EXPECT_EQ(Names().size(), 4u);
+  // A device node of the test's own, where the test may make one.
+  if (::mknod(Path("DEVICE").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    plat::TextWriter w;
+    EXPECT_FALSE(w.Open(Path("DEVICE").c_str()));
+    EXPECT_EQ(w.Error(), plat::kNotRegularFile);
+    int error = 0;
+    EXPECT_FALSE(plat::AppendToTextFile(Path("DEVICE").c_str(), "added\r\n", &error));
+    EXPECT_EQ(error, plat::kNotRegularFile);
+    EXPECT_TRUE(fs::is_character_file(Path("DEVICE")));
+    fs::remove(Path("DEVICE"));
+  }
+
+  // Deleting leaves them alone too, except a link, which goes (not its file).
+  int error = 0;
+  EXPECT_FALSE(plat::DeleteTextFile(Path("FIFO").c_str(), &error));
+  EXPECT_EQ(error, plat::kNotRegularFile);
+  EXPECT_TRUE(fs::is_fifo(Path("FIFO")));
+  EXPECT_TRUE(plat::DeleteTextFile(Path("LINK").c_str()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Path("LINK"))));
+  EXPECT_EQ(Get("TARGET"), "kept");
+}
+
+// Something put under the name after Open is not replaced by the rename.
+TEST_F(TextFileTest, ANameTakenWhileWritingIsLeftAlone) {
+  plat::TextWriter w;
+  ASSERT_TRUE(w.Open(Path("LATE").c_str()));
+  w.WriteInt(1);
+  ASSERT_EQ(::mkfifo(Path("LATE").c_str(), 0600), 0);
+  EXPECT_FALSE(w.Close());
+  EXPECT_EQ(w.Error(), plat::kNotRegularFile);
+  EXPECT_TRUE(fs::is_fifo(Path("LATE")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"LATE"});
+}
+
+TEST_F(TextFileTest, StandardOutputGetsTheTextAndAFullDeviceFails) {
+  // The child writes to a pipe, then to a full device.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    plat::TextWriter w;
+    w.OpenStandardOutput();
+    w.WriteInt(7);
+    w.EndLine();
+    if (!w.Close()) ::_exit(1);
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) ::_exit(0);  // no such device here: nothing more to see
+    ::dup2(full, STDOUT_FILENO);
+    w.OpenStandardOutput();
+    w.WriteInt(8);
+    ::_exit(!w.Close() && w.Error() == ENOSPC ? 0 : 2);
+  }
+  ::close(fds[1]);
+  char buf[64];
+  const ssize_t n = ::read(fds[0], buf, sizeof buf);
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), " 7 \r\n");
+  EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(TextFileTest, ReadOnlyFolderFailsTheSave) {

@@ -10,11 +10,11 @@
 
 #include "platform/random.h"
 #include "rules/board.h"
-#include "support/new_game.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "state/state.h"
+#include "support/new_game.h"
 
 // Letters as in the piece-kind table; upper case is White, lower case Black,
 // '.' an empty square.

@@ -282,9 +282,11 @@ TEST_F(FilesFaultsTest, AReadOnlyFolderFailsEverySaveSilently) {
   EXPECT_TRUE(Others().empty());
 }
 
-// The whole program on a full disk: it resumes the game saved before, plays,
-// quits during the game again and ends normally; every file is still the one
-// saved before, so the next run resumes the same position once more.
+// The whole program on a full disk: it resumes the game saved before, plays
+// and quits during the game again; every file is still the one saved before,
+// so the next run resumes the same position once more. The screen shows no
+// file error, but the run ends unsuccessfully, since the game in progress was
+// not kept, with a line for each file that could not be written.
 TEST_F(FilesFaultsTest, AFullDiskLosesOnlyTheUpdatesAndTheProgramRunsOn) {
   {
     ScriptedConsole& c = console();
@@ -310,8 +312,17 @@ TEST_F(FilesFaultsTest, AFullDiskLosesOnlyTheUpdatesAndTheProgramRunsOn) {
     int move = 0;
     c.Answer("YOUR MOVE?", "4434", 21).onSight = [&] { move = moveNumber; };
     c.QuitAt("YOUR MOVE?", 21);
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(c.AllAnswered());
+    EXPECT_FALSE(c.EverShown("No space")) << "a file error on the game screen";
+    // The score and the settings are short: a disk that fills late takes
+    // only the saved game.
+    std::string report = "velkris: VELKRIS.TMP: not saved: No space left on device\n";
+    if (fault < static_cast<long>(scores.size()))
+      report += "velkris: VELKRIS.SCR: not saved: No space left on device\n";
+    if (fault < static_cast<long>(settings.size()))
+      report += "velkris: VELKRIS.SET: not saved: No space left on device\n";
+    EXPECT_EQ(FileFailureReport(), report);
     EXPECT_EQ(move, 3);  // the position saved before the disk filled up
     plat::InjectWriteFault(-1);
     EXPECT_EQ(ReadFile(kSettingsFile), settings);
@@ -320,6 +331,82 @@ TEST_F(FilesFaultsTest, AFullDiskLosesOnlyTheUpdatesAndTheProgramRunsOn) {
     EXPECT_EQ(ReadFile(kRecordProgressFile), moves);
     EXPECT_TRUE(Others().empty());
   }
+}
+
+// A FIFO under the score's name (and a folder under the saved game's) is left
+// alone: those writes fail as on a full disk, the game carries on, and only
+// the run's end tells of them. The game in progress cannot be kept here, and
+// its moves so far, which go with a saved game, are not written either.
+TEST_F(FilesFaultsTest, WhatIsNotARegularFileIsLeftAloneAndToldOfAtTheEnd) {
+  ASSERT_EQ(::mkfifo(kScoreFile, 0600), 0);
+  fs::create_directory(kSavedGameFile);
+  ScriptedConsole& c = console();
+  AnswerNewGameQuestions(c);
+  c.Answer("YOUR MOVE?", "4131", 21);
+  c.QuitAt("YOUR MOVE?", 21);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(c.AllAnswered());
+  EXPECT_TRUE(fs::is_fifo(kScoreFile));
+  EXPECT_TRUE(fs::is_directory(kSavedGameFile));
+  EXPECT_TRUE(fs::is_regular_file(kSettingsFile));
+  EXPECT_FALSE(fs::exists(kRecordProgressFile)) << "moves so far written for a game that was not saved";
+  EXPECT_EQ(FileFailureReport(),
+            "velkris: VELKRIS.TMP: not saved: not a regular file\n"
+            "velkris: VELKRIS.SCR: not saved: not a regular file\n");
+}
+
+// The record's two files follow the same rule in the named folder, and their
+// failures are told with the path: the moves so far that cannot be saved cost
+// only the record's start (the game itself is kept, so the run succeeds), and
+// a finished game that cannot be added to the record is told as lost.
+TEST_F(FilesFaultsTest, TheRecordsFilesAreToldOfInTheGamesFolder) {
+  fs::create_directory("games");
+  fs::create_directory(std::string("games/") + kRecordProgressFile);
+  {
+    SetGameFolder("games");
+    ScriptedConsole& c = console();
+    AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+    c.Answer("YOUR MOVE?", "5534", 21);
+    c.QuitAt("YOUR MOVE?", 5);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_TRUE(c.AllAnswered());
+    EXPECT_EQ(FileFailureReport(), "velkris: games/VELKRIS.MOV: not saved: not a regular file\n");
+    EXPECT_TRUE(fs::is_regular_file(std::string("games/") + kSavedGameFile));
+  }
+  fs::remove(std::string("games/") + kRecordProgressFile);
+  ASSERT_EQ(::mkfifo((std::string("games/") + kRecordFile).c_str(), 0600), 0);
+  NewConsole();
+  SetGameFolder("games");
+  ScriptedConsole& c = console();
+  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+  c.Answer("YOUR MOVE?", "2131", 5);   // the resumed game, Black to move
+  c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
+  c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+  c.AnswerContaining("QUIT?  ", "Y", 12);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  EXPECT_EQ(FileFailureReport(), "velkris: games/VELKRIS.REC: 1 game not recorded: not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(std::string("games/") + kRecordFile));
+  EXPECT_FALSE(fs::exists(std::string("games/") + kSavedGameFile));
+}
+
+// Only the latest write of each file counts: a score saved after a failed
+// save is in order; the saved game that could not be deleted at a game's end
+// is told of (the next start would resume the finished game).
+TEST_F(FilesFaultsTest, TheReportFollowsEachFilesLatestWrite) {
+  SetScores(1);
+  plat::InjectWriteFault(3);
+  EXPECT_FALSE(SaveScores());
+  EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.SCR: not saved: No space left on device\n");
+  plat::InjectWriteFault(-1);
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(FileFailureReport(), "");
+  ASSERT_EQ(::mkfifo(kSavedGameFile, 0600), 0);
+  EXPECT_FALSE(DeleteSavedGame());
+  EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.TMP: not deleted: not a regular file\n");
+  ResetFilesState();
+  EXPECT_EQ(FileFailureReport(), "");
 }
 
 // A run that finds all three files spoiled part-way starts as documented: a

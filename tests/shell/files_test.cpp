@@ -12,6 +12,7 @@
 
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/clocks.h"
 #include "state/state.h"
 
 namespace {
@@ -380,10 +381,19 @@ TEST_F(FilesTest, LoadCorrectsTimesSidesAndCounters) {
     double gameTime, white, black;
     int side, first, move, round;
   } cases[] = {
-      {0, "-5 -1.5 -0", 0, 0, 0, 2, 1, 4, 2},           {0, "10 -.25 3", 10, 0, 3, 2, 1, 4, 2},
-      {1, "0 7", 125.5, 60.25, 65, 1, 1, 4, 2},         {1, "3 2", 125.5, 60.25, 65, 1, 2, 4, 2},
-      {1, "-1 -2", 125.5, 60.25, 65, 1, 1, 4, 2},       {2, "0 -3 -1 0 -1", 125.5, 60.25, 65, 2, 1, 1, 1},
+      {0, "-5 -1.5 -0", 0, 0, 0, 2, 1, 4, 2},
+      {0, "10 -.25 3", 10, 0, 3, 2, 1, 4, 2},
+      {1, "0 7", 125.5, 60.25, 65, 1, 1, 4, 2},
+      {1, "3 2", 125.5, 60.25, 65, 1, 2, 4, 2},
+      {1, "-1 -2", 125.5, 60.25, 65, 1, 1, 4, 2},
+      {2, "0 -3 -1 0 -1", 125.5, 60.25, 65, 2, 1, 1, 1},
       {2, "1 1 -1 0 -1", 125.5, 60.25, 65, 2, 1, 1, 1},
+      // Clocks beyond their screen fields hold the most those show; the
+      // counters' 16-bit top is the top.
+      {0, "1e308 1E300 9999999.5", kGameTimeLimit, kSideTimeLimit, kSideTimeLimit, 2, 1, 4, 2},
+      {0, "359998.5 9999998 0", 359998.5, 9999998, 0, 2, 1, 4, 2},
+      {0, "359999 9999999 0", kGameTimeLimit, kSideTimeLimit, 0, 2, 1, 4, 2},
+      {2, "32767 32767 -1 0 -1", 125.5, 60.25, 65, 2, 1, 32767, 32767},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = KnownGameLines();
@@ -439,6 +449,9 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
       {"count disagrees with the board", 4, " 0  9  9  0  0  0 "},
       {"not a number", 2, " 4  2  x  0 -1 "},
       {"move counter too big", 2, " 40000  2 -1  0 -1 "},
+      {"round counter past 16 bits", 2, " 4  32768 -1  0 -1 "},
+      {"negative piece count at the refusal", 22, "-1  2  12 -1  9 "},
+      {"piece count at the refusal above ten", 22, "-1  2  12  10  99 "},
       {"overlong number", 0, " 125.5  60.25  " + std::string(41, '6')},
   };
   for (const Case& c : cases) {
@@ -539,10 +552,9 @@ TEST_F(FilesTest, ScoreLoadKeepsTheTalliesReadBeforeAnError) {
     const char* text;
     int draws, white, black;
   } cases[] = {
-      {"3 1", 3, 1, 0},
-      {"3 x 2", 3, 0, 0},
-      {"5 2 99999", 5, 2, 0},
-      {"", 0, 0, 0},
+      {"3 1", 3, 1, 0},       {"3 x 2", 3, 0, 0},
+      {"5 2 99999", 5, 2, 0}, {"4 -1 6", 4, 0, 0},  // a negative tally is no score
+      {"-3 1 1", 0, 0, 0},    {"", 0, 0, 0},
   };
   for (const Case& c : cases) {
     ResetShellState();

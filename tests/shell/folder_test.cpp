@@ -49,15 +49,15 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     } else {
       setenv("VELKRIS_DIR", k.value, 1);
     }
-    SetFilesFolder("before");
+    SetGameFolder("before");
     std::string problem;
-    EXPECT_EQ(UseFilesFolderFromEnvironment(problem), k.ok);
+    EXPECT_EQ(UseGameFolderFromEnvironment(problem), k.ok);
     if (k.ok) {
-      EXPECT_EQ(FilesFolder(), k.folder);
+      EXPECT_EQ(GameFolder(), k.folder);
     } else {
       EXPECT_EQ(problem.rfind(k.problem, 0), 0u) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);
-      EXPECT_EQ(FilesFolder(), "before");
+      EXPECT_EQ(GameFolder(), "before");
     }
   }
   ::chmod("locked", 0700);
@@ -71,7 +71,7 @@ TEST_F(FolderTest, EveryFileOfTheGameLivesInTheNamedFolder) {
   std::filesystem::create_directory("games");
   setenv("VELKRIS_DIR", "games", 1);
   std::string problem;
-  ASSERT_TRUE(UseFilesFolderFromEnvironment(problem)) << problem;
+  ASSERT_TRUE(UseGameFolderFromEnvironment(problem)) << problem;
   {
     ScriptedConsole& c = console();
     AnswerNewGameQuestions(c, true, {key::F(4), '1'});
@@ -83,7 +83,7 @@ TEST_F(FolderTest, EveryFileOfTheGameLivesInTheNamedFolder) {
     EXPECT_TRUE(Exists(std::string("games/") + file)) << file;
 
   NewConsole();  // which forgets the folder, as a new run starts without one
-  ASSERT_TRUE(UseFilesFolderFromEnvironment(problem)) << problem;
+  ASSERT_TRUE(UseGameFolderFromEnvironment(problem)) << problem;
   ScriptedConsole& c = console();
   c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
   c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);

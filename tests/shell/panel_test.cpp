@@ -281,6 +281,33 @@ TEST_F(QuitBoxTest, ConfirmedWithNoGameRunningEndsTheProgram) {
   EXPECT_FALSE(Exists("VELKRIS.TMP"));
 }
 
+// A player or border key pressed while the box beeps or waits changes its
+// legend or the border and nothing else: the box's text and answer go into
+// the box (they used to land at the end of line 24: "F4:BLACK=CMPQ", then
+// "UIT? Y" on line 25), and the cursor and colours come back as they were.
+TEST_F(QuitBoxTest, KeysHandledWhileTheBoxIsUpWriteNothingElsewhere) {
+  InstallEventHandlers();
+  EnableAllKeys();
+  soundOn = true;
+  for (int code : {key::F(3), key::F(4), key::F(10)}) {
+    SCOPED_TRACE(code);
+    const plat::Screen before = plat::TheScreen();
+    const double now = console().Monotonic();
+    console().Key(code, now + 0.02);  // during the first beep
+    console().Key(code, now + 0.3);   // while the answer is awaited
+    Answer('N');
+    for (int l = 1; l <= plat::kLines; ++l)
+      for (int c = 1; c <= plat::kCols; ++c) {
+        if (l == 24 && c >= 55 && c < 80) continue;  // the player legend
+        EXPECT_EQ(plat::TheScreen().cell[l][c], before.cell[l][c]) << l << "," << c;
+      }
+    EXPECT_EQ(plat::CursorLine(), 7);
+    EXPECT_EQ(plat::CursorCol(), 12);
+    EXPECT_EQ(plat::Foreground(), 11);
+    EXPECT_EQ(plat::Background(), 3);
+  }
+}
+
 TEST_F(QuitBoxTest, QuitKeyIsOffWhileItsBoxIsUp) {
   InstallEventHandlers();
   EnableAllKeys();

@@ -299,6 +299,26 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
   EXPECT_TRUE(ReplayRecord(*g, g->plies, error)) << error;
 }
 
+// A game resumed at the top of the 16-bit counters: its move lines stay at
+// the top round, as the turn loop's counter does, so the block reads back.
+TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
+  ResetRulesState();
+  UseZorpBoard(5);
+  SetUpPosition();
+  sideToMove = WHITE;
+  roundNumber = moveNumber = kCounterLimit;
+  BeginRecord();
+  const RecordedMove moves[] = {{2, 1, 3, 1, 0}, {4, 1, 3, 2, 0}, {2, 2, 3, 2, 0}};
+  for (const RecordedMove& m : moves) CurrentRecord.move[CurrentRecord.plies++] = m;
+  const std::string text = RecordBlockText(CurrentRecord, "RESULT DRAW", true);
+  EXPECT_NE(text.find("\r\n32767. 2,1->3,1 4,1->3,2\r\n32767. 2,2->3,2\r\nRESULT"), std::string::npos)
+      << text;
+  std::string ending;
+  auto g = ParseOnly(text, ending);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->plies, 3);
+}
+
 // An append the disk cannot take leaves the record as it was; a record cut
 // short inside a line gets that line ended before the next block.
 TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
@@ -319,8 +339,12 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
     plat::InjectWriteFault(-1);
     EXPECT_EQ(ReadFile(kRecordFile), one) << "fault after " << fault << " bytes";
   }
+  // Each lost game is told at the end, and a later append brings none back.
+  const std::string lost = "velkris: VELKRIS.REC: 3 games not recorded: No space left on device\n";
+  EXPECT_EQ(FileFailureReport(), lost);
   WriteFile(kRecordFile, one + "DATE 2026-12");
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 3 IN 1 ROUND (TIME: 3 SEC)"));
+  EXPECT_EQ(FileFailureReport(), lost);
   const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
   ASSERT_EQ(blocks.size(), 3u);
   auto g = std::make_unique<GameRecord>();

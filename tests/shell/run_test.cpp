@@ -2,6 +2,8 @@
 // with the three files checked in a fresh folder.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "rules/board.h"
 #include "shell/clocks.h"
 #include "shell/files.h"
@@ -244,6 +246,46 @@ TEST_F(RunTest, AQuitAsAPersonsMoveIsMadeSavesItWithTheOtherSideToMove) {
   EXPECT_EQ(sideToMove, BLACK);
   EXPECT_EQ(moveNumber, 2);
   EXPECT_EQ(roundNumber, 1);
+}
+
+// A saved game at the top of the 16-bit counters and with a game clock far
+// beyond its field: the counters stop at the top, the clock shows the most its
+// field holds, and the game saved again reads back.
+TEST_F(RunTest, ResumedGameKeepsItsCountersAndClocksWithinTheirFields) {
+  {
+    ScriptedConsole& c = console();
+    AnswerNewGameQuestions(c);
+    c.QuitAt("YOUR MOVE?", 21);
+    EXPECT_EQ(Run(), 0);
+  }
+  std::string game = ReadFile("VELKRIS.TMP");
+  const std::size_t line2 = game.find("\r\n") + 2, line3 = game.find("\r\n", line2) + 2;
+  const std::size_t line4 = game.find("\r\n", line3) + 2;
+  game = Zoned({"1e308", " 0 ", " 0 "}) + game.substr(line2, line3 - line2) +
+         Zoned({" 32767 ", " 32767 ", " 0 ", " 0 ", " 0 "}) + game.substr(line4);
+  WriteFile("VELKRIS.TMP", game);
+
+  NewConsole();
+  ScriptedConsole& c = console();
+  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+  std::string header, clocks;
+  c.Answer("YOUR MOVE?", "4131", 21);
+  c.AnswerKeys("YOUR MOVE?", {key::F(1)}, 21).onSight = [&] {
+    header = Cells(1, 1, 35);
+    clocks = Cells(25, 63, 18);
+  };
+  c.AnswerContaining("QUIT?  ", "Y", 12);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  EXPECT_EQ(header, "GAME:    1  ROUND:32767  MOVE:32767");
+  // The game clock, a blank, then the time of day, whole.
+  EXPECT_TRUE(std::regex_match(clocks, std::regex("99:59:59 \\d\\d:\\d\\d:\\d\\d "))) << clocks;
+  ResetShellState();
+  ASSERT_TRUE(TransferSavedGame(Transfer::kLoad));
+  EXPECT_EQ(moveNumber, 32767);
+  EXPECT_EQ(roundNumber, 32767);
+  EXPECT_EQ(gameTime, kGameTimeLimit);
 }
 
 TEST_F(RunTest, ResumedGameThatEndsDeletesTheSavedGame) {

@@ -311,10 +311,11 @@ TEST(MonkeySoak, RandomInputNeverBreaksThePositionCrashesOrHangs) {
                                  << " events sent\n"
                                  << ScreenDump();
   }
-  std::printf("monkey soak: %ld events survived in %ld runs, %ld turns checked; seen %zu player pairs, %zu "
-              "variants, %zu sizes, %zu option sets\n",
-              sent, run, g_cover.checks, g_cover.players.size(), g_cover.variants.size(), g_cover.sizes.size(),
-              g_cover.options.size());
+  std::printf(
+      "monkey soak: %ld events survived in %ld runs, %ld turns checked; seen %zu player pairs, %zu "
+      "variants, %zu sizes, %zu option sets\n",
+      sent, run, g_cover.checks, g_cover.players.size(), g_cover.variants.size(), g_cover.sizes.size(),
+      g_cover.options.size());
   // A soak of the usual length reaches every pairing, variant and size.
   if (total >= 100000) {
     EXPECT_EQ(g_cover.players.size(), 4u);

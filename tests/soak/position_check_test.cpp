@@ -47,17 +47,25 @@ TEST(PositionCheck, EachKindOfDamageIsSeen) {
       {"piece code out of range", [] { GameBoard[3][3] = 13; }},
       {"piece outside the board", [] { GameBoard[6][2] = -1; }},
       {"piece in column 0", [] { GameBoard[3][0] = 1; }},
-      {"second king", [] {
+      {"second king",
+       [] {
          GameBoard[3][3] = static_cast<PieceCode>(-KING);
          ++GameBoard[0][WHITE];
        }},
-      {"pawn left on its promotion row", [] {
+      {"pawn left on its promotion row",
+       [] {
          GameBoard[5][1] = static_cast<PieceCode>(-PAWN);  // over a Black rook
          ++GameBoard[0][WHITE];
          --GameBoard[0][BLACK];
        }},
-      {"bloc misses a piece", [] { Bloc[1][BLACK].entry[1] = BlocEntry{0, 0}; }},
-      {"bloc lists an empty square", [] { Bloc[1][WHITE].entry[2] = BlocEntry{3, 3}; }},
+      {"bloc misses a piece",
+       [] {
+         Bloc[1][BLACK].entry[1] = BlocEntry{0, 0};
+       }},
+      {"bloc lists an empty square",
+       [] {
+         Bloc[1][WHITE].entry[2] = BlocEntry{3, 3};
+       }},
       {"bloc lists a square twice", [] { Bloc[1][WHITE].entry[2] = Bloc[1][WHITE].entry[1]; }},
       {"king misplaced", [] { KingCol[1][BLACK] = KingCol[1][BLACK] % 5 + 1; }},
       {"side to move", [] { sideToMove = 0; }},

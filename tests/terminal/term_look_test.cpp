@@ -177,6 +177,7 @@ TEST(TermLookTest, ExitStatusOfSignals) {
   EXPECT_EQ(plat::ExitStatusFor(plat::Signal::kInterrupt), 130);
   EXPECT_EQ(plat::ExitStatusFor(plat::Signal::kTerminate), 143);
   EXPECT_EQ(plat::ExitStatusFor(plat::Signal::kHangup), 129);
+  EXPECT_EQ(plat::ExitStatusFor(plat::Signal::kQuit), 131);
   EXPECT_EQ(plat::ExitStatusFor(plat::Signal::kNone), 0);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real binary in tmux with its files in VELKRIS_DIR: a move pair taken
 # back, a hint, a resignation, and the record it wrote replayed by
-# velkris-engine. A VELKRIS_DIR that cannot be used stops the game with one
-# line before the screen is touched.
+# velkris-engine. A VELKRIS_DIR that cannot be used, or a VELKRIS_THREADS
+# that is not a number of threads, stops the game with one line before the
+# screen is touched.
 . "$(dirname "$0")/lib.sh"
 ENGINE=$(dirname "$VELKRIS")/../tools/velkris-engine
 
@@ -19,6 +20,19 @@ for dir in "$WORK/missing" /proc; do
     "velkris: VELKRIS_DIR=$dir: "*) ;;
     *) fail "VELKRIS_DIR=$dir: says \"$err\"" ;;
   esac
+done
+
+for n in 0 65 -1 2x abc 99999999999999999999; do
+  err=$(VELKRIS_THREADS=$n "$VELKRIS" 2>&1 >/dev/null </dev/null)
+  rc=$?
+  [ "$rc" = 1 ] || fail "VELKRIS_THREADS=$n: exit status $rc, not 1"
+  [ "$err" = "velkris: VELKRIS_THREADS=$n: not a number of threads from 1 to 64" ] ||
+    fail "VELKRIS_THREADS=$n: says \"$err\""
+done
+# A good number is taken: what stops the game then is the missing terminal.
+for n in 1 64; do
+  err=$(VELKRIS_THREADS=$n "$VELKRIS" 2>&1 >/dev/null </dev/null)
+  [ "$err" = "velkris: velkris must be run in a terminal" ] || fail "VELKRIS_THREADS=$n: says \"$err\""
 done
 
 mkdir "$WORK/files" "$WORK/elsewhere"
@@ -47,6 +61,7 @@ answer 'QUIT\?' y
 check_restored 0
 
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "files left where the game started: $(ls -A "$WORK/elsewhere")"
+[ -f "$WORK/files/VELKRIS.LCK" ] || fail "the lock file is not in VELKRIS_DIR"
 REC=$WORK/files/VELKRIS.REC
 [ -s "$REC" ] || fail "no record in VELKRIS_DIR"
 grep -q $'^1\\. 2,2->3,2 [1-5],[1-5]->[1-5],[1-5]\r$' "$REC" || fail "the record lacks the move played: $(cat "$REC")"

@@ -102,6 +102,26 @@ new_zorper_game() {
   answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$1"
 }
 
+# The closing notice waits a moment for a key; a person presses one.
+leave_closing() {
+  wait_for 10 pane_has 'Press any key\.' || fail "no closing notice"
+  t send-keys -t "$PANE" Space
+}
+
+# Quits as a person does: F1, Y at the quit box, a key at the closing notice.
+quit_by_f1() {
+  t send-keys -t "$PANE" F1
+  answer 'QUIT\?' y
+  leave_closing
+}
+
+# A VELKRIS.SET for DIR: White at the keyboard, Black the computer with a
+# pause of 0.1 second (so its replies come quickly), level 1, the standard
+# colours.
+quick_settings() {
+  printf ' 1             2             .1            1 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$1/VELKRIS.SET"
+}
+
 # "YOUR MOVE? " on a message line with nothing typed after it yet.
 fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
 no_fresh_prompt() { ! fresh_prompt; }

@@ -31,7 +31,7 @@ find_frame() {
 
 # click LINE COL: a left click (press and release, SGR reports) on a cell of
 # the game's screen, and the pointer moved on to a blank cell of line 4 in the
-# same burst, so that its diamond covers no text the checks read and the click
+# same burst, so that it stands on no cell the checks read and the click
 # has to count where the button was let go.
 click() {
   local x=$(($2 + DX)) y=$(($1 + DY))

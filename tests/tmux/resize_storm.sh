@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real game under window resize storms, during play and while the window
 # is too small, and on terminals without colours (vt100, and the M switch):
-# no crash, keys still reach the game, and the screen comes back whole once
-# the window is large enough again.
+# no crash, keys reach the game whenever its screen fits, and the screen comes
+# back whole once the window is large enough again. Second argument: "play"
+# (parts 1 to 3) or "mono" (part 4); the suite runs the two side by side.
 . "$(dirname "$0")/lib.sh"
+PARTS=${2:-"play mono"}
 
 WORK=$(mktemp -d /tmp/velkris-resize-XXXXXX)
 trap 'cleanup; sleep 0.3; rm -rf "$WORK"' EXIT
@@ -33,18 +35,21 @@ new_game() {  # to White's first move, person against computer
 quit_game() {
   t resize-window -t vk -x 80 -y 25
   wait_for 5 pane_lacks 'TOO SMALL' || fail "still too small"
-  t send-keys -t "$PANE" F1
-  answer 'QUIT\?' y
+  quit_by_f1
   check_restored 0
   rm -f "$WORK"/VELKRIS.*
+  quick_settings "$WORK"
   t send-keys -t "$PANE" clear Enter
   sleep 0.2
 }
 
 start_session 80 25
 t send-keys -t "$PANE" "cd $WORK" Enter
+quick_settings "$WORK"
 
-# 1. A storm during play, with a move typed in the middle of it.
+if [[ " $PARTS " == *" play "* ]]; then
+# 1. A storm during play, with a move typed in the middle of it (of windows
+# large enough: keys typed at the too-small notice are not the game's).
 start_game
 new_game
 before=$(screen_now)
@@ -53,7 +58,7 @@ alive
 t resize-window -t vk -x 80 -y 25
 wait_for 5 eval '[ "$(screen_now)" = "$before" ]' || fail "screen not whole after the storm:
 $(diff <(echo "$before") <(screen_now))"
-storm 40 60x20 100x40 80x25 &
+storm 40 100x40 80x25 90x30 &
 for k in 4 1 3 1; do
   t send-keys -t "$PANE" "$k"
   sleep 0.1
@@ -101,7 +106,9 @@ t send-keys -t "$PANE" n
 wait_for 5 eval '[ "$(screen_now)" = "$before" ]' || fail "game screen not back after the quit box"
 echo "ok 3 - storm in the help and the quit box"
 quit_game
+fi
 
+if [[ " $PARTS " == *" mono "* ]]; then
 # 4. No colours: a vt100 and the M switch. The game plays in monochrome,
 # survives a storm, and gives the terminal back.
 for how in vt100 switch; do
@@ -131,4 +138,5 @@ for how in vt100 switch; do
   quit_game
   echo "ok 4 - no colours ($how)"
 done
+fi
 echo "PASS"

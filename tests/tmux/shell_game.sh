@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary in an 80 x 25 tmux window with no files: the questions, two
-# moves from the keyboard, F1 and Y; the saved game resumed by a second start;
-# then a hang-up during the game, which saves it and leaves the terminal clean.
+# moves from the keyboard (one after a quick Esc), Alt-Q, F1 and Y; the saved
+# game resumed by a second start; then a hang-up during the game, which saves
+# it and leaves the terminal clean.
 . "$(dirname "$0")/lib.sh"
 
 WORK=$(mktemp -d /tmp/velkris-tmux-XXXXXX)
@@ -17,7 +18,23 @@ t send-keys -t "$PANE" "cd $WORK" Enter
 start_game
 new_zorp_game 1
 pane_has 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || fail "match line not at zero"
+# Esc then a digit typed quickly reaches the game in one piece, as Alt and the
+# digit would (tmux joins them so): the Esc starts the move again (and the new
+# prompt drops what was typed before it), never a function key (Alt-4 was F4,
+# handing Black to the keyboard).
+wait_for 20 fresh_prompt || fail "no move prompt"
+sleep 0.2
+t send-keys -t "$PANE" 3
+wait_for 5 pane_has 'YOUR MOVE\? 3$' || fail "the first digit was not taken"
+t send-keys -t "$PANE" -l $'\e4'
+wait_for 5 fresh_prompt || fail "Esc 4 did not start the move again: $(pane_line 21)"
+sleep 0.5
+pane_has 'F4:BLACK=CMP' || fail "Esc 4 switched Black to the keyboard"
 type_move 4131
+# Alt-Q stands in for F1.
+wait_for 20 fresh_prompt || fail "no second move prompt"
+t send-keys -t "$PANE" M-q
+answer 'QUIT\?' n
 type_move 5534
 wait_for 20 fresh_prompt || fail "no third move prompt"
 
@@ -29,8 +46,7 @@ cpu=$(awk "BEGIN { printf \"%.1f\", ($after - $before) / 5 * 100 }")
 echo "CPU while waiting for a move: ${cpu}%"
 awk "BEGIN { exit !($cpu < 5) }" || fail "waiting for a move used ${cpu}% CPU"
 
-t send-keys -t "$PANE" F1
-answer 'QUIT\?' y
+quit_by_f1
 check_restored 0
 [ -s "$WORK/VELKRIS.TMP" ] || fail "no saved game after a quit during the game"
 [ -s "$WORK/VELKRIS.SET" ] || fail "no settings file"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real front end in an 80 x 25 tmux window: the start screen in its
-# colours, keys answered promptly, the blink, Ctrl-Z and fg, the mouse, and
-# the terminal given back after "q".
+# colours, keys answered promptly (every key the keyboard has), the blink,
+# Ctrl-Z and fg, the mouse, and the terminal given back after "q".
 . "$(dirname "$0")/lib.sh"
 VELKRIS_ARGS=--terminal-check
 
@@ -39,7 +39,14 @@ press F1 F1 2
 press Escape ESC 0.9   # far less than the 1 s of a default Esc delay
 press F10 F10 2
 press Down DOWN 2
-press M-4 F4 2
+# Esc then a digit, as tmux passes a quick Esc 4 on: two keys, the digit last.
+press M-4 4 2
+press M-q F1 2
+press M-c F10 2
+# Keys with no meaning in the game still arrive, as keys.
+for k in PPage:PGUP NPage:PGDN Home:HOME End:END IC:INSERT DC:DELETE F11:F11 F12:F12; do
+  press "${k%%:*}" "${k#*:}" 2
+done
 press b b 2
 
 # A mouse click (SGR report) lands on its screen cell.

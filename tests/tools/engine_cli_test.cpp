@@ -1,13 +1,17 @@
 // velkris-engine as a user runs it: output formats, files and error rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -39,10 +43,12 @@ class EngineCli : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  Outcome Engine(const std::string& args) {
+  // The tool's output goes to `stdoutTo` when given; `prefix` runs it under
+  // another command.
+  Outcome Engine(const std::string& args, const std::string& stdoutTo = "", const std::string& prefix = "") {
     const std::string out = dir_ + "/out", err = dir_ + "/err";
-    const std::string cmd =
-        std::string("'") + VELKRIS_ENGINE + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string cmd = prefix + "'" + VELKRIS_ENGINE + "' " + args + " >'" +
+                            (stdoutTo.empty() ? out : stdoutTo) + "' 2>'" + err + "'";
     Outcome r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -146,6 +152,108 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
   }
 }
 
+// -o writes a regular file or a new name, nothing else: a device node, a
+// FIFO, a folder or a symbolic link stays exactly as it was. "-o -" is the
+// saved game on standard output.
+TEST_F(EngineCli, StartWritesOnlyARegularFileOrANewNameAndDashIsStandardOutput) {
+  const std::string fifo = dir_ + "/fifo", link = dir_ + "/link", target = dir_ + "/target";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(target) << "kept";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  std::vector<std::string> refused = {fifo, link, dir_};
+  // A device node of the test's own (never one of the system's: a tool that
+  // replaced it would break the machine), where the test may make one.
+  const std::string device = dir_ + "/device";
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  if (haveDevice) refused.push_back(device);
+  for (const std::string& name : refused) {
+    Outcome r = Engine("start zorp --rows 5 -o '" + name + "'");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, "velkris-engine start: cannot write \"" + name + "\": not a regular file\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(target), "kept");
+  if (haveDevice) {
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+
+  const std::string fresh = dir_ + "/fresh.tmp";
+  ASSERT_EQ(Engine("start zorp --rows 6 -o '" + fresh + "'").status, 0);
+  ASSERT_EQ(Engine("start zorp --rows 6 -o '" + target + "'").status, 0);  // a regular file is replaced
+  Outcome dash = Engine("start zorp --rows 6 -o -");
+  ASSERT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, Slurp(fresh));
+  EXPECT_EQ(Slurp(target), Slurp(fresh));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/-"));
+  // Standard output on a full device is a write error like any other.
+  Outcome full = Engine("start zorp --rows 6 -o -", "/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "velkris-engine start: cannot write standard output: No space left on device\n");
+}
+
+// The tool reads positions the way the game reads VELKRIS.TMP: a FIFO is
+// refused at once instead of waiting for a writer for ever.
+TEST_F(EngineCli, APositionThatIsNotARegularFileIsRefusedAtOnce) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* sub : {"analyse --level 1 --position", "perft 1 --position"}) {
+    // A tool that waited would be ended by the time limit, with status 124.
+    Outcome r = Engine(std::string(sub) + " '" + fifo + "' </dev/null", "", "timeout 20 ");
+    EXPECT_EQ(r.status, 2) << sub;
+    EXPECT_EQ(r.out, "") << sub;
+    EXPECT_NE(r.err.find("cannot read \"" + fifo + "\": not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+// One validation: every file the game would resume the tool takes, and every
+// file it would not the tool refuses; what the game corrects on loading (a
+// side, negative or enormous clocks) the tool corrects alike.
+TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
+  const std::string start = dir_ + "/start.tmp";
+  ASSERT_EQ(Engine("start zorp --rows 5 -o '" + start + "'").status, 0);
+  const std::string text = Slurp(start);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  struct Case {
+    std::size_t line;
+    const char* text;
+    bool resumed;
+  } cases[] = {
+      {2, " 32767  32767  0  0  0 ", true},
+      {2, " 32768  1  0  0  0 ", false},
+      {0, " 1e308  0  0 ", true},
+      {0, "-5 -1e308  1e300 ", true},
+      {1, " 7  9 ", true},
+      {3, " 5  6 ", false},
+      {22, "-1  2  12  10  99 ", false},
+      {22, " 0  0  0  0  0 ", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> edited = lines;
+    edited[c.line] = c.text;
+    std::string file;
+    for (const std::string& l : edited) file += l + "\r\n";
+    const std::string path = dir_ + "/case.tmp";
+    std::ofstream(path, std::ios::binary) << file;
+    ResetShellState();
+    ResetRulesState();
+    const bool game = TransferSavedGameFile(Transfer::kLoad, path.c_str());
+    EXPECT_EQ(game, c.resumed) << c.text;
+    Outcome tool = Engine("analyse --level 1 --position '" + path + "'");
+    EXPECT_EQ(tool.status, c.resumed ? 0 : 2) << c.text << ": " << tool.err;
+  }
+}
+
 TEST_F(EngineCli, HelpListsTheSubcommands) {
   Outcome r = Engine("--help");
   EXPECT_EQ(r.status, 0);
@@ -196,6 +304,33 @@ TEST_F(EngineCli, ReplayChecksAGameOfTheRecordAndWritesAnyOfItsPositions) {
   Outcome p = Engine("perft 1 --position '" + dir_ + "/ply1.tmp'");
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_NE(p.out.find("4,3->3,4: 1\n"), std::string::npos) << p.out;  // the pawn takes the knight
+}
+
+// replay reads and writes as start and the game do: a FIFO as the record is
+// refused at once, -o leaves what is not a regular file alone before the
+// record is read, and "-o -" is the saved game on standard output.
+TEST_F(EngineCli, ReplayReadsAndWritesOnlyRegularFiles) {
+  const std::string rec = dir_ + "/VELKRIS.REC", fifo = dir_ + "/fifo";
+  std::ofstream(rec, std::ios::binary) << kRecord;
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Outcome fromFifo = Engine("replay '" + fifo + "' </dev/null", "", "timeout 20 ");
+  EXPECT_EQ(fromFifo.status, 2);
+  EXPECT_EQ(fromFifo.err, "velkris-engine replay: cannot read \"" + fifo + "\": not a regular file\n");
+  Outcome toFifo = Engine("replay '" + fifo + "' -o '" + fifo + "'", "", "timeout 20 ");
+  EXPECT_EQ(toFifo.status, 2);
+  EXPECT_EQ(toFifo.err, "velkris-engine replay: cannot write \"" + fifo + "\": not a regular file\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  ASSERT_EQ(Engine("replay '" + rec + "' --game 1 --ply 1 -o '" + dir_ + "/ply1.tmp'").status, 0);
+  Outcome dash = Engine("replay '" + rec + "' --game 1 --ply 1 -o -");
+  ASSERT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, Slurp(dir_ + "/ply1.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/-"));
+  Outcome full = Engine("replay '" + rec + "' -o -", "/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "velkris-engine replay: cannot write standard output: No space left on device\n");
 }
 
 TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {

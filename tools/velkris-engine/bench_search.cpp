@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/textfile.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "shell/files.h"
@@ -127,8 +128,9 @@ void WriteBenchPositions(const std::string& dir) {
   for (const BenchPosition& p : kPositions) {
     SetUpBenchPosition(p);
     const std::string path = dir + "/" + p.name + ".tmp";
-    if (!TransferSavedGameFile(Transfer::kSave, path.c_str()))
-      throw UsageError("cannot write \"" + path + "\"");
+    plat::TextWriter out;
+    OpenOutput(out, path);
+    CloseOutput(out, path, WriteSavedGame(out));
     std::printf("%s\n", path.c_str());
   }
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+class TextWriter;
+}
+
 // A bad argument or an unusable position: main prints the message on one line
 // of stderr and exits with status 2.
 struct UsageError : std::runtime_error {
@@ -41,12 +45,16 @@ std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions&
 // position in GameBoard with White to move.
 void SetUpNewGame(const NewGameOptions& options);
 
-// Loads a saved game (VELKRIS.TMP format) into GameBoard and the game state;
-// throws UsageError when it cannot be read or is invalid.
+// Loads a saved game (VELKRIS.TMP format) into GameBoard and the game state,
+// with the game's own reader and checks; throws UsageError when it is not a
+// regular file, cannot be read or is invalid.
 void LoadPositionFile(const std::string& path);
 
-// Writes the game state as a saved game; throws UsageError when it cannot.
-void WritePositionFile(const std::string& path);
+// -o FILE: only a regular file or a new name is written ("-" is standard
+// output); anything else throws UsageError before a thing is touched.
+void OpenOutput(plat::TextWriter& out, const std::string& path);
+// Throws UsageError naming FILE and the reason when Close failed.
+void CloseOutput(plat::TextWriter& out, const std::string& path, bool written);
 
 // Parses a whole number within [low, high]; `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);

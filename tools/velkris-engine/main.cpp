@@ -24,7 +24,7 @@ constexpr Subcommand kSubcommands[] = {
      PerftCommand},
     {"start",
      "start zorp|zorper --rows 5|6 [--castling queen|king] [--en-passant] [--seed N] -o FILE\n"
-     "      writes a new game's position as a saved-game file",
+     "      writes a new game's position as a saved-game file (-o - to standard output)",
      StartCommand},
     {"analyse",
      "analyse --position FILE --level N [--seed N] [--threads N]\n"
@@ -34,7 +34,7 @@ constexpr Subcommand kSubcommands[] = {
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
      "      plays game N of a game record (default: the last) through the rules;\n"
      "      with -o, writes the position after ply K (one side's move; default: the\n"
-     "      last) as a saved game",
+     "      last) as a saved game (-o - to standard output)",
      ReplayCommand},
     {"bench",
      "bench [--threads N] [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations "
@@ -74,13 +74,14 @@ void PrintHelp() {
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
       "           the engine's order, then \"nodes: TOTAL\"\n"
-      "  start    nothing; the position goes to FILE\n"
+      "  start    nothing; the position goes to FILE, a regular file or a new name\n"
+      "           (\"-o -\": the position itself)\n"
       "  analyse  \"move: FROM->TO\" (\"move: none\" when the side to move has no\n"
       "           move), \"score: VALUE\" for the side to move (-32767 lost .. 32767\n"
       "           won) and \"evals: COUNT\", the positions evaluated\n"
       "  replay   without -o: \"game: N\", \"plies: COUNT\" in the game, \"position:\n"
       "           POSITION\" after ply K in the record's START form, and \"result:\n"
-      "           TEXT\" as the game showed it; with -o, nothing\n"
+      "           TEXT\" as the game showed it; with -o, as start\n"
       "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
@@ -94,9 +95,10 @@ void PrintHelp() {
       "exit status:\n"
       "  0  done\n"
       "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
-      "     or written or is not a valid saved game, a damaged RECORD or a move in it\n"
-      "     that is not legal, or an internal error: one line on stderr saying\n"
-      "     which, and nothing on stdout\n");
+      "     or written, is not a regular file or is not a valid saved game, a damaged\n"
+      "     RECORD or a move in it that is not legal, or an internal error: one line\n"
+      "     on stderr saying which, and nothing on stdout; nothing is written over\n"
+      "     what is not a regular file\n");
 }
 
 }  // namespace

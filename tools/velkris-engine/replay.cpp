@@ -1,15 +1,35 @@
 // velkris-engine replay: a game of the record played through the rules, and
 // any position of it as a saved game.
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "command.h"
+#include "platform/textfile.h"
 #include "rules/board.h"
+#include "shell/files.h"
 #include "shell/record.h"
 #include "state/state.h"
+
+namespace {
+
+// A record grows by a block a game for as long as it is played; this is far
+// beyond any played one, and still fits in memory.
+constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
+
+// The record's text through the game's own reader, which opens only a regular
+// file (a FIFO would wait for a writer for ever).
+std::string ReadRecord(const std::string& path) {
+  plat::TextReader in;
+  if (!in.Open(path.c_str(), kMaxRecordBytes))
+    throw UsageError("cannot read \"" + path + "\": " + plat::FileErrorText(in.OpenError()));
+  std::string text;
+  for (std::string line; in.ReadLine(line);) text += line + "\n";
+  if (!in.AtEnd()) throw UsageError("\"" + path + "\" is larger than a record can be (64 MiB)");
+  return text;
+}
+
+}  // namespace
 
 int ReplayCommand(const Args& args) {
   if (args.empty()) throw UsageError("missing RECORD");
@@ -26,12 +46,11 @@ int ReplayCommand(const Args& args) {
     if (a == "-o") out = args[i + 1];
   }
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError("cannot read \"" + path + "\"");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw UsageError("cannot read \"" + path + "\"");
-  const std::vector<RecordBlock> blocks = SplitRecord(text.str());
+  // A name that cannot be written is refused before the record is read.
+  plat::TextWriter writer;
+  if (!out.empty()) OpenOutput(writer, out);
+
+  const std::vector<RecordBlock> blocks = SplitRecord(ReadRecord(path));
   if (blocks.empty()) throw UsageError("\"" + path + "\" holds no game");
   if (game > static_cast<long>(blocks.size()))
     throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) + " games, not " +
@@ -57,7 +76,7 @@ int ReplayCommand(const Args& args) {
     throw UsageError(which + ", " + error);
 
   if (!out.empty()) {
-    WritePositionFile(out);
+    CloseOutput(writer, out, WriteSavedGame(writer));
     return 0;
   }
   std::string summary = "game: " + std::to_string(game) + "\n";

@@ -1,7 +1,7 @@
-// Saved games (the VELKRIS.TMP format) as positions for the subcommands.
-#include <cstdio>
-
+// Saved games (the VELKRIS.TMP format) as positions for the subcommands, and
+// the files the subcommands write.
 #include "command.h"
+#include "platform/textfile.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "shell/files.h"
@@ -10,12 +10,9 @@
 void LoadPositionFile(const std::string& path) {
   ResetShellState();
   ResetRulesState();
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    throw UsageError("cannot read \"" + path + "\"");
-  }
-  if (!TransferSavedGameFile(Transfer::kLoad, path.c_str())) {
+  int openError = 0;
+  if (!LoadSavedGameFile(path.c_str(), openError)) {
+    if (openError != 0) throw UsageError("cannot read \"" + path + "\": " + plat::FileErrorText(openError));
     throw UsageError("\"" + path + "\" is not a complete, valid saved game");
   }
   // As the game does for a resumed game before its first turn.
@@ -23,7 +20,14 @@ void LoadPositionFile(const std::string& path) {
   PromoRow[2] = 1;
 }
 
-void WritePositionFile(const std::string& path) {
-  if (!TransferSavedGameFile(Transfer::kSave, path.c_str()))
-    throw UsageError("cannot write \"" + path + "\"");
+void OpenOutput(plat::TextWriter& out, const std::string& path) {
+  if (path == "-") return out.OpenStandardOutput();
+  if (!out.Open(path.c_str()))
+    throw UsageError("cannot write \"" + path + "\": " + plat::FileErrorText(out.Error()));
+}
+
+void CloseOutput(plat::TextWriter& out, const std::string& path, bool written) {
+  if (written) return;
+  const std::string name = path == "-" ? "standard output" : "\"" + path + "\"";
+  throw UsageError("cannot write " + name + ": " + plat::FileErrorText(out.Error()));
 }

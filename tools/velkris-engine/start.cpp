@@ -2,6 +2,8 @@
 #include <string>
 
 #include "command.h"
+#include "platform/textfile.h"
+#include "shell/files.h"
 
 int StartCommand(const Args& args) {
   std::size_t i = 0;
@@ -12,7 +14,9 @@ int StartCommand(const Args& args) {
   if (i + 1 >= args.size()) throw UsageError("-o needs a FILE");
   const std::string path = args[i + 1];
   if (i + 2 < args.size()) throw UsageError("unexpected argument \"" + args[i + 2] + "\"");
+  plat::TextWriter out;
+  OpenOutput(out, path);
   SetUpNewGame(options);
-  WritePositionFile(path);
+  CloseOutput(out, path, WriteSavedGame(out));
   return 0;
 }
