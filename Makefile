@@ -51,7 +51,7 @@ TSAN_TESTS := ^(ParallelSearch|SearchTest|TraceTest|ComputerTest|EngineToolTest)
 test-tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_TSAN=ON -DVELKRIS_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_ai velkris-engine
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 VELKRIS_PARALLEL_TOP_LEVEL=6 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # One style across the tree: every C++ file as clang-format writes it.
 format-check: deps-test

@@ -5,10 +5,11 @@
 // makes must be one the one-thread search makes, in the same order, with
 // the same count, generator, best root move and message line. A key or a
 // quit arriving at any of its polls then stops it exactly as the one-thread
-// search stops at that poll. VELKRIS_PARALLEL_TOP_LEVEL caps the levels
-// searched (the sanitizer builds run smaller searches).
+// search stops at that poll. VELKRIS_PARALLEL_QUICK=1 keeps to the smaller
+// searches, as the sanitizer builds do unless it is 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,12 +40,13 @@ namespace {
 
 constexpr int kThreadCounts[] = {2, 3, 8};
 
-int TopLevel(int wanted) {
-  if (const char* env = std::getenv("VELKRIS_PARALLEL_TOP_LEVEL")) {
-    const int n = std::atoi(env);
-    if (n >= 1 && n < wanted) return n;
-  }
-  return wanted;
+bool Quick() {
+  if (const char* env = std::getenv("VELKRIS_PARALLEL_QUICK")) return std::strcmp(env, "0") != 0;
+#if defined(VELKRIS_PARALLEL_QUICK_BUILD)
+  return true;
+#else
+  return false;
+#endif
 }
 
 // --- what a search shows at a poll ------------------------------------------
@@ -187,23 +189,24 @@ struct Case {
   bool enPassant;
   Feature feature;
   int topLevel;  // levels 1 .. topLevel are searched
+  bool quick;    // one of the smaller searches
 };
 
 const Case kCases[] = {
-    {"zorp 5x5 start", false, 5, false, false, false, Feature::kStart, 7},
-    {"zorp 6x5 start", false, 6, false, false, false, Feature::kStart, 7},
-    {"zorper 5x5 start", true, 5, false, false, false, Feature::kStart, 7},
-    {"zorper 6x5 start", true, 6, false, false, false, Feature::kStart, 6},
-    {"zorp 5x5 queen-side castling", false, 5, true, true, false, Feature::kCastling, 7},
-    {"zorp 6x5 king-side castling", false, 6, true, false, true, Feature::kCastling, 7},
-    {"zorp 6x5 en passant", false, 6, false, false, true, Feature::kEnPassant, 7},
-    {"zorper 5x5 en passant", true, 5, false, false, true, Feature::kEnPassant, 7},
-    {"zorp 5x5 promotion", false, 5, false, false, false, Feature::kPromotion, 7},
-    {"zorper 6x5 promotion", true, 6, false, false, false, Feature::kPromotion, 6},
-    {"zorper 5x5 frozen piece", true, 5, false, false, false, Feature::kFrozen, 7},
-    {"zorper 6x5 frozen piece", true, 6, false, false, true, Feature::kFrozen, 6},
-    {"zorp 6x5 middle game", false, 6, true, false, true, Feature::kMiddleGame, 7},
-    {"zorper 5x5 middle game", true, 5, false, false, true, Feature::kMiddleGame, 7},
+    {"zorp 5x5 start", false, 5, false, false, false, Feature::kStart, 7, true},
+    {"zorp 6x5 start", false, 6, false, false, false, Feature::kStart, 7, false},
+    {"zorper 5x5 start", true, 5, false, false, false, Feature::kStart, 7, false},
+    {"zorper 6x5 start", true, 6, false, false, false, Feature::kStart, 6, false},
+    {"zorp 5x5 queen-side castling", false, 5, true, true, false, Feature::kCastling, 7, true},
+    {"zorp 6x5 king-side castling", false, 6, true, false, true, Feature::kCastling, 7, false},
+    {"zorp 6x5 en passant", false, 6, false, false, true, Feature::kEnPassant, 7, false},
+    {"zorper 5x5 en passant", true, 5, false, false, true, Feature::kEnPassant, 7, true},
+    {"zorp 5x5 promotion", false, 5, false, false, false, Feature::kPromotion, 7, true},
+    {"zorper 6x5 promotion", true, 6, false, false, false, Feature::kPromotion, 6, false},
+    {"zorper 5x5 frozen piece", true, 5, false, false, false, Feature::kFrozen, 7, false},
+    {"zorper 6x5 frozen piece", true, 6, false, false, true, Feature::kFrozen, 6, true},
+    {"zorp 6x5 middle game", false, 6, true, false, true, Feature::kMiddleGame, 7, false},
+    {"zorper 5x5 middle game", true, 5, false, false, true, Feature::kMiddleGame, 7, false},
 };
 
 class ParallelSearch : public HeadlessTest {
@@ -259,10 +262,22 @@ class ParallelSearch : public HeadlessTest {
     return king[WHITE] && king[BLACK];
   }
 
-  // The game position has what the case wants.
+  // The side to move can take the enemy king: the search ends at once.
+  static bool KingToTake() {
+    LoadRootPosition(GameBoard);
+    GenerateMoves(1);
+    for (int i = 1; i <= MoveList[1].count; ++i) {
+      const MoveRecord& m = MoveList[1].move[i];
+      const PieceCode target = LevelBoard[1][m.ToRow][m.ToCol];
+      if (KindOf(target) == KING && !IsOwnPiece(sideToMove, target)) return true;
+    }
+    return false;
+  }
+
+  // The game position has what the case wants, and a search worth making.
   static bool Has(Feature f, int ply) {
     if (f == Feature::kStart) return ply == 0;
-    if (!BothKings()) return false;
+    if (!BothKings() || KingToTake()) return false;
     if (f == Feature::kMiddleGame) return ply >= 12;
     LoadRootPosition(GameBoard);
     if (f == Feature::kFrozen) {
@@ -409,12 +424,14 @@ class ParallelSearch : public HeadlessTest {
 // Every start kind and special move, levels 1 to 7, on 2, 3 and 8 threads:
 // the same end as on one thread, and every poll one of its polls.
 TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
-  std::uint64_t parallelPolls = 0;
+  int searches = 0;
+  int otherPolls = 0;  // searches that polled otherwise than on one thread
   for (const Case& c : kCases) {
+    if (Quick() && !c.quick) continue;
     std::string where;
     ASSERT_TRUE(FindPosition(c, where)) << c.name << ": no such position in the games played";
     const plat::Screen screen = plat::TheScreen();
-    for (int searchLevel = 1; searchLevel <= TopLevel(c.topLevel); ++searchLevel) {
+    for (int searchLevel = 1; searchLevel <= c.topLevel; ++searchLevel) {
       SCOPED_TRACE(where + ", level " + std::to_string(searchLevel));
       const Outcome one = Search(searchLevel, 1, screen);
       ASSERT_FALSE(one.interrupted);
@@ -424,12 +441,17 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
         std::size_t at = 0;
         EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
         EXPECT_EQ(Differences(one, many), "");
-        parallelPolls += many.polls.size();
+        ++searches;
+        if (!std::equal(many.polls.begin(), many.polls.end(), one.polls.begin(), one.polls.end(),
+                        [](const PollRecord& a, const PollRecord& b) { return a.state == b.state; }))
+          ++otherPolls;
         if (HasFailure()) return;
       }
     }
   }
-  EXPECT_GT(parallelPolls, 0u);
+  // A helper's subtree taken leaves out the polls inside it: without any,
+  // the helpers never took part and the test showed nothing.
+  EXPECT_GT(otherPolls, 0) << "of " << searches << " searches on several threads";
 }
 
 // Esc, "!", a quit request, the diagnostics or a draw from the generator at
@@ -444,18 +466,21 @@ TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
     int caseIndex;
     int searchLevel;
     const std::vector<Act>& acts;
-    int trials;  // random polls per act and thread count
+    int trials;  // random polls per act and thread count (one when quick)
+    bool quick;
   };
-  const Stop stops[] = {{0, 7, keys, 2},       {3, 6, keys, 2},        {7, 7, keys, 2},
-                        {12, 7, keys, 2},      {0, 6, diagnostics, 3}, {10, 6, diagnostics, 3},
-                        {1, 6, diagnostics, 3}};
+  const Stop stops[] = {{0, 7, keys, 2, true},        {3, 6, keys, 2, false},
+                        {7, 7, keys, 2, false},       {12, 7, keys, 2, false},
+                        {0, 6, diagnostics, 3, true}, {10, 6, diagnostics, 3, false},
+                        {1, 6, diagnostics, 3, false}};
   std::mt19937 rng(2112);
   int acted = 0;
   for (const Stop& st : stops) {
+    if (Quick() && !st.quick) continue;
     const Case& c = kCases[st.caseIndex];
     std::string where;
     ASSERT_TRUE(FindPosition(c, where)) << c.name;
-    const int searchLevel = TopLevel(st.searchLevel);
+    const int searchLevel = st.searchLevel;
     RulesDisplayHooks hooks;
     hooks.showTryLine = HashTryLine;
     hooks.showLevelBoard = HashLevelBoard;
@@ -466,7 +491,7 @@ TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
     ASSERT_GT(full.polls.size(), 2u);
     for (int threads : kThreadCounts) {
       for (Act act : st.acts) {
-        for (int trial = 0; trial < st.trials; ++trial) {
+        for (int trial = 0; trial < (Quick() ? 1 : st.trials); ++trial) {
           const int actAt = 1 + static_cast<int>(rng() % full.polls.size());
           SCOPED_TRACE(where + ", level " + std::to_string(searchLevel) + ", " + std::to_string(threads) +
                        " threads, " + ActName(act) + " at poll " + std::to_string(actAt));
