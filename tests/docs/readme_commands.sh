@@ -149,6 +149,12 @@ check_command() {
       expect_dry "-DVELKRIS_SANITIZE=ON" "make test-asan does not build with the sanitizers"
       expect_dry "ctest" "make test-asan does not run the suite"
       ;;
+    "make test-tsan")
+      dry_run test-tsan
+      expect_dry "-DVELKRIS_TSAN=ON" "make test-tsan does not build with ThreadSanitizer"
+      expect_dry "halt_on_error=1" "make test-tsan does not fail on a report"
+      expect_dry "ParallelSearch" "make test-tsan does not run the parallel search's tests"
+      ;;
     "make bench")
       dry_run bench
       expect_dry "velkris-engine bench" "make bench does not run the bench"
