@@ -1,18 +1,18 @@
 // The search's program-wide state and its reset.
 #include "ai/search_state.h"
 
-constinit thread_local int searchDepth;
-constinit thread_local int currentLevel;
-constinit thread_local std::int16_t levelScore[kTopLevel + 1];
-constinit thread_local std::int16_t bestScore[kSearchLevels + 1];
-constinit thread_local std::int16_t windowLow[kSearchLevels + 1];
-constinit thread_local std::int16_t windowHigh[kSearchLevels + 1];
-constinit thread_local int moveIndex[kSearchLevels + 1];
-constinit thread_local MoveRecord bestLine[kSearchLevels + 1];
-constinit thread_local double evalCount;
-constinit thread_local int pollCountdown;
-constinit thread_local std::uint64_t reusedLeafValues;
-constinit thread_local std::uint64_t coinDraws;
+constinit thread_local int searchDepth = 0;
+constinit thread_local int currentLevel = 0;
+constinit thread_local std::int16_t levelScore[kTopLevel + 1] = {};
+constinit thread_local std::int16_t bestScore[kSearchLevels + 1] = {};
+constinit thread_local std::int16_t windowLow[kSearchLevels + 1] = {};
+constinit thread_local std::int16_t windowHigh[kSearchLevels + 1] = {};
+constinit thread_local int moveIndex[kSearchLevels + 1] = {};
+constinit thread_local MoveRecord bestLine[kSearchLevels + 1] = {};
+constinit thread_local double evalCount = 0;
+constinit thread_local int pollCountdown = 0;
+constinit thread_local std::uint64_t reusedLeafValues = 0;
+constinit thread_local std::uint64_t coinDraws = 0;
 
 void ResetAiState() {
   searchDepth = 0;

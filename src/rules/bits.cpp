@@ -82,7 +82,7 @@ struct Kept {
   BlocList blocs[2];
   int rows = -1;
 };
-constinit thread_local Kept g_kept[kTopLevel + 1];
+constinit thread_local Kept g_kept[kTopLevel + 1] = {};
 
 int Rows() { return boardRows >= 1 && boardRows <= kMaxBoardRows ? boardRows : 0; }
 
@@ -220,7 +220,7 @@ VELKRIS_CPU_CLONES void FollowAttackSets(const Pos& p, const MoveEffect& e, cons
 }
 
 const Attacks& AttacksOf(const Pos& p) {
-  static constinit thread_local Attacks cached;
+  static constinit thread_local Attacks cached = {};
   static constinit thread_local std::uint32_t build = 0;
   static constinit thread_local Bits bloc1 = 0, bloc2 = 0;
   if (build != p.build || bloc1 != p.bloc[1] || bloc2 != p.bloc[2]) {

@@ -46,9 +46,10 @@ inline int Last(Bits b) { return 31 - std::countl_zero(b); }
 // instructions in a search) and for those with popcount alone, which Count's
 // additions then compile to; the C library picks one when the program starts
 // (GCC on x86-64 with glibc). A build that already targets such a processor
-// needs no second copy.
+// needs no second copy. Not under ThreadSanitizer: its runtime is not ready
+// when the C library runs the pickers, and the program would crash at start.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__) && \
-    !(defined(__AVX2__) && defined(__BMI2__))
+    !(defined(__AVX2__) && defined(__BMI2__)) && !defined(__SANITIZE_THREAD__)
 #define VELKRIS_CPU_CLONES __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
 #else
 #define VELKRIS_CPU_CLONES

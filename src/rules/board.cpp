@@ -10,19 +10,19 @@ char PieceLetter[kKindCount + 1];
 int PieceValue[kKindCount + 1];
 
 BoardArray GameBoard;
-constinit thread_local BoardArray LevelBoard[kTopLevel + 1];
-constinit thread_local int LevelSide[kTopLevel + 1];
-constinit thread_local BlocList Bloc[kTopLevel + 1][3];
-constinit thread_local bool KingPresent[kTopLevel + 1][3];
-constinit thread_local int KingRow[kTopLevel + 1][3];
-constinit thread_local int KingCol[kTopLevel + 1][3];
-constinit thread_local bool InCheck[kTopLevel + 1][3];
+constinit thread_local BoardArray LevelBoard[kTopLevel + 1] = {};
+constinit thread_local int LevelSide[kTopLevel + 1] = {};
+constinit thread_local BlocList Bloc[kTopLevel + 1][3] = {};
+constinit thread_local bool KingPresent[kTopLevel + 1][3] = {};
+constinit thread_local int KingRow[kTopLevel + 1][3] = {};
+constinit thread_local int KingCol[kTopLevel + 1][3] = {};
+constinit thread_local bool InCheck[kTopLevel + 1][3] = {};
 int PromoRow[3];
 int OfficerKinds[5];
 int DefaultPromoSlot;
 BoardArray PositionHistory[kHistorySlots + 1];
 int HistorySlot;
-constinit thread_local MoveListTable MoveList[kMoveListLevels + 1];
+constinit thread_local MoveListTable MoveList[kMoveListLevels + 1] = {};
 
 void LoadPieceKindTable() {
   for (int k = 0; k <= kKindCount; ++k) {

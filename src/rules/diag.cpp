@@ -2,7 +2,7 @@
 
 #include "rules/diag_internal.h"
 
-constinit thread_local int TraceLevel;
+constinit thread_local int TraceLevel = 0;
 
 namespace {
 RulesDisplayHooks g_hooks;

@@ -33,8 +33,8 @@ int drawSide;
 int drawRound;
 int drawMaterial[3];
 bool drawOfferedThisTurn;
-constinit thread_local int legalMoveCount[3];
-constinit thread_local bool searchInterrupted;
+constinit thread_local int legalMoveCount[3] = {};
+constinit thread_local bool searchInterrupted = false;
 int interruptReason;
 
 double gameTime;

@@ -3,9 +3,10 @@
 # is too small, and on terminals without colours (vt100, and the M switch):
 # no crash, keys reach the game whenever its screen fits, and the screen comes
 # back whole once the window is large enough again. Second argument: "play"
-# (parts 1 to 3) or "mono" (part 4); the suite runs the two side by side.
+# (the storms during play and while too small) or "mono" (the terminals
+# without colours); the suite runs the two side by side.
 . "$(dirname "$0")/lib.sh"
-PARTS=${2:-"play mono"}
+STAGES=${2:-"play mono"}
 
 WORK=$(mktemp -d /tmp/velkris-resize-XXXXXX)
 trap 'cleanup; sleep 0.3; rm -rf "$WORK"' EXIT
@@ -47,7 +48,7 @@ start_session 80 25
 t send-keys -t "$PANE" "cd $WORK" Enter
 quick_settings "$WORK"
 
-if [[ " $PARTS " == *" play "* ]]; then
+if [[ " $STAGES " == *" play "* ]]; then
 # 1. A storm during play, with a move typed in the middle of it (of windows
 # large enough: keys typed at the too-small notice are not the game's).
 start_game
@@ -108,7 +109,7 @@ echo "ok 3 - storm in the help and the quit box"
 quit_game
 fi
 
-if [[ " $PARTS " == *" mono "* ]]; then
+if [[ " $STAGES " == *" mono "* ]]; then
 # 4. No colours: a vt100 and the M switch. The game plays in monochrome,
 # survives a storm, and gives the terminal back.
 for how in vt100 switch; do
