@@ -20,7 +20,6 @@
 
 #include "ai/helpers.h"
 #include "ai/search.h"
-#include "ai/trace.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -366,6 +365,10 @@ class ParallelSearch : public HeadlessTest {
     g_trace = kFnvBasis;
     g_traceCalls = 0;
     plat::TheScreen() = screen;
+    // A version no write has reached, so that the EVALS readout is written
+    // whole at first, not as digits on what an earlier search left there.
+    static std::uint64_t runs = 0;
+    plat::TheScreen().version = ++runs << 40;
     plat::ResetPlatformState();  // no key left over from the search before
     plat::SetKeyHandler(1, OnPoll);
     plat::EnableKey(1);
