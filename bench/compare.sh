@@ -5,8 +5,8 @@
 #  (b) searches at levels 1 to 5 from three fixed positions, the fast engine
 #      against the reference engine kept in the tests, evaluations per second
 #      and their ratio;
-#  (c) the time of a level 9 search (best of RUNS) from the ZORP 5 x 5 start
-#      and from the bench's middle-game positions;
+#  (c) the time of a level 9 search on one thread (best of RUNS) from the
+#      ZORP 5 x 5 start and from the bench's middle-game positions;
 #  (d) level 8 and 9 searches on one thread against every core (best of RUNS
 #      each) from the ZORP 5 x 5 and 6 x 5 starts, the ZORPER 6 x 5 start with
 #      seed 7 and the bench's ZORP 5 x 5 and ZORPER 6 x 5 middle games: both
@@ -93,13 +93,13 @@ for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
 done
 
 echo
-echo "== (c) a level 9 search, best of $runs runs (each stopped after ${LEVEL9_TIMEOUT:-120} s)"
+echo "== (c) a level 9 search on one thread, best of $runs runs (each stopped after ${LEVEL9_TIMEOUT:-120} s)"
 for p in zorp-5x5 zorp-5x5-middle zorper-6x5-middle; do
-  echo "\$ $engine analyse --position $p.tmp --level 9"
+  echo "\$ $engine analyse --position $p.tmp --level 9 --threads 1"
   best=""
   for ((i = 0; i < runs; ++i)); do
     t0=$(now)
-    if ! timeout "${LEVEL9_TIMEOUT:-120}" "$engine" analyse --position "$work/$p.tmp" --level 9 >"$work/out"; then
+    if ! timeout "${LEVEL9_TIMEOUT:-120}" "$engine" analyse --position "$work/$p.tmp" --level 9 --threads 1 >"$work/out"; then
       best=""
       break
     fi

@@ -20,6 +20,7 @@
 
 #include "ai/helpers.h"
 #include "ai/search.h"
+#include "ai_fixture.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -30,10 +31,8 @@
 #include "rules/movetype.h"
 #include "rules/setup.h"
 #include "state/state.h"
-#include "support/fixture.h"
+#include "support/new_game.h"
 #include "ui/board_view.h"
-#include "ui/computer_view.h"
-#include "ui/ui_state.h"
 
 namespace {
 
@@ -181,61 +180,35 @@ enum class Feature { kStart, kMiddleGame, kCastling, kEnPassant, kPromotion, kFr
 
 struct Case {
   const char* name;
-  bool zorper;
-  int rows;
-  bool castling;
-  bool queenSide;
-  bool enPassant;
+  GameOptions options;
   Feature feature;
   int topLevel;  // levels 1 .. topLevel are searched
   bool quick;    // one of the smaller searches
 };
 
 const Case kCases[] = {
-    {"zorp 5x5 start", false, 5, false, false, false, Feature::kStart, 7, true},
-    {"zorp 6x5 start", false, 6, false, false, false, Feature::kStart, 7, false},
-    {"zorper 5x5 start", true, 5, false, false, false, Feature::kStart, 7, false},
-    {"zorper 6x5 start", true, 6, false, false, false, Feature::kStart, 6, false},
-    {"zorp 5x5 queen-side castling", false, 5, true, true, false, Feature::kCastling, 7, true},
-    {"zorp 6x5 king-side castling", false, 6, true, false, true, Feature::kCastling, 7, false},
-    {"zorp 6x5 en passant", false, 6, false, false, true, Feature::kEnPassant, 7, false},
-    {"zorper 5x5 en passant", true, 5, false, false, true, Feature::kEnPassant, 7, true},
-    {"zorp 5x5 promotion", false, 5, false, false, false, Feature::kPromotion, 7, true},
-    {"zorper 6x5 promotion", true, 6, false, false, false, Feature::kPromotion, 6, false},
-    {"zorper 5x5 frozen piece", true, 5, false, false, false, Feature::kFrozen, 7, false},
-    {"zorper 6x5 frozen piece", true, 6, false, false, true, Feature::kFrozen, 6, true},
-    {"zorp 6x5 middle game", false, 6, true, false, true, Feature::kMiddleGame, 7, false},
-    {"zorper 5x5 middle game", true, 5, false, false, true, Feature::kMiddleGame, 7, false},
+    {"zorp 5x5 start", {false, 5, false, false, false}, Feature::kStart, 7, true},
+    {"zorp 6x5 start", {false, 6, false, false, false}, Feature::kStart, 7, false},
+    {"zorper 5x5 start", {true, 5, false, false, false}, Feature::kStart, 7, false},
+    {"zorper 6x5 start", {true, 6, false, false, false}, Feature::kStart, 6, false},
+    {"zorp 5x5 queen-side castling", {false, 5, true, true, false}, Feature::kCastling, 7, true},
+    {"zorp 6x5 king-side castling", {false, 6, true, false, true}, Feature::kCastling, 7, false},
+    {"zorp 6x5 en passant", {false, 6, false, false, true}, Feature::kEnPassant, 7, false},
+    {"zorper 5x5 en passant", {true, 5, false, false, true}, Feature::kEnPassant, 7, true},
+    {"zorp 5x5 promotion", {false, 5, false, false, false}, Feature::kPromotion, 7, true},
+    {"zorper 6x5 promotion", {true, 6, false, false, false}, Feature::kPromotion, 6, false},
+    {"zorper 5x5 frozen piece", {true, 5, false, false, false}, Feature::kFrozen, 7, false},
+    {"zorper 6x5 frozen piece", {true, 6, false, false, true}, Feature::kFrozen, 6, true},
+    {"zorp 6x5 middle game", {false, 6, true, false, true}, Feature::kMiddleGame, 7, false},
+    {"zorper 5x5 middle game", {true, 5, false, false, true}, Feature::kMiddleGame, 7, false},
 };
 
-class ParallelSearch : public HeadlessTest {
+class ParallelSearch : public AiTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetRulesState();
-    ResetAiState();
-    ResetUiState();
-    ConnectComputerView();
-    soundOn = false;
-  }
   void TearDown() override {
     SetSearchThreads(0);
     SetRulesDisplayHooks(RulesDisplayHooks{});
-    HeadlessTest::TearDown();
-  }
-
-  void NewGame(const Case& c, std::uint64_t seed) {
-    ResetRulesState();
-    variantZorper = c.zorper;
-    castlingAllowed = c.castling;
-    queenSideCastling = c.queenSide;
-    enPassantAllowed = c.enPassant;
-    boardRows = c.rows;
-    boardCols = 5;
-    plat::SeedRandom(seed);
-    PrepareNewGame();
-    SetUpPosition();
-    sideToMove = WHITE;
+    AiTest::TearDown();
   }
 
   // One game move, as the game plays it: on level 1, copied back and
@@ -246,10 +219,7 @@ class ParallelSearch : public HeadlessTest {
     if (MoveList[1].count < 1) return false;
     const MoveRecord m = MoveList[1].move[1 + rng() % static_cast<unsigned>(MoveList[1].count)];
     ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol, m.PromoKind);
-    std::memcpy(GameBoard, LevelBoard[1], sizeof GameBoard);
-    HistorySlot = HistorySlot % kHistorySlots + 1;
-    std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
-    sideToMove = 3 - sideToMove;
+    TakeLevelOneAsGameMove();
     return true;
   }
 
@@ -304,7 +274,7 @@ class ParallelSearch : public HeadlessTest {
   bool FindPosition(const Case& c, std::string& where) {
     for (std::uint64_t game = 1; game <= 400; ++game) {
       std::mt19937 rng(static_cast<unsigned>(game));
-      NewGame(c, c.feature == Feature::kStart ? 7 : game);
+      StartNewGame(c.options, c.feature == Feature::kStart ? 7 : game);
       for (int ply = 0; ply <= 40; ++ply) {
         if (Has(c.feature, ply)) {
           where = std::string(c.name) + " (game " + std::to_string(game) + ", ply " + std::to_string(ply) +

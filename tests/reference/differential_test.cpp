@@ -25,6 +25,7 @@
 #include "rules/setup.h"
 #include "state/state.h"
 #include "support/fixture.h"
+#include "support/new_game.h"
 #include "ui/computer_view.h"
 #include "ui/ui_state.h"
 
@@ -57,24 +58,20 @@ void RecordLevelBoard(int level) {
 
 struct Start {
   const char* name;
-  bool zorper;
-  int rows;
-  bool castling;
-  bool queenSide;
-  bool enPassant;
+  GameOptions options;
 };
 
 const Start kStarts[] = {
-    {"zorp 5x5", false, 5, false, false, false},
-    {"zorp 6x5", false, 6, false, false, false},
-    {"zorp 5x5 queen-side castling, en passant", false, 5, true, true, true},
-    {"zorp 6x5 king-side castling, en passant", false, 6, true, false, true},
-    {"zorp 5x5 king-side castling", false, 5, true, false, false},
-    {"zorp 6x5 queen-side castling", false, 6, true, true, false},
-    {"zorper 5x5 en passant", true, 5, false, false, true},
-    {"zorper 6x5", true, 6, false, false, false},
-    {"zorper 5x5", true, 5, false, false, false},
-    {"zorper 6x5 en passant", true, 6, false, false, true},
+    {"zorp 5x5", {false, 5, false, false, false}},
+    {"zorp 6x5", {false, 6, false, false, false}},
+    {"zorp 5x5 queen-side castling, en passant", {false, 5, true, true, true}},
+    {"zorp 6x5 king-side castling, en passant", {false, 6, true, false, true}},
+    {"zorp 5x5 king-side castling", {false, 5, true, false, false}},
+    {"zorp 6x5 queen-side castling", {false, 6, true, true, false}},
+    {"zorper 5x5 en passant", {true, 5, false, false, true}},
+    {"zorper 6x5", {true, 6, false, false, false}},
+    {"zorper 5x5", {true, 5, false, false, false}},
+    {"zorper 6x5 en passant", {true, 6, false, false, true}},
 };
 
 int PositionsPerStart() {
@@ -183,20 +180,6 @@ class Differential : public HeadlessTest {
     soundOn = false;
   }
 
-  void NewGame(const Start& s, std::uint64_t seed) {
-    ResetRulesState();
-    variantZorper = s.zorper;
-    castlingAllowed = s.castling;
-    queenSideCastling = s.queenSide;
-    enPassantAllowed = s.enPassant;
-    boardRows = s.rows;
-    boardCols = 5;
-    plat::SeedRandom(seed);
-    PrepareNewGame();
-    SetUpPosition();
-    sideToMove = WHITE;
-  }
-
   // One game move as the game plays it: on level 1 of the root position,
   // copied back and recorded. Now and then a move that leaves the own king
   // attacked (a person may play one), so that kings get taken.
@@ -220,10 +203,7 @@ class Differential : public HeadlessTest {
     const MoveRecord m = moves[rng() % moves.size()];
     ref::ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol,
                    m.PromoKind > 0 ? m.PromoKind : OfficerKinds[1 + rng() % 4]);
-    std::memcpy(GameBoard, LevelBoard[1], sizeof GameBoard);
-    HistorySlot = HistorySlot % kHistorySlots + 1;
-    std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
-    sideToMove = 3 - sideToMove;
+    TakeLevelOneAsGameMove();
     return Bloc[1][1].count > 0 && Bloc[1][2].count > 0;
   }
 
@@ -339,7 +319,7 @@ class Differential : public HeadlessTest {
     int done = 0;
     int game = 0;
     while (done < positions) {
-      NewGame(s, static_cast<std::uint64_t>(++game));
+      StartNewGame(s.options, static_cast<std::uint64_t>(++game));
       const int plies = 2 + static_cast<int>(rng() % 40);
       for (int ply = 0; ply < plies && done < positions; ++ply) {
         if (!RandomMove(rng)) break;
@@ -390,7 +370,7 @@ TEST_F(Differential, DiagnosticsSwitchedOnDuringASearchShowTheSame) {
   hooks.waitForKey = NoWait;
   for (const Start& s : {kStarts[0], kStarts[3], kStarts[7]}) {
     std::mt19937 rng(5);
-    NewGame(s, 11);
+    StartNewGame(s.options, 11);
     for (int ply = 0; ply < 4; ++ply) ASSERT_TRUE(RandomMove(rng));
     SetRulesDisplayHooks(hooks);
     // The polls that come right after stored leaf values were reused, in the
@@ -429,10 +409,10 @@ TEST_F(Differential, DiagnosticsOfTrialMovesAreTheSame) {
   hooks.waitForKey = NoWait;
   std::size_t seen = 0;
   for (const Start& s : kStarts) {
-    if (!s.castling) continue;
+    if (!s.options.castling) continue;
     std::mt19937 rng(99);
     for (int game = 1; game <= 6; ++game) {
-      NewGame(s, static_cast<std::uint64_t>(game));
+      StartNewGame(s.options, static_cast<std::uint64_t>(game));
       for (int ply = 0; ply < 12; ++ply) {
         if (!RandomMove(rng)) break;
         ref::LoadRootPosition(GameBoard);

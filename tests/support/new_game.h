@@ -3,6 +3,10 @@
 // engine tests want it.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
+#include "platform/random.h"
 #include "rules/board.h"
 #include "rules/setup.h"
 #include "state/state.h"
@@ -16,4 +20,37 @@ inline void UseZorpBoard(int rows) {
   OfficerKinds[3] = QUEEN;
   OfficerKinds[4] = KNIGHT;
   DefaultPromoSlot = 3;
+}
+
+// A new game as the set-up questions leave it, with the set-up's random draws
+// (ZORPER's kinds and columns) seeded: White to move.
+struct GameOptions {
+  bool zorper;
+  int rows;
+  bool castling;
+  bool queenSide;
+  bool enPassant;
+};
+inline void StartNewGame(const GameOptions& o, std::uint64_t seed) {
+  ResetRulesState();
+  variantZorper = o.zorper;
+  castlingAllowed = o.castling;
+  queenSideCastling = o.queenSide;
+  enPassantAllowed = o.enPassant;
+  boardRows = o.rows;
+  boardCols = 5;
+  plat::SeedRandom(seed);
+  PrepareNewGame();
+  SetUpPosition();
+  sideToMove = WHITE;
+}
+
+// Level 1 holds the game position after sideToMove's move: it becomes the game
+// position, recorded as the game records it (en passant and repetitions read
+// the record), and the other side is to move.
+inline void TakeLevelOneAsGameMove() {
+  std::memcpy(GameBoard, LevelBoard[1], sizeof GameBoard);
+  HistorySlot = HistorySlot % kHistorySlots + 1;
+  std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
+  sideToMove = 3 - sideToMove;
 }
