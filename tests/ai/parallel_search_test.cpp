@@ -3,10 +3,11 @@
 // end exactly as the one-thread search does: the move, its value, the
 // evaluation count, the generator's state and the screen; and every poll it
 // makes must be one the one-thread search makes, in the same order, with
-// the same count, generator, best root move and message line. A key or a
-// quit arriving at any of its polls then stops it exactly as the one-thread
-// search stops at that poll. VELKRIS_PARALLEL_QUICK=1 keeps to the smaller
-// searches, as the sanitizer builds do unless it is 0.
+// the same message line (EVALS and BEST MOVE) and best root move. A key, a
+// quit, the diagnostics or a draw from the generator at any of its polls
+// then acts exactly as on the one-thread search at that poll.
+// VELKRIS_PARALLEL_QUICK=1 keeps to the smaller searches, as the sanitizer
+// builds do unless it is 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
