@@ -142,7 +142,8 @@ for p in zorp-5x5 zorp-6x5 zorp-5x5-middle zorper-6x5-seed7 zorper-6x5-middle; d
     cp "$work/answer" "$work/answer-many"
     one=$(timed_search "$p" "$level" 1)
     if [[ -z $many ]]; then
-      printf '   %-20s %5s %12s %12s\n' "$p" "$level" "${one:+$(printf '%.3f s' "$one")}" "> $limit s"
+      if [[ -n $one ]]; then one=$(printf '%.3f s' "$one"); else one="> $limit s"; fi
+      printf '   %-20s %5s %12s %12s\n' "$p" "$level" "$one" "> $limit s"
       continue
     fi
     if [[ -z $one ]]; then
