@@ -16,7 +16,7 @@ game_view() {
   local h
   h=$(pane_line 1 | cut -c1-50)
   echo "$h"
-  pane_text | sed -n '3,22p' | sed -E 's/YOUR MOVE\? ?[0-9,-]*//; s/[0-9],[0-9]->[0-9],[0-9]//; s/THINKING//; s/EVALS: +[0-9]+//; s/^ {0,21}[ 0-9-]{6}//; s/ +$//'
+  pane_text | sed -n '3,22p' | sed -E 's/YOUR MOVE\? ?[0-9,-]*//; s/[0-9],[0-9]->[0-9],[0-9]//; s/THINKING//; s/EVALS: +[0-9]+//; s/BEST MOVE \([0-9]\): ?//; s/^ {0,21}[ 0-9-]{6}//; s/ +$//'
 }
 
 # No temporaries beside the three files, the record, its moves so far and the
@@ -97,7 +97,7 @@ check_resumes() {  # DIR VIEW LEVEL
   pane_lacks 'ZORP \(1\) OR ZORPER' || fail "a new game was started instead of the saved one"
   answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' "$lvl"
   if [ "$lvl" = 9 ]; then
-    wait_for 20 eval "pane_has 'BEST MOVE \(9\)' || fresh_prompt" || fail "resumed game neither searches nor asks"
+    wait_for 20 eval "pane_has 'EVALS: *[0-9]' || fresh_prompt" || fail "resumed game neither searches nor asks"
     view=$(game_view)
   else
     wait_for 20 fresh_prompt || fail "resumed game shows no move prompt"
@@ -161,7 +161,9 @@ run_case() {  # run_case STATE SIG
       printf ' 2             1             1             9 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
       run_in "$dir" VELKRIS_THREADS=2
       new_zorper_game 9
-      wait_for 20 pane_has 'BEST MOVE \(9\)' || fail "no search at level 9"
+      # The first root move takes a while (in a sanitizer build, longer than
+      # the wait): the readout of evaluations shows the search under way.
+      wait_for 20 eval "pane_has 'EVALS: *[0-9]' && pane_has 'LEVEL \(9\)'" || fail "no search at level 9"
       sleep 0.3
       pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
       # Some thread of the game is at work (the first may wait for another).
