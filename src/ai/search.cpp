@@ -216,6 +216,7 @@ void PollAt(SearchContext& ctx) {
     // Made already, inside a subtree a helper was searching.
     ctx.skipPoll = false;
     debugLevel = ctx.heldDebugLevel;
+    plat::RestoreRandom(ctx.heldRandom);
   } else {
     PollSearchKeys();
   }
@@ -517,6 +518,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
   int debugBefore = debugLevel;
   const auto searchAgain = [&] {
     if (!ctx.FastPathsOn()) GoOnAlone(ctx);
+    ctx.heldRandom = plat::SaveRandom();
     plat::RestoreRandom(before);
     evalCount = base;
     pollCountdown = c;

@@ -53,9 +53,11 @@ struct SearchContext {
   WindowRange window = kAnyWindow;
   // The game's thread searches again a subtree in which it has already made
   // the first poll: that poll is not made twice, and the diagnostics it may
-  // have switched on wait for it.
+  // have switched on wait for it, as does the generator as that poll's
+  // handlers left it.
   bool skipPoll = false;
   int heldDebugLevel = 0;
+  plat::RandomState heldRandom = {};
   // The game's thread searching a task while it waits: moves tried since
   // it last read the keyboard, whether that stopped the task, and the walk's
   // generator and evaluation count, which are the ones a key's handler
