@@ -187,7 +187,16 @@ void HelperPoll(SearchContext& ctx) {
   // The game's thread helping while it waits reads the keyboard now and then.
   if (ctx.thread == 0 && (ctx.keysMoves += kHelperPollInterval + 1) >= kKeysEvery) {
     ctx.keysMoves = 0;
+    // The poll is the walk's: its handlers draw from the walk's generator
+    // and see its count, as at that poll on one thread.
+    const plat::RandomState task = plat::SaveRandom();
+    const double taskEvals = evalCount;
+    plat::RestoreRandom(ctx.walkRandom);
+    evalCount = ctx.walkEvalCount;
     PollSearchKeys();
+    ctx.walkRandom = plat::SaveRandom();
+    plat::RestoreRandom(task);
+    evalCount = taskEvals;
     if (searchInterrupted || debugLevel > 0) {
       ctx.keysStop = true;
       searchInterrupted = true;
@@ -207,6 +216,7 @@ void PollAt(SearchContext& ctx) {
     // Made already, inside a subtree a helper was searching.
     ctx.skipPoll = false;
     debugLevel = ctx.heldDebugLevel;
+    plat::RestoreRandom(ctx.heldRandom);
   } else {
     PollSearchKeys();
   }
@@ -469,19 +479,20 @@ struct WalkAt {
 // The game's thread, waiting at a poll inside a subtree a helper searches,
 // searches a task meanwhile as a helper would: no readout, its coin draws
 // only counted (the game's generator is put back), and the keyboard read now
-// and then, as at that same poll. kStopped: Esc, "!" or a quit came then;
+// and then, as at that same poll, with the walk's generator. kStopped: Esc, "!" or a quit came then;
 // kNo: the diagnostics came on.
 Taken SideTaskOnMain(SearchContext& ctx, int L, const SplitTask& task) {
   WalkAt walk;
   walk.Save(ctx, L);
-  const plat::RandomState random = plat::SaveRandom();
+  ctx.walkRandom = plat::SaveRandom();
+  ctx.walkEvalCount = evalCount;
   ctx.helper = true;
   ctx.keysMoves = 0;
   ctx.keysStop = false;
   RunTask(ctx, task);
   ctx.helper = false;
   walk.Restore(ctx, L);
-  plat::RestoreRandom(random);
+  plat::RestoreRandom(ctx.walkRandom);
   if (!ctx.keysStop) return Taken::kYes;
   if (ctx.FastPathsOn()) {
     searchInterrupted = true;
@@ -507,6 +518,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
   int debugBefore = debugLevel;
   const auto searchAgain = [&] {
     if (!ctx.FastPathsOn()) GoOnAlone(ctx);
+    ctx.heldRandom = plat::SaveRandom();
     plat::RestoreRandom(before);
     evalCount = base;
     pollCountdown = c;

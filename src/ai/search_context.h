@@ -10,6 +10,7 @@
 #include "ai/leaf_table.h"
 #include "ai/moves_on_sets.h"
 #include "ai/split_points.h"
+#include "platform/random.h"
 #include "rules/diag.h"
 #include "state/state.h"
 
@@ -52,13 +53,19 @@ struct SearchContext {
   WindowRange window = kAnyWindow;
   // The game's thread searches again a subtree in which it has already made
   // the first poll: that poll is not made twice, and the diagnostics it may
-  // have switched on wait for it.
+  // have switched on wait for it, as does the generator as that poll's
+  // handlers left it.
   bool skipPoll = false;
   int heldDebugLevel = 0;
+  plat::RandomState heldRandom = {};
   // The game's thread searching a task while it waits: moves tried since
-  // it last read the keyboard, and whether that stopped the task.
+  // it last read the keyboard, whether that stopped the task, and the walk's
+  // generator and evaluation count, which are the ones a key's handler
+  // meets there (the task's own are only counted).
   int keysMoves = 0;
   bool keysStop = false;
+  plat::RandomState walkRandom = {};
+  double walkEvalCount = 0;
 
   // A helper's bound that comes from its split node's (`from` as lowFrom
   // says, nonzero) lies in [lo, hi] for the search to go as it went.
