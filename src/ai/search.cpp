@@ -184,6 +184,7 @@ void HelperPoll(SearchContext& ctx) {
   ctx.period = k < kFirstMoves ? 0 : kHelperPollInterval;
   pollCountdown = ctx.period;
   PublishWindow(ctx);
+  Progress(ctx.task);
   // The game's thread helping while it waits reads the keyboard now and then.
   if (ctx.thread == 0 && (ctx.keysMoves += kHelperPollInterval + 1) >= kKeysEvery) {
     ctx.keysMoves = 0;
@@ -541,10 +542,13 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     if (!ctx.FastPathsOn()) return searchAgain();
     return Taken::kYes;
   };
+  Stalled stalled(slot);
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
     if (state != SplitSlot::kRunning || !StillHolds(slot, alpha)) return polled ? searchAgain() : Taken::kNo;
+    // A helper put aside by the system is not waited for.
+    if (stalled() && GiveUp(slot)) return polled ? searchAgain() : Taken::kNo;
     if (!polled && slot.first.load(std::memory_order_acquire) <= c) {
       WaitForSlot(ctx.thread, slot, state, 0.0002);
       continue;
@@ -561,7 +565,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     }
     const Taken t = poll();
     if (t != Taken::kYes) return t;
-    WaitForSlot(ctx.thread, slot, state, 0.02);
+    WaitForSlot(ctx.thread, slot, state, 0.002);
   }
   if (!slot.window.Holds(alpha)) return polled ? searchAgain() : Taken::kNo;
   const SubtreeCounts& r = slot.counts;
@@ -586,6 +590,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
 Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
   SplitSlot& slot = s.slot[i];
   const int alpha = windowLow[L];
+  Stalled stalled(slot);
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
@@ -594,12 +599,19 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
       searchInterrupted = true;
       return Taken::kStopped;
     }
+    // Waiting for a search that moves on is progress to this one's owner.
+    if (stalled()) {
+      if (GiveUp(slot)) return Taken::kNo;
+      continue;
+    }
+    if (stalled.Moved()) Progress(ctx.task);
     const SplitTask side = ClaimTask(&s, i);
     if (side.split != nullptr) {
       WalkAt walk;
       walk.Save(ctx, L);
       RunTask(ctx, side);
       walk.Restore(ctx, L);
+      Progress(ctx.task);
       continue;
     }
     WaitForSlot(ctx.thread, slot, state, 0.001);
@@ -753,9 +765,9 @@ void RunMoves(SearchContext& ctx, Node& n) {
     // the first is searched.
     if (moveIndex[L] == 1 && ctx.parallel && n.count > 1 && searchDepth - L + 1 >= kSplitDepth &&
         ctx.FastPathsOn()) {
-      n.split = &OpenSplitPoint(ctx.thread, L, n.count);
+      n.split = OpenSplitPoint(ctx.thread, L, n.count);
       split.s = n.split;
-      NewWork();
+      if (n.split != nullptr) NewWork();
     }
   }
   // 8. Done: the best value, which may lie outside the window.

@@ -7,13 +7,25 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
 
-SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1];
-// Bit t of level L: thread t's split point there is open.
+// Two per thread and level, so that a node opens one while helpers of the
+// node there before may still be on their way out of the other.
+SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1][2];
+// Bit t of level L: thread t's split point there is open; g_current says
+// which of the two.
 std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
+std::atomic<int> g_current[kMaxSearchThreads][kSearchLevels + 1];
+
+// How long a search the owner waits for may stand still.
+constexpr std::int64_t kStallTime = 3'000'000;  // ns
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Where an owner waits for its helpers.
 struct Wake {
@@ -56,12 +68,15 @@ void NodeLevels::Load(int L) const {
   std::memcpy(&list.move[1], &moves.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(moves.count));
 }
 
-SplitPoint& SplitPointOf(int t, int L) { return g_splits[t][L]; }
-
-SplitPoint& OpenSplitPoint(int t, int L, int count) {
-  SplitPoint& s = g_splits[t][L];
-  // Helpers of the node here before may still be on their way out.
-  while (s.workers.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+SplitPoint* OpenSplitPoint(int t, int L, int count) {
+  // Helpers of a node here before may still be on their way out (or put
+  // aside by the system): never wait for them.
+  int b = g_current[t][L].load(std::memory_order_relaxed);
+  if (g_splits[t][L][b].workers.load(std::memory_order_acquire) != 0) {
+    b ^= 1;
+    if (g_splits[t][L][b].workers.load(std::memory_order_acquire) != 0) return nullptr;
+  }
+  SplitPoint& s = g_splits[t][L][b];
   s.owner = t;
   s.L = L;
   s.depth = searchDepth;
@@ -73,9 +88,10 @@ SplitPoint& OpenSplitPoint(int t, int L, int count) {
   for (int i = 2; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
   s.alpha.store(windowLow[L], std::memory_order_relaxed);
   s.next.store(2, std::memory_order_relaxed);
+  g_current[t][L].store(b, std::memory_order_relaxed);
   s.open.store(true, std::memory_order_release);
   g_openAt[L].fetch_or(std::uint64_t{1} << t, std::memory_order_release);
-  return s;
+  return &s;
 }
 
 void CloseSplitPoint(SplitPoint& s) {
@@ -123,7 +139,8 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
     WalkKey bestKey{};
     for (int L = top; L <= kSearchLevels; ++L) {
       for (std::uint64_t m = g_openAt[L].load(std::memory_order_acquire); m != 0; m &= m - 1) {
-        SplitPoint& s = g_splits[std::countr_zero(m)][L];
+        const int t = std::countr_zero(m);
+        SplitPoint& s = g_splits[t][L][g_current[t][L].load(std::memory_order_relaxed)];
         s.workers.fetch_add(1, std::memory_order_acq_rel);
         if (s.open.load(std::memory_order_acquire)) {
           const int i = FirstFree(s);
@@ -155,10 +172,14 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         slot.alphaLow.store(kAnyWindow.alphaLow, std::memory_order_relaxed);
         slot.alphaHigh.store(kAnyWindow.alphaHigh, std::memory_order_relaxed);
         slot.first.store(0, std::memory_order_relaxed);
-        slot.state.store(SplitSlot::kRunning, std::memory_order_release);
-        return SplitTask{&s, i, alpha};
+        // The owner may also have taken the move back meanwhile (TakesFrom).
+        int claimed = SplitSlot::kClaimed;
+        if (slot.state.compare_exchange_strong(claimed, SplitSlot::kRunning, std::memory_order_acq_rel))
+          return SplitTask{&s, i, alpha};
+      } else {
+        int claimed = SplitSlot::kClaimed;
+        slot.state.compare_exchange_strong(claimed, SplitSlot::kFree, std::memory_order_acq_rel);
       }
-      slot.state.store(SplitSlot::kFree, std::memory_order_release);
     }
     // Taken by another meanwhile: look again.
     s.workers.fetch_sub(1, std::memory_order_release);
@@ -168,14 +189,17 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
 void FinishTask(const SplitTask& task, bool done) {
   SplitPoint& s = *task.split;
   SplitSlot& slot = s.slot[task.move];
+  // The owner may have given up on it (GiveUp): the slot is then its own.
+  int running = SplitSlot::kRunning;
   if (done) {
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(g_wake[s.owner].m);
-      slot.state.store(SplitSlot::kDone, std::memory_order_release);
+      wake = slot.state.compare_exchange_strong(running, SplitSlot::kDone, std::memory_order_acq_rel);
     }
-    g_wake[s.owner].cv.notify_one();
+    if (wake) g_wake[s.owner].cv.notify_one();
   } else {
-    slot.state.store(SplitSlot::kFree, std::memory_order_release);
+    slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
   }
   s.workers.fetch_sub(1, std::memory_order_release);
 }
@@ -188,11 +212,9 @@ SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
     int state = slot.state.load(std::memory_order_acquire);
     switch (state) {
       case SplitSlot::kFree:
+      case SplitSlot::kClaimed:  // a helper about to start: not waited for
         if (slot.state.compare_exchange_strong(state, SplitSlot::kOwn, std::memory_order_acq_rel))
           return SlotUse::kSearch;
-        break;
-      case SplitSlot::kClaimed:
-        std::this_thread::yield();
         break;
       case SplitSlot::kRunning:
         return alpha >= slot.alphaLow.load(std::memory_order_relaxed) &&
@@ -211,4 +233,25 @@ void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds) {
   std::unique_lock<std::mutex> lock(g_wake[owner].m);
   g_wake[owner].cv.wait_for(lock, std::chrono::duration<double>(seconds),
                             [&] { return slot.state.load(std::memory_order_acquire) != state; });
+}
+
+bool GiveUp(SplitSlot& slot) {
+  int running = SplitSlot::kRunning;
+  return slot.state.compare_exchange_strong(running, SplitSlot::kOwn, std::memory_order_acq_rel) ||
+         running != SplitSlot::kDone;
+}
+
+Stalled::Stalled(const SplitSlot& slot)
+    : slot_(slot), seen_(slot.progress.load(std::memory_order_relaxed)), since_(Now()) {}
+
+bool Stalled::operator()() {
+  const std::uint32_t p = slot_.progress.load(std::memory_order_relaxed);
+  const std::int64_t now = Now();
+  moved_ = p != seen_;
+  if (moved_) {
+    seen_ = p;
+    since_ = now;
+    return false;
+  }
+  return now - since_ >= kStallTime;
 }

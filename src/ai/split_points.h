@@ -16,10 +16,14 @@
 // searches the move itself, helped by whatever the helpers left in the
 // shared tables.
 //
-// Every thread owns one split point per level, in a fixed array; a helper
-// finds work by looking at the open ones (a set of threads per level says
-// which) and takes the free move that comes first in the walk's order: the
-// one the game's thread will need soonest.
+// Every thread owns two split points per level, in a fixed array, and opens
+// one whose helpers of before have all left; a helper finds work by looking
+// at the open ones (a set of threads per level says which) and takes the
+// free move that comes first in the walk's order: the one the game's thread
+// will need soonest. No thread ever waits for a helper the system has put
+// aside: a node whose two split points both still have helpers is searched
+// as on one thread, and an owner whose helper makes no progress for a few
+// milliseconds searches the move itself (Stalled).
 #pragma once
 
 #include <atomic>
@@ -70,6 +74,9 @@ struct SplitSlot {
   // owner waits for it only while its own lies in there).
   std::atomic<int> alphaLow;
   std::atomic<int> alphaHigh;
+  // Bumped by the search at its polls (and while it waits for work of its
+  // own that moves on): the owner sees whether it still makes progress.
+  std::atomic<std::uint32_t> progress;
   WindowRange window;  // when done: the bounds the result holds for
   std::int16_t value;  // the subtree's value, for the side to move in it
   SubtreeCounts counts;
@@ -108,13 +115,11 @@ struct SplitPoint {
   SplitSlot slot[kMaxMoves + 1];
 };
 
-// The split point of thread t at level L.
-SplitPoint& SplitPointOf(int t, int L);
-
 // Thread t's node at level L, its first move searched, offers moves 2 on;
 // the level arrays hold the node (between its moves), and moveIndex the
-// moves that lead to it.
-SplitPoint& OpenSplitPoint(int t, int L, int count);
+// moves that lead to it. Null when both of the thread's split points at the
+// level still have helpers on their way out: the node then goes on alone.
+SplitPoint* OpenSplitPoint(int t, int L, int count);
 // The node is done (cut off, out of moves, or stopped): its helpers stop.
 void CloseSplitPoint(SplitPoint& s);
 
@@ -133,14 +138,21 @@ SplitTask ClaimTask(const SplitPoint* within = nullptr, int from = 0);
 // Hands the result over (or gives the move back when `done` is false, so
 // that another helper may take it with the window as it then stands).
 void FinishTask(const SplitTask& task, bool done);
-// A helper's task is of no use any more: its node is done, or the node's
-// lower bound now lies outside the range its search still holds for.
+// A helper's task is of no use any more: its node is done, the node's
+// lower bound now lies outside the range its search still holds for, or
+// the owner has given up waiting for it (GiveUp).
 inline bool TaskVoid(const SplitTask& task) {
   const SplitPoint& s = *task.split;
   const SplitSlot& slot = s.slot[task.move];
   const int alpha = s.alpha.load(std::memory_order_relaxed);
   return !s.open.load(std::memory_order_acquire) || alpha < slot.alphaLow.load(std::memory_order_relaxed) ||
-         alpha > slot.alphaHigh.load(std::memory_order_relaxed);
+         alpha > slot.alphaHigh.load(std::memory_order_relaxed) ||
+         slot.state.load(std::memory_order_relaxed) != SplitSlot::kRunning;
+}
+// A task's search moved on (its poll, or work of its own while it waits).
+inline void Progress(const SplitTask& task) {
+  std::atomic<std::uint32_t>& p = task.split->slot[task.move].progress;
+  p.store(p.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 // The owner, at move i of its split point with lower bound `alpha`: the
@@ -152,3 +164,25 @@ SlotUse TakesFrom(SplitPoint& s, int i, int alpha);
 
 // The owner waits up to `seconds` for a slot to change, woken by its helper.
 void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds);
+// The owner stops waiting for a running slot and searches the move itself;
+// false when the result came meanwhile (the slot is then done).
+bool GiveUp(SplitSlot& slot);
+
+// Whether the search in a slot the owner waits for has stood still (its
+// progress count unchanged) for kStallTime: its thread has most likely been
+// put aside by the system, and the owner does better to search the move
+// itself than to wait. It decides only who searches, never a result.
+class Stalled {
+ public:
+  explicit Stalled(const SplitSlot& slot);
+  bool operator()();
+  // Whether the count moved since the last look (for a helper that waits,
+  // to pass on to its own owner).
+  bool Moved() const { return moved_; }
+
+ private:
+  const SplitSlot& slot_;
+  std::uint32_t seen_;
+  std::int64_t since_;  // steady clock, ns
+  bool moved_ = false;
+};
