@@ -172,6 +172,7 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         slot.alphaLow.store(kAnyWindow.alphaLow, std::memory_order_relaxed);
         slot.alphaHigh.store(kAnyWindow.alphaHigh, std::memory_order_relaxed);
         slot.first.store(0, std::memory_order_relaxed);
+        slot.started.store(Now(), std::memory_order_relaxed);
         // The owner may also have taken the move back meanwhile (TakesFrom).
         int claimed = SplitSlot::kClaimed;
         if (slot.state.compare_exchange_strong(claimed, SplitSlot::kRunning, std::memory_order_acq_rel))
@@ -242,7 +243,10 @@ bool GiveUp(SplitSlot& slot) {
 }
 
 Stalled::Stalled(const SplitSlot& slot)
-    : slot_(slot), seen_(slot.progress.load(std::memory_order_relaxed)), since_(Now()) {}
+    : slot_(slot),
+      seen_(slot.progress.load(std::memory_order_relaxed)),
+      started_(slot.started.load(std::memory_order_relaxed)),
+      since_(Now()) {}
 
 bool Stalled::operator()() {
   const std::uint32_t p = slot_.progress.load(std::memory_order_relaxed);
@@ -253,5 +257,5 @@ bool Stalled::operator()() {
     since_ = now;
     return false;
   }
-  return now - since_ >= kStallTime;
+  return now - since_ >= kStallTime && now - since_ >= since_ - started_;
 }

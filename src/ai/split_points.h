@@ -77,8 +77,9 @@ struct SplitSlot {
   // Bumped by the search at its polls (and while it waits for work of its
   // own that moves on): the owner sees whether it still makes progress.
   std::atomic<std::uint32_t> progress;
-  WindowRange window;  // when done: the bounds the result holds for
-  std::int16_t value;  // the subtree's value, for the side to move in it
+  std::atomic<std::int64_t> started;  // when its helper claimed it (steady clock, ns)
+  WindowRange window;                 // when done: the bounds the result holds for
+  std::int16_t value;                 // the subtree's value, for the side to move in it
   SubtreeCounts counts;
 };
 
@@ -169,9 +170,10 @@ void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds);
 bool GiveUp(SplitSlot& slot);
 
 // Whether the search in a slot the owner waits for has stood still (its
-// progress count unchanged) for kStallTime: its thread has most likely been
-// put aside by the system, and the owner does better to search the move
-// itself than to wait. It decides only who searches, never a result.
+// progress count unchanged) for kStallTime, and for at least as long as it
+// had been at work before: its thread has most likely been put aside by the
+// system for longer than searching the move again would take the owner.
+// It decides only who searches, never a result.
 class Stalled {
  public:
   explicit Stalled(const SplitSlot& slot);
@@ -183,6 +185,7 @@ class Stalled {
  private:
   const SplitSlot& slot_;
   std::uint32_t seen_;
-  std::int64_t since_;  // steady clock, ns
+  std::int64_t started_;  // steady clock, ns
+  std::int64_t since_;
   bool moved_ = false;
 };
