@@ -1,0 +1,101 @@
+// The split points' bookkeeping on its own, outside a search: a node never
+// waits for helpers that have not left, and an owner takes back a move whose
+// helper stands still or has not started, but never one that is done.
+#include "ai/split_points.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "ai/search_state.h"
+
+namespace {
+
+// A thread number and level no search of the suite uses.
+constexpr int kThread = kMaxSearchThreads - 1;
+constexpr int kLevel = 3;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+SplitPoint* Open() {
+  searchDepth = kLevel + 3;
+  windowLow[kLevel] = -100;
+  windowHigh[kLevel] = 100;
+  return OpenSplitPoint(kThread, kLevel, 4);
+}
+
+TEST(SplitPoints, ANodeWithHelpersStillOnBothSplitPointsGoesOnAlone) {
+  SplitPoint* a = Open();
+  ASSERT_NE(a, nullptr);
+  const SplitTask late = ClaimTask();
+  ASSERT_EQ(late.split, a);
+  CloseSplitPoint(*a);
+  EXPECT_TRUE(TaskVoid(late));
+
+  // The helper of the first has not left: the next node opens the other.
+  SplitPoint* b = Open();
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b, a);
+  const SplitTask later = ClaimTask();
+  ASSERT_EQ(later.split, b);
+  CloseSplitPoint(*b);
+  EXPECT_EQ(Open(), nullptr);
+
+  // Once one helper has left, its split point is free again.
+  FinishTask(late, false);
+  SplitPoint* c = Open();
+  EXPECT_EQ(c, a);
+  if (c != nullptr) CloseSplitPoint(*c);
+  FinishTask(later, false);
+}
+
+TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
+  SplitPoint* s = Open();
+  ASSERT_NE(s, nullptr);
+  const SplitTask stalled = ClaimTask();
+  ASSERT_EQ(stalled.split, s);
+  ASSERT_EQ(stalled.move, 2);
+  EXPECT_EQ(TakesFrom(*s, 2, -100), SlotUse::kWait);
+
+  // Standing still: only once for longer than the helper had been at work.
+  struct Case {
+    std::int64_t workedNs;
+    bool stalls;
+  } cases[] = {{0, true}, {1'000'000'000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workedNs);
+    s->slot[2].started.store(NowNs() - c.workedNs);
+    Stalled watch(s->slot[2]);
+    Progress(stalled);
+    EXPECT_FALSE(watch());
+    EXPECT_TRUE(watch.Moved());
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    EXPECT_EQ(watch(), c.stalls);
+    EXPECT_FALSE(watch.Moved());
+  }
+  EXPECT_TRUE(GiveUp(s->slot[2]));
+  EXPECT_TRUE(TaskVoid(stalled));
+  // Its result, should it still come, is not handed over.
+  FinishTask(stalled, true);
+  EXPECT_EQ(s->slot[2].state.load(), SplitSlot::kOwn);
+
+  const SplitTask done = ClaimTask();
+  ASSERT_EQ(done.move, 3);
+  FinishTask(done, true);
+  EXPECT_FALSE(GiveUp(s->slot[3]));
+  EXPECT_EQ(s->slot[3].state.load(), SplitSlot::kDone);
+
+  // A helper between its claim and its start is not waited for.
+  s->slot[4].state.store(SplitSlot::kClaimed);
+  EXPECT_EQ(TakesFrom(*s, 4, -100), SlotUse::kSearch);
+  EXPECT_EQ(s->slot[4].state.load(), SplitSlot::kOwn);
+  CloseSplitPoint(*s);
+}
+
+}  // namespace
