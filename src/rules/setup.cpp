@@ -85,3 +85,16 @@ void SetUpPosition() {
     }
   }
 }
+
+void SetUpGameWith(const GameOptions& o, std::uint64_t seed) {
+  variantZorper = o.zorper;
+  castlingAllowed = o.castling;
+  queenSideCastling = o.queenSide;
+  enPassantAllowed = o.enPassant;
+  boardRows = o.rows;
+  boardCols = 5;
+  plat::SeedRandom(seed);
+  PrepareNewGame();
+  SetUpPosition();
+  sideToMove = WHITE;
+}

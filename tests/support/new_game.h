@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/random.h"
 #include "rules/board.h"
 #include "rules/setup.h"
 #include "state/state.h"
@@ -23,26 +22,10 @@ inline void UseZorpBoard(int rows) {
 }
 
 // A new game as the set-up questions leave it, with the set-up's random draws
-// (ZORPER's kinds and columns) seeded: White to move.
-struct GameOptions {
-  bool zorper;
-  int rows;
-  bool castling;
-  bool queenSide;
-  bool enPassant;
-};
+// seeded, on a clean rules state: White to move.
 inline void StartNewGame(const GameOptions& o, std::uint64_t seed) {
   ResetRulesState();
-  variantZorper = o.zorper;
-  castlingAllowed = o.castling;
-  queenSideCastling = o.queenSide;
-  enPassantAllowed = o.enPassant;
-  boardRows = o.rows;
-  boardCols = 5;
-  plat::SeedRandom(seed);
-  PrepareNewGame();
-  SetUpPosition();
-  sideToMove = WHITE;
+  SetUpGameWith(o, seed);
 }
 
 // Level 1 holds the game position after sideToMove's move: it becomes the game

@@ -25,6 +25,30 @@ storm() {  # storm COUNT SIZE...: resizes in quick succession
   done
 }
 
+# settled VIEW: the screen shows VIEW and still does a second later. tmux
+# passes a resize on to the game a moment after the command returns, so a
+# screen seen at once may predate the last size.
+shows() { [ "$(screen_now)" = "$WANT" ]; }
+settled() {
+  WANT=$1
+  wait_for 10 shows || return 1
+  sleep 1
+  wait_for 10 shows
+}
+
+# press_for KEY VIEW: types KEY until the screen shows VIEW. A key that
+# reaches the game while it still takes the window for too small is dropped,
+# as it should be, so one more try is allowed.
+press_for() {
+  local try
+  for try in 1 2; do
+    WANT=$2
+    t send-keys -t "$PANE" "$1"
+    wait_for 5 shows && return 0
+  done
+  return 1
+}
+
 alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "velkris died"; }
 
 new_game() {  # to White's first move, person against computer
@@ -95,16 +119,15 @@ wait_for 5 pane_has 'VELKRIS  -  INSTRUCTIONS' || fail "no help"
 helpview=$(screen_now)
 storm 60 60x20 100x40 80x25 40x12
 t resize-window -t vk -x 80 -y 25
-wait_for 5 eval '[ "$(screen_now)" = "$helpview" ]' || fail "help not whole after the storm"
-t send-keys -t "$PANE" Escape
-wait_for 5 eval '[ "$(screen_now)" = "$before" ]' || fail "game screen not back after the help"
+settled "$helpview" || fail "help not whole after the storm"
+press_for Escape "$before" || fail "game screen not back after the help"
 t send-keys -t "$PANE" F1
 wait_for 5 pane_has 'QUIT\?' || fail "no quit box"
+quitview=$(screen_now)
 storm 60 60x20 100x40 80x25 40x12
 t resize-window -t vk -x 80 -y 25
-wait_for 5 pane_has 'QUIT\?' || fail "quit box gone after the storm"
-t send-keys -t "$PANE" n
-wait_for 5 eval '[ "$(screen_now)" = "$before" ]' || fail "game screen not back after the quit box"
+settled "$quitview" || fail "quit box not whole after the storm"
+press_for n "$before" || fail "game screen not back after the quit box"
 echo "ok 3 - storm in the help and the quit box"
 quit_game
 fi

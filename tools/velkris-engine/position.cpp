@@ -3,7 +3,6 @@
 #include <string>
 
 #include "command.h"
-#include "platform/random.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
@@ -74,19 +73,11 @@ std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions&
 void SetUpNewGame(const NewGameOptions& o) {
   ResetShellState();
   ResetRulesState();
-  variantZorper = o.zorper;
-  castlingAllowed = o.castling;
-  queenSideCastling = o.queenSide;
-  enPassantAllowed = o.enPassant;
-  boardRows = o.rows;
-  boardCols = 5;
-  plat::SeedRandom(
+  SetUpGameWith(
+      {o.zorper, o.rows, o.castling, o.queenSide, o.enPassant},
       o.seeded ? o.seed
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  PrepareNewGame();
-  SetUpPosition();
   firstSide = 1;
-  sideToMove = 1;
   // As the game saves it during White's first turn: that turn is counted.
   moveNumber = 1;
   roundNumber = 1;
