@@ -134,8 +134,14 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved);
 
 // Split points sit this many levels above the leaves or more (the leaves'
 // parents counting as one): nearer the leaves a subtree is too small to be
-// worth handing to another thread.
-constexpr int kSplitDepth = 4;
+// worth handing to another thread (measured: 5 against 4 saves a sixth of
+// the CPU time on 13 threads and no wall time on 2).
+constexpr int kSplitDepth = 5;
+// Up to this many threads, helpers take the moves least likely to be
+// searched in vain; above it, the moves the game's thread needs soonest
+// (measured: 2 threads 11-13% faster, 4 threads 7%; on 13, a ZORPER level-9
+// search used 40% more CPU time).
+constexpr int kRiskFirstThreads = 4;
 // Searches of fewer levels run on one thread: there the helpers cost more
 // than they save.
 constexpr int kParallelLevel = 6;
@@ -856,6 +862,7 @@ void SearchBestMove() {
   searchDepth = level;
   // Helpers beside this thread, where they pay; never with diagnostics.
   g_search.parallel = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
+  SetRiskFirst(SearchThreads() <= kRiskFirstThreads);
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth, g_search.parallel);
   g_search.skipPoll = false;

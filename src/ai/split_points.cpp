@@ -2,6 +2,7 @@
 // of one and hands its result over.
 #include "ai/split_points.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
@@ -130,10 +131,30 @@ WalkKey KeyOf(const SplitPoint& s, int i) {
   return k;
 }
 
+// The helpers' order (SetRiskFirst).
+std::atomic<bool> g_riskFirst{false};
+
+// Whether move i of split point a is less likely to be searched in vain than
+// move j of b. With the moves in no particular order, move k of a node beats
+// the ones before it about once in k times, and a move searched ahead while
+// the owner is at move `at` is lost when one of the moves in between raises
+// the node's lower bound: about (i - at) / at.
+bool LessRisky(const SplitPoint& a, int i, const SplitPoint& b, int j) {
+  const int atA = a.next.load(std::memory_order_relaxed) - 1;
+  const int atB = b.next.load(std::memory_order_relaxed) - 1;
+  return (i - atA) * std::max(atB, 1) < (j - atB) * std::max(atA, 1);
+}
+bool SameRisk(const SplitPoint& a, int i, const SplitPoint& b, int j) {
+  return !LessRisky(a, i, b, j) && !LessRisky(b, j, a, i);
+}
+
 }  // namespace
+
+void SetRiskFirst(bool on) { g_riskFirst.store(on, std::memory_order_relaxed); }
 
 SplitTask ClaimTask(const SplitPoint* within, int from) {
   const int top = within != nullptr ? within->L : 1;
+  const bool riskFirst = g_riskFirst.load(std::memory_order_relaxed);
   for (;;) {
     SplitPoint* best = nullptr;
     WalkKey bestKey{};
@@ -149,7 +170,13 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
             const bool inside = within == nullptr ||
                                 (std::memcmp(key.move, within->path, static_cast<std::size_t>(top)) == 0 &&
                                  key.move[top] >= from);
-            if (inside && (best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0)) {
+            const bool sooner = best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0;
+            bool better = sooner;
+            if (best != nullptr && riskFirst) {
+              const int j = bestKey.move[best->L];
+              better = LessRisky(s, i, *best, j) || (sooner && SameRisk(s, i, *best, j));
+            }
+            if (inside && better) {
               if (best != nullptr) best->workers.fetch_sub(1, std::memory_order_release);
               best = &s;
               bestKey = key;

@@ -18,9 +18,8 @@
 //
 // Every thread owns two split points per level, in a fixed array, and opens
 // one whose helpers of before have all left; a helper finds work by looking
-// at the open ones (a set of threads per level says which) and takes the
-// free move that comes first in the walk's order: the one the game's thread
-// will need soonest. No thread ever waits for a helper the system has put
+// at the open ones (a set of threads per level says which) and takes a free
+// move by SetRiskFirst's rule. No thread ever waits for a helper the system has put
 // aside: a node whose two split points both still have helpers is searched
 // as on one thread, and an owner whose helper makes no progress for a few
 // milliseconds searches the move itself (Stalled).
@@ -123,6 +122,14 @@ struct SplitPoint {
 SplitPoint* OpenSplitPoint(int t, int L, int count);
 // The node is done (cut off, out of moves, or stopped): its helpers stop.
 void CloseSplitPoint(SplitPoint& s);
+
+// Which free move a helper takes. By default the one that comes first in the
+// walk's order: the one the game's thread will need soonest, so that many
+// helpers gather on its path. With risk first (few helpers, measured), the
+// one least likely to be searched in vain because its node's lower bound
+// rises before its owner gets there; ties go by the walk's order. Set
+// before a search starts.
+void SetRiskFirst(bool on);
 
 // A helper's claim on one move of a split point; a default one is none.
 struct SplitTask {

@@ -98,4 +98,34 @@ TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
   CloseSplitPoint(*s);
 }
 
+// Two nodes on the owner's path: the upper one at its sixth move, the lower
+// one, inside its fifth, at its second. The walk's order wants the lower
+// one's move first; risk first, the upper one's, where a rise of the bound
+// before the owner gets there is least likely.
+TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOneNeededSoonest) {
+  for (const bool riskFirst : {false, true}) {
+    SCOPED_TRACE(riskFirst);
+    searchDepth = kLevel + 3;
+    for (int L = kLevel; L <= kLevel + 1; ++L) {
+      windowLow[L] = -100;
+      windowHigh[L] = 100;
+    }
+    for (int l = 1; l < kLevel; ++l) moveIndex[l] = 1;
+    SplitPoint* upper = OpenSplitPoint(kThread, kLevel, 8);
+    ASSERT_NE(upper, nullptr);
+    for (int i = 2; i <= 5; ++i) ASSERT_EQ(TakesFrom(*upper, i, -100), SlotUse::kSearch);
+    moveIndex[kLevel] = 5;
+    SplitPoint* lower = OpenSplitPoint(kThread, kLevel + 1, 8);
+    ASSERT_NE(lower, nullptr);
+    SetRiskFirst(riskFirst);
+    const SplitTask task = ClaimTask();
+    SetRiskFirst(false);
+    EXPECT_EQ(task.split, riskFirst ? upper : lower);
+    EXPECT_EQ(task.move, riskFirst ? 6 : 2);
+    if (task.split != nullptr) FinishTask(task, false);
+    CloseSplitPoint(*lower);
+    CloseSplitPoint(*upper);
+  }
+}
+
 }  // namespace
