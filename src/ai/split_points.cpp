@@ -12,8 +12,10 @@
 namespace {
 
 // Two per thread and level, so that a node opens one while helpers of the
-// node there before may still be on their way out of the other.
-SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1][2];
+// node there before may still be on their way out of the other. Constant
+// (all zero) at start, so that no page of the 30 MB is touched before a
+// thread uses its own: without constinit the compiler filled it in at start.
+constinit SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1][2];
 // Bit t of level L: thread t's split point there is open; g_current says
 // which of the two.
 std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
