@@ -12,10 +12,15 @@
 namespace {
 
 // Two per thread and level, so that a node opens one while helpers of the
-// node there before may still be on their way out of the other. Constant
-// (all zero) at start, so that no page of the 30 MB is touched before a
-// thread uses its own: without constinit the compiler filled it in at start.
-constinit SplitPoint g_splits[kMaxSearchThreads][kSearchLevels + 1][2];
+// node there before may still be on their way out of the other. Each
+// thread's are made when it first opens one (a fixed array of all of them
+// took 30 MB at start); they are never freed, as a helper may look at them
+// until the program ends. Another thread reads a thread's pointer only
+// after seeing one of its split points open.
+struct ThreadSplits {
+  SplitPoint at[kSearchLevels + 1][2];
+};
+std::atomic<ThreadSplits*> g_splits[kMaxSearchThreads];
 // Bit t of level L: thread t's split point there is open; g_current says
 // which of the two.
 std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
@@ -74,12 +79,17 @@ void NodeLevels::Load(int L) const {
 SplitPoint* OpenSplitPoint(int t, int L, int count) {
   // Helpers of a node here before may still be on their way out (or put
   // aside by the system): never wait for them.
-  int b = g_current[t][L].load(std::memory_order_relaxed);
-  if (g_splits[t][L][b].workers.load(std::memory_order_acquire) != 0) {
-    b ^= 1;
-    if (g_splits[t][L][b].workers.load(std::memory_order_acquire) != 0) return nullptr;
+  ThreadSplits* mine = g_splits[t].load(std::memory_order_relaxed);
+  if (mine == nullptr) {
+    mine = new ThreadSplits();
+    g_splits[t].store(mine, std::memory_order_relaxed);
   }
-  SplitPoint& s = g_splits[t][L][b];
+  int b = g_current[t][L].load(std::memory_order_relaxed);
+  if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) {
+    b ^= 1;
+    if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) return nullptr;
+  }
+  SplitPoint& s = mine->at[L][b];
   s.owner = t;
   s.L = L;
   s.depth = searchDepth;
@@ -163,7 +173,9 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
     for (int L = top; L <= kSearchLevels; ++L) {
       for (std::uint64_t m = g_openAt[L].load(std::memory_order_acquire); m != 0; m &= m - 1) {
         const int t = std::countr_zero(m);
-        SplitPoint& s = g_splits[t][L][g_current[t][L].load(std::memory_order_relaxed)];
+        SplitPoint& s = g_splits[t]
+                            .load(std::memory_order_relaxed)
+                            ->at[L][g_current[t][L].load(std::memory_order_relaxed)];
         s.workers.fetch_add(1, std::memory_order_acq_rel);
         if (s.open.load(std::memory_order_acquire)) {
           const int i = FirstFree(s);
