@@ -42,39 +42,41 @@ struct Wake {
 };
 Wake g_wake[kMaxSearchThreads];
 
+// Between a node's copy and the walk's arrays, one way or the other: the
+// two directions cannot drift apart.
+template <bool kSave, class Levels>
+void Transfer(Levels& n, int L) {
+  const auto copy = [](auto& mine, auto& walk, std::size_t bytes) {
+    if constexpr (kSave) {
+      std::memcpy(&mine, &walk, bytes);
+    } else {
+      std::memcpy(&walk, &mine, bytes);
+    }
+  };
+  const auto whole = [&](auto& mine, auto& walk) {
+    static_assert(sizeof mine == sizeof walk);
+    copy(mine, walk, sizeof mine);
+  };
+  for (int k = 0; k < 2; ++k) {
+    const int at = L - 1 + k;
+    whole(n.board[k], LevelBoard[at]);
+    whole(n.bloc[k], Bloc[at]);
+    whole(n.kingPresent[k], KingPresent[at]);
+    whole(n.kingRow[k], KingRow[at]);
+    whole(n.kingCol[k], KingCol[at]);
+    whole(n.inCheck[k], InCheck[at]);
+  }
+  whole(n.side, LevelSide);
+  MoveListTable& list = MoveList[L];
+  whole(n.moves.count, list.count);
+  copy(n.moves.move[1], list.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(list.count));
+}
+
 }  // namespace
 
-void NodeLevels::Save(int L) {
-  for (int k = 0; k < 2; ++k) {
-    const int at = L - 1 + k;
-    std::memcpy(board[k], LevelBoard[at], sizeof board[k]);
-    std::memcpy(bloc[k], Bloc[at], sizeof bloc[k]);
-    std::memcpy(kingPresent[k], KingPresent[at], sizeof kingPresent[k]);
-    std::memcpy(kingRow[k], KingRow[at], sizeof kingRow[k]);
-    std::memcpy(kingCol[k], KingCol[at], sizeof kingCol[k]);
-    std::memcpy(inCheck[k], InCheck[at], sizeof inCheck[k]);
-  }
-  std::memcpy(side, LevelSide, sizeof side);
-  const MoveListTable& list = MoveList[L];
-  moves.count = list.count;
-  std::memcpy(&moves.move[1], &list.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(list.count));
-}
+void NodeLevels::Save(int L) { Transfer<true>(*this, L); }
 
-void NodeLevels::Load(int L) const {
-  for (int k = 0; k < 2; ++k) {
-    const int at = L - 1 + k;
-    std::memcpy(LevelBoard[at], board[k], sizeof board[k]);
-    std::memcpy(Bloc[at], bloc[k], sizeof bloc[k]);
-    std::memcpy(KingPresent[at], kingPresent[k], sizeof kingPresent[k]);
-    std::memcpy(KingRow[at], kingRow[k], sizeof kingRow[k]);
-    std::memcpy(KingCol[at], kingCol[k], sizeof kingCol[k]);
-    std::memcpy(InCheck[at], inCheck[k], sizeof inCheck[k]);
-  }
-  std::memcpy(LevelSide, side, sizeof side);
-  MoveListTable& list = MoveList[L];
-  list.count = moves.count;
-  std::memcpy(&list.move[1], &moves.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(moves.count));
-}
+void NodeLevels::Load(int L) const { Transfer<false>(*this, L); }
 
 SplitPoint* OpenSplitPoint(int t, int L, int count) {
   // Helpers of a node here before may still be on their way out (or put
