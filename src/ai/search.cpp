@@ -134,9 +134,9 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved);
 
 // Split points sit this many levels above the leaves or more (the leaves'
 // parents counting as one): nearer the leaves a subtree is too small to be
-// worth handing to another thread (measured: 5 against 4 saves a sixth of
-// the CPU time on 13 threads and no wall time on 2).
-constexpr int kSplitDepth = 5;
+// worth handing to another thread (measured: 5 saves a tenth of the CPU
+// time on 15 threads but takes a fifth longer, and on 2 changes nothing).
+constexpr int kSplitDepth = 4;
 // Up to this many threads, helpers take the moves least likely to be
 // searched in vain; above it, the moves the game's thread needs soonest
 // (measured: 2 threads 11-13% faster, 4 threads 7%; on 13, a ZORPER level-9
