@@ -148,18 +148,16 @@ WalkKey KeyOf(const SplitPoint& s, int i) {
 // The helpers' order (SetRiskFirst).
 std::atomic<bool> g_riskFirst{false};
 
-// Whether move i of split point a is less likely to be searched in vain than
-// move j of b. With the moves in no particular order, move k of a node beats
-// the ones before it about once in k times, and a move searched ahead while
-// the owner is at move `at` is lost when one of the moves in between raises
-// the node's lower bound: about (i - at) / at.
-bool LessRisky(const SplitPoint& a, int i, const SplitPoint& b, int j) {
+// How much likelier move i of split point a is to be searched in vain than
+// move j of b: below zero less, zero as likely. With the moves in no
+// particular order, move k of a node beats the ones before it about once in
+// k times, and a move searched ahead while the owner is at move `at` is lost
+// when one of the moves in between raises the node's lower bound: about
+// (i - at) / at.
+int RiskOrder(const SplitPoint& a, int i, const SplitPoint& b, int j) {
   const int atA = a.next.load(std::memory_order_relaxed) - 1;
   const int atB = b.next.load(std::memory_order_relaxed) - 1;
-  return (i - atA) * std::max(atB, 1) < (j - atB) * std::max(atA, 1);
-}
-bool SameRisk(const SplitPoint& a, int i, const SplitPoint& b, int j) {
-  return !LessRisky(a, i, b, j) && !LessRisky(b, j, a, i);
+  return (i - atA) * std::max(atB, 1) - (j - atB) * std::max(atA, 1);
 }
 
 }  // namespace
@@ -189,8 +187,8 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
             const bool sooner = best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0;
             bool better = sooner;
             if (best != nullptr && riskFirst) {
-              const int j = bestKey.move[best->L];
-              better = LessRisky(s, i, *best, j) || (sooner && SameRisk(s, i, *best, j));
+              const int risk = RiskOrder(s, i, *best, bestKey.move[best->L]);
+              better = risk < 0 || (risk == 0 && sooner);
             }
             if (inside && better) {
               if (best != nullptr) best->workers.fetch_sub(1, std::memory_order_release);
