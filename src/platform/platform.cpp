@@ -182,6 +182,12 @@ long TickCount() {
 
 double Elapsed() { return g_backend->Monotonic(); }
 
+double RealSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 DateTime LocalDateTime() { return g_backend->WallDateTime(); }
 
 DateTime Backend::WallDateTime() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "rules/board.h"
+#include "rules/moves.h"
 #include "rules/setup.h"
 #include "state/state.h"
 
@@ -36,4 +37,18 @@ inline void TakeLevelOneAsGameMove() {
   HistorySlot = HistorySlot % kHistorySlots + 1;
   std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
   sideToMove = 3 - sideToMove;
+}
+
+// Whether m is one of the moves the game lists for sideToMove in GameBoard
+// (leaves level 1 holding that position and its list).
+inline bool GameListsMove(const MoveRecord& m) {
+  LoadRootPosition(GameBoard);
+  GenerateMoves(1);
+  for (int i = 1; i <= MoveList[1].count; ++i) {
+    const MoveRecord& g = MoveList[1].move[i];
+    if (g.FromRow == m.FromRow && g.FromCol == m.FromCol && g.ToRow == m.ToRow && g.ToCol == m.ToCol &&
+        g.PromoKind == m.PromoKind)
+      return true;
+  }
+  return false;
 }

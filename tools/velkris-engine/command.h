@@ -58,6 +58,10 @@ void CloseOutput(plat::TextWriter& out, const std::string& path, bool written);
 
 // Parses a whole number within [low, high]; `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);
+// Parses a number of seconds above 0 and up to `most`.
+double ParseSeconds(const std::string& text, double most, const char* what);
 
 // Move text in board coordinates: FR,FC->TR,TC, with =K for a promotion.
 std::string MoveText(int level, int moveIndex);
+struct MoveRecord;
+std::string RecordText(const MoveRecord& m);

@@ -28,7 +28,10 @@ constexpr Subcommand kSubcommands[] = {
      StartCommand},
     {"analyse",
      "analyse --position FILE --level N [--seed N] [--threads N]\n"
-     "      the computer's move, its value and the evaluated positions (N 1..9)",
+     "      the computer's move, its value and the evaluated positions (N 1..9)\n"
+     "  analyse --position FILE --master [--time S | --depth D]\n"
+     "      the master search's move, score, depth, positions searched and line,\n"
+     "      thinking S seconds (default 2) or to depth D (1..64)",
      AnalyseCommand},
     {"replay",
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
@@ -69,7 +72,9 @@ void PrintHelp() {
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
       "fixes the choice among equally good moves. --threads N (1..64) searches on\n"
       "N threads (default: every core this process may use; 1: one thread); the\n"
-      "answers are the same whatever N is.\n"
+      "answers are the same whatever N is. analyse --master searches beyond the\n"
+      "levels, the game's draws (a position come again, the countdown of a refused\n"
+      "draw) included; to a depth D its answer is the same every time.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
@@ -78,7 +83,11 @@ void PrintHelp() {
       "           (\"-o -\": the position itself)\n"
       "  analyse  \"move: FROM->TO\" (\"move: none\" when the side to move has no\n"
       "           move), \"score: VALUE\" for the side to move (-32767 lost .. 32767\n"
-      "           won) and \"evals: COUNT\", the positions evaluated\n"
+      "           won) and \"evals: COUNT\", the positions evaluated; with --master,\n"
+      "           \"move: FROM->TO\", \"score: VALUE\" in hundredths of a pawn for the\n"
+      "           side to move (\"mate N\": it wins in N moves, \"mate -N\": it loses\n"
+      "           after N, \"lost\": it has no move), \"depth: D\" searched through,\n"
+      "           \"nodes: COUNT\" searched and \"pv: MOVES\", the line expected\n"
       "  replay   without -o: \"game: N\", \"plies: COUNT\" in the game, \"position:\n"
       "           POSITION\" after ply K in the record's START form, and \"result:\n"
       "           TEXT\" as the game showed it; with -o, as start\n"

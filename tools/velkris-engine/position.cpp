@@ -8,17 +8,40 @@
 #include "rules/setup.h"
 #include "state/state.h"
 
-long ParseNumber(const std::string& text, long low, long high, const char* what) {
+namespace {
+
+// The whole of `text` read by `read` (std::stol, std::stod), or false.
+template <class T, class Read>
+bool ReadWhole(const std::string& text, Read read, T& value) {
   std::size_t used = 0;
-  long value = 0;
   try {
-    value = std::stol(text, &used);
+    value = read(text, &used);
   } catch (const std::exception&) {
     used = 0;
   }
-  if (text.empty() || used != text.size() || value < low || value > high) {
+  return !text.empty() && used == text.size();
+}
+
+}  // namespace
+
+long ParseNumber(const std::string& text, long low, long high, const char* what) {
+  long value = 0;
+  if (!ReadWhole(
+          text, [](const std::string& t, std::size_t* used) { return std::stol(t, used); }, value) ||
+      value < low || value > high) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+double ParseSeconds(const std::string& text, double most, const char* what) {
+  double value = 0;
+  if (!ReadWhole(
+          text, [](const std::string& t, std::size_t* used) { return std::stod(t, used); }, value) ||
+      !(value > 0) || value > most) {
+    throw UsageError(std::string(what) + " must be a number of seconds above 0 and up to " +
+                     std::to_string(static_cast<long>(most)) + ", not \"" + text + "\"");
   }
   return value;
 }
@@ -88,8 +111,9 @@ void SetUpNewGame(const NewGameOptions& o) {
   totalTime[1] = totalTime[2] = 0;
 }
 
-std::string MoveText(int L, int moveIndex) {
-  const MoveRecord& m = MoveList[L].move[moveIndex];
+std::string MoveText(int L, int moveIndex) { return RecordText(MoveList[L].move[moveIndex]); }
+
+std::string RecordText(const MoveRecord& m) {
   std::string text = std::to_string(m.FromRow) + "," + std::to_string(m.FromCol) + "->" +
                      std::to_string(m.ToRow) + "," + std::to_string(m.ToCol);
   if (m.PromoKind > 0) text += "=" + std::to_string(m.PromoKind);
