@@ -1,6 +1,7 @@
 #include "ai/master_eval.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace master {
 
@@ -40,6 +41,9 @@ EvalWeights MakeWeights() {
   w.hanging = S(25, 30);
   w.attackedByPawn = S(40, 40);
   w.frozen = S(10, 10);
+  w.blocked = S(-5, -10);
+  const Score few[kFewMoves] = {S(-150, -200), S(-80, -120), S(-40, -60), S(-20, -30), S(-10, -15)};
+  for (int i = 0; i < kFewMoves; ++i) w.fewMoves[i] = few[i];
   w.tempo = S(15, 10);
   const int phase[kKindCount + 1] = {0, 0, 0, 1, 1, 2, 4, 1, 2, 1, 0, 5, 5};
   for (int k = 0; k <= kKindCount; ++k) w.phase[k] = phase[k];
@@ -78,6 +82,10 @@ void PrepareEval() {
     }
   }
   g_pieceSquares.phase[0] = 0;
+  for (int k = 0; k <= kKindCount; ++k) {
+    const Score m = w.material[k];
+    g_exchangeValue[k] = k == KING ? 20000 : (Mg(m) + Eg(m)) / 2;
+  }
   const Tables& t = bits::TablesFor(rows);
   for (int side = 1; side <= 2; ++side) {
     for (int sq = 0; sq < bits::kSquares; ++sq) {
@@ -96,30 +104,40 @@ void PrepareEval() {
   }
 }
 
-int ExchangeValue(int kind) {
-  if (kind == KING) return 20000;
-  const Score m = g_evalWeights.material[kind];
-  return (Mg(m) + Eg(m)) / 2;
-}
+int g_exchangeValue[kKindCount + 1];
 
-int Evaluate(const Board& b) {
+namespace {
+
+// Every term of the evaluation but the piece-square sum (which the position
+// keeps, and which `kPieceSquares` adds piece by piece instead): each weight
+// with how often it counts for White less how often for Black.
+template <bool kPieceSquares, class Sink>
+[[gnu::always_inline]] inline void Terms(const Board& b, const EvalWeights& w, Sink& sink) {
   const Tables& t = *b.t;
-  const EvalWeights& w = g_evalWeights;
-  Score s = b.psq;
+  if constexpr (kPieceSquares) {
+    for (Bits m = b.occ; m; m &= m - 1) {
+      const int sq = First(m);
+      const int code = b.code[sq];
+      const int k = KindOf(code);
+      const int file = std::min(bits::ColOf(sq) - 1, kMaxBoardCols - bits::ColOf(sq));
+      const int row = code < 0 ? bits::RowOf(sq) - 1 : boardRows - bits::RowOf(sq);
+      sink.Add(w.material[k], code < 0 ? 1 : -1);
+      sink.Add(w.square[k][row][file], code < 0 ? 1 : -1);
+    }
+  }
 
   // What each side's unfrozen pieces attack, once and twice, and by pawns.
-  Bits frozen[3] = {0, FrozenOf(b, WHITE), FrozenOf(b, BLACK)};
+  const Bits frozen[3] = {0, FrozenOf(b, WHITE), FrozenOf(b, BLACK)};
   Bits att[3] = {0, 0, 0}, att2[3] = {0, 0, 0}, pawnAtt[3] = {0, 0, 0};
   struct PieceReach {
-    std::int8_t sq;
     std::int8_t kind;
     Bits reach;
   };
   PieceReach reach[3][kBlocSize + 6];
   int n[3] = {0, 0, 0};
+  const Bits empty = t.board & ~b.occ;
   for (int side = 1; side <= 2; ++side) {
     const Bits own = b.side[side];
-    const Bits empty = t.board & ~b.occ;
     bits::ForEachKind([&]<int K>() {
       if constexpr (K != 0) {
         constexpr KindRow k = kKinds[K];
@@ -132,7 +150,7 @@ int Evaluate(const Board& b) {
           if constexpr (!k.promotes && K != KING) {
             Bits go = a & ~own;
             if constexpr (k.steps != 0) go |= bits::Spread<k.steps>(t, side, sq, b.occ) & empty;
-            if (n[side] < kBlocSize + 6) reach[side][n[side]++] = {static_cast<std::int8_t>(sq), K, go};
+            if (n[side] < kBlocSize + 6) reach[side][n[side]++] = {K, go};
           }
         }
       }
@@ -141,34 +159,65 @@ int Evaluate(const Board& b) {
 
   for (int side = 1; side <= 2; ++side) {
     const int opp = 3 - side;
-    Score mine = 0;
-    for (int i = 0; i < n[side]; ++i)
-      mine += w.mobility[reach[side][i].kind] * Count(reach[side][i].reach & ~pawnAtt[opp]);
+    const int sign = side == WHITE ? 1 : -1;
+    int moves = 0;
+    for (int i = 0; i < n[side]; ++i) {
+      moves += Count(reach[side][i].reach);
+      sink.Add(w.mobility[reach[side][i].kind], sign * Count(reach[side][i].reach & ~pawnAtt[opp]));
+    }
 
-    // Pawn-like pieces with no enemy pawn in their way.
+    // Pawn-like pieces: the free ones by how far they have to go, the blocked ones.
     const Bits enemyPawns = b.kind[opp][PAWN] | b.kind[opp][ARCHER];
-    for (Bits m = b.kind[side][PAWN] | b.kind[side][ARCHER]; m; m &= m - 1) {
+    for (Bits m = (b.kind[side][PAWN] | b.kind[side][ARCHER]); m; m &= m - 1) {
       const int sq = First(m);
+      const bool blocked = (t.ahead1[side][sq] & b.occ) != 0;
+      if (!(frozen[side] & bits::Bit(sq))) moves += !blocked + Count(t.aheadDiag[side][sq] & b.side[opp]);
+      if (blocked) sink.Add(w.blocked, sign);
       if (g_frontSpan[side][sq] & enemyPawns) continue;
       const int toGo = std::abs(PromoRow[side] - bits::RowOf(sq));
-      mine += w.passed[std::min(toGo, kRelRows - 1)];
-      if (!(t.ahead1[side][sq] & b.occ)) mine += w.passedFree;
+      sink.Add(w.passed[std::min(toGo, kRelRows - 1)], sign);
+      if (!blocked) sink.Add(w.passedFree, sign);
     }
 
     const int ks = b.king[side];
     if (ks >= 0) {
       const Bits zone = t.adj[ks];
-      mine -= w.kingAttack * (Count(att[opp] & zone) + Count(att2[opp] & zone));
+      sink.Add(w.kingAttack, -sign * (Count(att[opp] & zone) + Count(att2[opp] & zone)));
+      if (!(frozen[side] & bits::Bit(ks))) moves += Count(zone & ~b.side[side] & ~att[opp]);
     }
+    // Few moves left: the side is near to having none, which loses.
+    if (moves < kFewMoves) sink.Add(w.fewMoves[moves], sign);
     const Bits officers = b.side[side] & ~b.kind[side][KING] & ~b.kind[side][PAWN] & ~b.kind[side][ARCHER];
-    mine -= w.hanging * Count(b.side[side] & ~b.kind[side][KING] & att[opp] & ~att[side]);
-    mine -= w.attackedByPawn * Count(officers & pawnAtt[opp]);
-    mine -= w.frozen * Count(frozen[side] & b.side[side]);
-    s += side == WHITE ? mine : -mine;
+    sink.Add(w.hanging, -sign * Count(b.side[side] & ~b.kind[side][KING] & att[opp] & ~att[side]));
+    sink.Add(w.attackedByPawn, -sign * Count(officers & pawnAtt[opp]));
+    sink.Add(w.frozen, -sign * Count(frozen[side] & b.side[side]));
   }
-  s += b.stm == WHITE ? w.tempo : -w.tempo;
-  const int v = Taper(s, b.phase);
+  sink.Add(w.tempo, b.stm == WHITE ? 1 : -1);
+}
+
+struct ScoreSum {
+  Score s;
+  [[gnu::always_inline]] void Add(const Score& weight, int n) { s += weight * n; }
+};
+
+}  // namespace
+
+int Evaluate(const Board& b) {
+  ScoreSum sum{b.psq};
+  Terms<false>(b, g_evalWeights, sum);
+  const int v = Taper(sum.s, b.phase);
   return b.stm == WHITE ? v : -v;
+}
+
+void EvalFeatures(const Board& b, FeatureSink add, void* user) {
+  struct Forward {
+    FeatureSink add;
+    void* user;
+    void Add(const Score& weight, int n) {
+      if (n != 0) add(user, static_cast<int>(&weight - &g_evalWeights.material[0]), n);
+    }
+  } forward{add, user};
+  Terms<true>(b, g_evalWeights, forward);
 }
 
 }  // namespace master
