@@ -458,7 +458,7 @@ TEST_F(EngineCli, MasterBenchSearchesEveryBenchPositionAndSignsItsNodes) {
   ASSERT_TRUE(std::regex_search(a.out, total, std::regex("\nmaster nodes: (\\d+)\n$"))) << a.out;
   EXPECT_EQ(std::stol(total[1]), sum);
   // Nodes are answers, not speed: the same again.
-  EXPECT_EQ(Engine("bench --master 6").out.substr(a.out.rfind("master nodes")),
-            a.out.substr(a.out.rfind("master nodes")));
+  const std::string again = Engine("bench --master 6").out;
+  EXPECT_EQ(again.substr(again.rfind("master nodes")), a.out.substr(a.out.rfind("master nodes")));
   EXPECT_EQ(Engine("bench --master 0").status, 2);
 }
