@@ -435,6 +435,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   }
   const bool improving = !inCheck && ply >= 2 && f.staticEval > stack_[ply - 2].staticEval;
   stack_[ply + 1].killer[0] = stack_[ply + 1].killer[1] = kNoMove;
+  // No move known here at some depth: the node is likely new, and cheaper a ply less deep.
+  if (!root && depth >= 4 && ttMove == kNoMove) --depth;
 
   if (!pvNode && !inCheck && !IsMate(beta)) {
     // The static value is far enough above beta: so is the node, if the
