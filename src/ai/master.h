@@ -32,10 +32,15 @@ constexpr int kMaxDepth = 64;
 constexpr int kMate = 30000;
 constexpr int kMateBound = kMate - 2 * kMaxDepth - 64;
 
+// What a draw costs the side to move, in centipawns: against a weaker
+// player, a draw is a result to avoid while the position is no worse than this.
+constexpr int kDefaultContempt = 20;
+
 struct Limits {
-  int depth = 0;            // search no deeper than this (1..kMaxDepth); 0: no limit
-  double seconds = 0;       // stop after this long (real time); 0: no limit
-  std::uint64_t nodes = 0;  // stop after about this many positions; 0: no limit
+  int depth = 0;                    // search no deeper than this (1..kMaxDepth); 0: no limit
+  double seconds = 0;               // stop after this long (real time); 0: no limit
+  std::uint64_t nodes = 0;          // stop after about this many positions; 0: no limit
+  int contempt = kDefaultContempt;  // a draw scores -contempt for the side to move, contempt for the other
 };
 
 // A line of play from the position searched, first move first.

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kInfinite = kMate + 1;
 constexpr int kPollNodes = 1024;
+constexpr int kSingularDepth = 8;
 
 Table g_table;
 int g_tableMegabytes = kDefaultTableMegabytes;
@@ -83,8 +84,9 @@ struct Frame {
   Move killer[2] = {kNoMove, kNoMove};
   int staticEval = 0;
   bool inCheck = false;
-  bool countdown = false;  // the refused-draw countdown still runs on this line
-  bool nullMoved = false;  // reached by a null move
+  bool countdown = false;   // the refused-draw countdown still runs on this line
+  bool nullMoved = false;   // reached by a null move
+  Move excluded = kNoMove;  // searched without this move, to see whether it alone holds
 };
 
 bool SeeAtLeast(const Board& b, Move m, int threshold);
@@ -106,6 +108,8 @@ class Worker {
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
   bool Draw(int ply);
+  // A draw, worth a little less than nothing to the side the search is for.
+  int DrawScore(int ply) const { return ply % 2 == 0 ? -sh_.limits.contempt : sh_.limits.contempt; }
   void CheckStop();
   void UpdatePv(int ply, Move m);
   void UpdateQuietStats(int ply, Move best, const Move* quiets, int quietCount, int depth);
@@ -323,7 +327,7 @@ int Worker::Quiesce(int alpha, int beta, int ply) {
   pvLength_[ply] = ply;
   if (ply > selDepth_) selDepth_ = ply;
   if (b.king[b.stm] < 0 || b.count[b.stm] == 0) return -(kMate - ply);
-  if (Draw(ply)) return 0;
+  if (Draw(ply)) return DrawScore(ply);
   if (ply >= kMaxDepth) return Evaluate(b);
 
   const std::uint64_t key = b.Key();
@@ -405,7 +409,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
 
   if (!root) {
     if (b.king[b.stm] < 0 || b.count[b.stm] == 0) return -(kMate - ply);
-    if (Draw(ply)) return 0;
+    if (Draw(ply)) return DrawScore(ply);
     if (ply >= kMaxDepth) return Evaluate(b);
     alpha = std::max(alpha, -(kMate - ply));
     beta = std::min(beta, kMate - ply - 1);
@@ -417,7 +421,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   const bool found = g_table.Probe(key, hit);
   const Move ttMove = root ? rootBest_ : (found ? hit.move : kNoMove);
   const int ttScore = found ? FromTable(hit.score, ply) : 0;
-  if (found && !pvNode && hit.depth >= depth &&
+  const Move excluded = f.excluded;
+  if (found && !pvNode && excluded == kNoMove && hit.depth >= depth &&
       ((hit.bound == kExact) || (hit.bound == kLower && ttScore >= beta) ||
        (hit.bound == kUpper && ttScore <= alpha)))
     return ttScore;
@@ -436,9 +441,9 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   const bool improving = !inCheck && ply >= 2 && f.staticEval > stack_[ply - 2].staticEval;
   stack_[ply + 1].killer[0] = stack_[ply + 1].killer[1] = kNoMove;
   // No move known here at some depth: the node is likely new, and cheaper a ply less deep.
-  if (!root && depth >= 4 && ttMove == kNoMove) --depth;
+  if (!root && depth >= 4 && ttMove == kNoMove && excluded == kNoMove) --depth;
 
-  if (!pvNode && !inCheck && !IsMate(beta)) {
+  if (!pvNode && !inCheck && !IsMate(beta) && excluded == kNoMove) {
     // The static value is far enough above beta: so is the node, if the
     // side to move has a move at all.
     if (depth <= 6 && eval - 80 * (depth - improving) >= beta && HasLegalMove(b, false)) return eval;
@@ -501,6 +506,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
       m = PickNext(moves, scores, n, next++);
       if (ttFirst && m == ttMove) continue;
     }
+    if (m == excluded) continue;
     const bool capture = CapturedBy(b, m) != 0;
     const bool quiet = !capture && PromoOf(m) == 0;
     Frame& child = stack_[ply + 1];
@@ -527,7 +533,27 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
     f.move = m;
     f.pieceTo = PieceTo(b, m);
     child.nullMoved = false;
-    const int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
+    int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
+    // The table's move, when every other falls well short of its value,
+    // is searched a ply deeper.
+    if (!root && m == ttMove && excluded == kNoMove && depth >= kSingularDepth && hit.depth >= depth - 3 &&
+        (hit.bound & kLower) && !IsMate(ttScore) && ply < 2 * rootDepth_) {
+      const int singularBeta = ttScore - 2 * depth;
+      f.excluded = m;
+      const int v = Search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+      f.excluded = kNoMove;
+      if (sh_.stop) return 0;
+      if (v < singularBeta) {
+        extension = 1;
+      } else if (singularBeta >= beta) {
+        return singularBeta;  // more than one move holds beta
+      }
+      // The search of the others used this frame's move and the child's frame.
+      Make(b, m, child.b);
+      f.move = m;
+      f.pieceTo = PieceTo(b, m);
+      child.nullMoved = false;
+    }
     const int newDepth = depth - 1 + extension;
     int score;
     if (legal > 1 + (pvNode ? 1 : 0) && depth >= 3 && (quiet || !SeeAtLeast(b, m, 0))) {
@@ -576,7 +602,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   if (legal == 0) return -(kMate - ply);  // no move loses, in check or not
   if (root && sh_.stop) return best;
   const Bound bound = best >= beta ? kLower : (alpha > oldAlpha ? kExact : kUpper);
-  g_table.Store(key, bestMove, ToTable(best, ply), inCheck ? 0 : f.staticEval, depth, bound);
+  if (excluded == kNoMove)
+    g_table.Store(key, bestMove, ToTable(best, ply), inCheck ? 0 : f.staticEval, depth, bound);
   return best;
 }
 

@@ -85,9 +85,11 @@ class MasterSearchTest : public AiTest {
     return bestScore[1];
   }
 
+  // Draws score 0 here, as the game's rules give them.
   static master::Report SearchTo(int depth) {
     master::Limits limits;
     limits.depth = depth;
+    limits.contempt = 0;
     return master::Search(limits);
   }
 
@@ -206,6 +208,13 @@ TEST_F(MasterSearchTest, APositionComeAgainIsADrawForTheSideBehind) {
   EXPECT_EQ(drawn.best.FromCol, 1);
   EXPECT_EQ(drawn.best.ToRow, 1);
   EXPECT_EQ(drawn.best.ToCol, 2);
+
+  // With contempt, the draw is worth that much less to the side to move.
+  master::NewGame();
+  master::Limits limits;
+  limits.depth = 6;
+  limits.contempt = 30;
+  EXPECT_EQ(master::Search(limits).score, -30);
 }
 
 TEST_F(MasterSearchTest, TheRefusedDrawCountdownFallingDueIsADrawUnlessThePieceCountImproves) {
