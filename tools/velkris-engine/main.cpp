@@ -29,9 +29,9 @@ constexpr Subcommand kSubcommands[] = {
     {"analyse",
      "analyse --position FILE --level N [--seed N] [--threads N]\n"
      "      the computer's move, its value and the evaluated positions (N 1..9)\n"
-     "  analyse --position FILE --master [--time S | --depth D]\n"
+     "  analyse --position FILE --master [--time S | --depth D | --nodes N]\n"
      "      the master search's move, score, depth, positions searched and line,\n"
-     "      thinking S seconds (default 2) or to depth D (1..64)",
+     "      thinking S seconds (default 2), to depth D (1..64) or about N positions",
      AnalyseCommand},
     {"replay",
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
@@ -76,7 +76,8 @@ void PrintHelp() {
       "N threads (default: every core this process may use; 1: one thread); the\n"
       "answers are the same whatever N is. analyse --master searches beyond the\n"
       "levels, the game's draws (a position come again, the countdown of a refused\n"
-      "draw) included; to a depth D its answer is the same every time.\n"
+      "draw) included; to a depth or a number of positions its answer is the same\n"
+      "every time.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
