@@ -41,7 +41,15 @@ struct Limits {
   double seconds = 0;               // stop after this long (real time); 0: no limit
   std::uint64_t nodes = 0;          // stop after about this many positions; 0: no limit
   int contempt = kDefaultContempt;  // a draw scores -contempt for the side to move, contempt for the other
+  // Begin no new depth after this long (real time); 0: no such limit. With
+  // a clock, the time meant for a move, `seconds` the most it may take.
+  double softSeconds = 0;
 };
+
+// The limits for a move on a clock: `left` seconds on it, `increment`
+// seconds added after each move, `movesToGo` moves until the next time
+// control (0: all the game's moves on this clock).
+Limits ClockLimits(double left, double increment, int movesToGo);
 
 // A line of play from the position searched, first move first.
 struct Line {

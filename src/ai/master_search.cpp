@@ -626,6 +626,7 @@ void Worker::Think(const Board& root) {
   stack_[0].staticEval = 0;
   const int maxDepth = sh_.limits.depth > 0 ? std::min(sh_.limits.depth, kMaxDepth) : kMaxDepth;
   int score = 0;
+  Move lastBest = kNoMove;
   for (int depth = 1; depth <= maxDepth; ++depth) {
     rootDepth_ = depth;
     selDepth_ = 0;
@@ -660,6 +661,14 @@ void Worker::Think(const Board& root) {
     // A forced result seen to its end needs no deeper look; nor a single move.
     if (IsMate(score) && depth >= kMate - std::abs(score) + 2) break;
     if (sh_.rootMoves == 1 && sh_.limits.depth == 0) break;
+    // Past the time meant for the move, no new depth is begun; a best move
+    // that has just changed earns half as long again.
+    if (sh_.limits.softSeconds > 0) {
+      const bool changed = depth > 1 && rootBest_ != lastBest;
+      const double soft = sh_.limits.softSeconds * (changed ? 1.5 : 1.0);
+      if (plat::RealSeconds() - sh_.start >= soft) break;
+    }
+    lastBest = rootBest_;
   }
   sh_.report.nodes = nodes_;
   sh_.report.seconds = plat::RealSeconds() - sh_.start;
@@ -729,6 +738,16 @@ Report Search(const Limits& limits, const Hooks& hooks) {
   result.stopped = sh.stoppedByHook;
   delete shared;
   return result;
+}
+
+Limits ClockLimits(double left, double increment, int movesToGo) {
+  Limits limits;
+  const double reserve = std::min(0.05 * left, 1.0);  // never to the last second
+  const double usable = std::max(left - reserve, 0.01);
+  const int moves = movesToGo > 0 ? std::min(movesToGo, 40) : 30;
+  limits.softSeconds = std::min(usable / moves + 0.75 * increment, usable);
+  limits.seconds = std::min(usable, std::max(limits.softSeconds * 4, 0.01));
+  return limits;
 }
 
 bool PollGameKeys(void*, const Report& sofar) {

@@ -276,6 +276,35 @@ TEST_F(MasterSearchTest, StopsAtItsLimitsWithALegalMove) {
   EXPECT_GE(byTime.depth, 1);
 }
 
+TEST_F(MasterSearchTest, OnAClockNoNewDepthIsBegunPastTheMovesTime) {
+  StartPosition();
+  master::NewGame();
+  master::Limits limits;
+  limits.softSeconds = 1e-9;  // over as soon as the first depth is done
+  const master::Report r = master::Search(limits);
+  EXPECT_EQ(r.depth, 1);
+  EXPECT_TRUE(GameListsMove(r.best));
+
+  // The time meant for a move lies within the clock; more of it goes with
+  // fewer moves to go, and no less with an increment.
+  struct Clock {
+    double left, increment;
+    int movesToGo;
+  };
+  const Clock clocks[] = {{60, 0, 0}, {10, 1, 0}, {1, 0, 0}, {30, 0, 5}, {0.2, 0, 1}, {300, 5, 40}};
+  for (const Clock& c : clocks) {
+    const master::Limits l = master::ClockLimits(c.left, c.increment, c.movesToGo);
+    EXPECT_GT(l.softSeconds, 0) << c.left;
+    EXPECT_LE(l.softSeconds, l.seconds) << c.left;
+    EXPECT_LT(l.seconds, c.left) << c.left;
+    EXPECT_EQ(l.depth, 0);
+    EXPECT_LT(master::ClockLimits(c.left, c.increment, 60).softSeconds,
+              master::ClockLimits(c.left, c.increment, 2).softSeconds)
+        << c.left;
+    EXPECT_LE(l.softSeconds, master::ClockLimits(c.left, c.increment + 1, c.movesToGo).softSeconds) << c.left;
+  }
+}
+
 // The game's keys during the search, read as the game's own search reads them.
 TEST_F(MasterSearchTest, GameKeysStopTheSearchAsTheGamesOwnSearchDoes) {
   struct Case {
