@@ -93,6 +93,16 @@ for bin in "$ROOT/usr/games/velkris" "$ROOT/usr/games/velkris-engine"; do
   done
 done
 
+# The description names every subcommand the packaged engine's --help lists,
+# each as "name (what it does)".
+dpkg-deb -f "$DEB" Description >"$WORK/description.txt" || fail "dpkg-deb -f Description failed"
+subcommands=$("$ROOT/usr/games/velkris-engine" --help |
+  awk '/^subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { exit }')
+[ -n "$subcommands" ] || fail "the packaged velkris-engine --help lists no subcommands"
+for sub in $subcommands; do
+  grep -qE -- "(^| )$sub \\(" "$WORK/description.txt" || fail "the package's description does not name velkris-engine $sub"
+done
+
 # --- the files unpacked --------------------------------------------------------------
 cmp -s "$ROOT/usr/share/velkris/velkris.doc" "$SRC/velkris.doc" || fail "the packaged velkris.doc is not the instructions"
 for page in velkris.6 velkris-engine.6; do
