@@ -70,22 +70,23 @@ start_game() {
   [ -n "$GAME_PID" ] || fail "velkris did not start"
 }
 
-# retry TAKEN COMMAND...: runs COMMAND (a key or a click sent to the game),
+# retry TAKEN COMMAND...: runs COMMAND (a key or a click sent to the game)
+# a tenth of a second after the prompt shows, as a person lets its tone end,
 # then waits for TAKEN, a shell command that is true once the game has taken
-# it; while it is not, runs COMMAND again, waiting 0.3 s, then 0.6, 1.2 and
-# 2 s at most. The game drops what was typed before a prompt's tone had
-# ended, and a loaded machine draws the tone out: a dropped key is typed
-# again, and a taken one is never typed twice unless its effect takes that
-# long to show. False after 15 s.
+# it; while it is not, runs COMMAND again after 1 s, then every 2 s. The game
+# drops what was typed before a prompt's tone had ended, and a loaded machine
+# draws the tone out: a dropped key is typed again, and a taken one is never
+# typed twice unless its effect takes a second to show. False after 15 s.
 retry() {
   local taken=$1
   shift
-  local wait=0.3 deadline=$(($(date +%s%3N) + 15000))
+  local wait=1 deadline=$(($(date +%s%3N) + 15000))
+  sleep 0.1
   while :; do
     "$@"
     wait_for "$wait" eval "$taken" && return 0
     [ "$(date +%s%3N)" -ge "$deadline" ] && return 1
-    case $wait in 0.3) wait=0.6 ;; 0.6) wait=1.2 ;; *) wait=2 ;; esac
+    wait=2
   done
 }
 
