@@ -52,18 +52,18 @@ build: deps
 test: deps-test
 	$(CONFIGURE) -B $(BUILD) $(DEV_CONFIG) -DVELKRIS_WERROR=ON $(BUILD_STEPS)
 	cmake --build $(BUILD) -j $(JOBS) $(BUILD_STEPS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The unit suites alone, built and run in a few seconds (ctest label unit).
 test-unit: deps-test
 	$(CONFIGURE) -B $(BUILD) $(DEV_CONFIG) -DVELKRIS_WERROR=ON $(BUILD_STEPS)
 	cmake --build $(BUILD) -j $(JOBS) --target unit-tests $(BUILD_STEPS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^unit$$'
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L '^unit$$'
 
 test-asan: deps-test
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELKRIS_WERROR=ON -DVELKRIS_SANITIZE=ON -DVELKRIS_BENCH=OFF $(BUILD_STEPS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) $(BUILD_STEPS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Every GoogleTest suite built with clang and run under ThreadSanitizer: the
 # search's threads (the parallel search in smaller searches), and the code
@@ -73,7 +73,7 @@ TSAN_LABELS := ^(unit|slow|soak)$$
 test-tsan: deps-test
 	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_TSAN=ON -DVELKRIS_BENCH=OFF $(BUILD_STEPS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test-suites $(BUILD_STEPS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '$(TSAN_LABELS)'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS) -L '$(TSAN_LABELS)'
 
 # One style across the tree: every C++ file as clang-format writes it.
 format-check: deps-test
