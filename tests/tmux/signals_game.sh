@@ -166,8 +166,9 @@ run_case() {  # run_case STATE SIG
       wait_for 20 eval "pane_has 'EVALS: *[0-9]' && pane_has 'LEVEL \(9\)'" || fail "no search at level 9"
       sleep 0.3
       pane_lacks 'YOUR MOVE' || fail "the search ended before the stop"
-      # Some thread of the game is at work (the first may wait for another).
-      awk '{ print $3 }' /proc/"$GAME_PID"/task/*/stat | grep -qx R || fail "not searching"
+      # Some thread of the game is at work (the first may wait for another,
+      # and on a loaded machine one look may find both waiting a moment).
+      wait_for 5 eval "awk '{ print \$3 }' /proc/$GAME_PID/task/*/stat | grep -qx R" || fail "not searching"
       view=searching
       send_stop "$sig"
       check_restored "$want"
