@@ -1,11 +1,10 @@
 #include "shell/clocks.h"
 
-#include <malloc.h>
-
 #include <cmath>
 
 #include "platform/format.h"
 #include "platform/keys.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -57,13 +56,6 @@ void ShowClock() {
   ShowSideTimes();
 }
 
-long FreeMemoryBytes() {
-  // Free space held by the allocator: the nearest thing to the old figure of
-  // free string space.
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long>(info.fordblks);
-}
-
 void ShowGameClock() {
   plat::SetColour(clrMagenta, panelBackground);
   plat::Locate(25, 63);
@@ -71,7 +63,7 @@ void ShowGameClock() {
   if (debugLevel > 0) {
     plat::SetColour(clrWhite, panelBackground);
     plat::Locate(3, 72);
-    plat::Write(FormatNumber(static_cast<double>(FreeMemoryBytes()), "#######"));
+    plat::Write(FormatNumber(static_cast<double>(plat::FreeMemoryBytes()), "#######"));
   }
 }
 
