@@ -1,23 +1,21 @@
 # The game compiled for a web browser (emcmake cmake, from make web). The
 # game runs in a worker of the page (PROXY_TO_PTHREAD), so that a search never
-# holds up the page, and the search's helpers are threads of the page where it
-# is cross-origin isolated. The exceptions that end a game or the program are
-# the JavaScript engine's (WebAssembly's own are not caught in a worker with
-# this toolchain); the search's loop holds nothing that a throw must clean up,
-# so they cost it nothing.
+# holds up the page, and the search's helpers are threads of the page. (On the
+# page's own thread with ASYNCIFY, the search took a fifth longer, had no
+# helpers, and a closing tab could not wait for the game to save.) The
+# exceptions that end a game or the program are the JavaScript engine's:
+# WebAssembly's own are not caught under threads with this toolchain. They
+# cost the search about a twentieth (the calls of the node loop, which holds a
+# split point's scope, go through JavaScript).
 option(VELKRIS_WERROR "Treat warnings as errors" OFF)
-option(VELKRIS_WEB_THREADS "The game in a worker with threads (OFF: on the page's thread, with ASYNCIFY)" ON)
 if(VELKRIS_WERROR)
   add_compile_options(-Werror)
 endif()
-if(VELKRIS_WEB_THREADS)
-  add_compile_options(-pthread)
-  add_link_options(-pthread -sPROXY_TO_PTHREAD=1)
-else()
-  add_link_options(-sASYNCIFY=1)
-endif()
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions -sPROXY_TO_PTHREAD=1)
+# Inlining across files: the search took a twelfth less time in the page.
+add_compile_options(-flto)
+add_link_options(-flto)
 set(VELKRIS_SEARCH_OPT -O3)
 set(VELKRIS_PROFILE_OPT "")
 set(VELKRIS_PROFILE_STAMP "")

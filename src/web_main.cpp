@@ -55,9 +55,6 @@ int RunGame(int argc, char** argv) {
     ++argv;
     --argc;
   }
-#if !defined(__EMSCRIPTEN_PTHREADS__)
-  SetSearchThreads(1);  // a page without threads has only its own
-#endif
   int status = 1;
   try {
     plat::Web console;

@@ -363,9 +363,25 @@
       requestAnimationFrame(frame);
     },
   });
-  if (typeof SharedArrayBuffer === 'undefined' || !self.crossOriginIsolated) {
-    statusEl.textContent = 'This page needs cross-origin isolation (the headers COOP same-origin and COEP ' +
-                           'require-corp); serve it with make web-serve or a host that sends them.';
+  // The game needs shared memory, which only a cross-origin isolated page
+  // has. Where the host does not send the headers for it, a service worker of
+  // the site adds them (web/isolation.js): installed, then the page loaded
+  // again, once.
+  const TRIED = 'velkris-isolation-tried';
+  if (!self.crossOriginIsolated && 'serviceWorker' in navigator && window.isSecureContext &&
+      !sessionStorage.getItem(TRIED)) {
+    sessionStorage.setItem(TRIED, '1');
+    statusEl.textContent = 'Preparing the page...';
+    navigator.serviceWorker.register('isolation.js')
+      .then(() => navigator.serviceWorker.ready)
+      .then(() => location.reload(), () => location.reload());
+    return;
+  }
+  sessionStorage.removeItem(TRIED);
+  if (!self.crossOriginIsolated) {
+    statusEl.textContent = 'This browser gives the page no shared memory (cross-origin isolation), ' +
+                           'which the game needs. Serve the site over https or from localhost.';
+    return;
   }
   const script = document.createElement('script');
   script.src = 'velkris.js';

@@ -1,13 +1,16 @@
 // Serves the site on this machine with the two headers that make the page
 // cross-origin isolated, which the game's worker and threads need.
-//   node web/serve.mjs SITE_DIR [PORT] [HOST]      (make web-serve)
+//   node web/serve.mjs [--plain] SITE_DIR [PORT] [HOST]      (make web-serve)
 // Only files inside SITE_DIR are served, to this machine unless HOST says
-// otherwise.
+// otherwise. --plain leaves the headers out, as most static hosts do (the
+// page then isolates itself with its service worker).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
 
-const [root = '.', port = '8080', host = '127.0.0.1'] = process.argv.slice(2);
+const words = process.argv.slice(2);
+const plain = words[0] === '--plain';
+const [root = '.', port = '8080', host = '127.0.0.1'] = plain ? words.slice(1) : words;
 const site = resolve(root);
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -19,7 +22,7 @@ const TYPES = {
 };
 
 async function answer(request, response) {
-  const headers = {
+  const headers = plain ? { 'Cache-Control': 'no-cache' } : {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
     'Cache-Control': 'no-cache',

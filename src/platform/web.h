@@ -38,7 +38,6 @@ class Web : public Backend, public AudioOut {
   bool closingSeen_ = false;
   double start_ = 0;
   double lastPresent_ = -1;
-  [[maybe_unused]] double lastYield_ = 0;  // without threads: when the page last had its turn
   std::uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
 };

@@ -4,9 +4,7 @@
 // whole or not at all. Tones are handed to the page's thread as they are
 // queued, since only it may touch WebAudio.
 #include <emscripten.h>
-#if defined(__EMSCRIPTEN_PTHREADS__)
 #include <emscripten/threading.h>
-#endif
 
 #include <atomic>
 #include <cmath>
@@ -29,11 +27,6 @@ constexpr int kCells = kLines * kCols;
 // The page is brought up to date at most this often at polling points inside
 // long work.
 constexpr double kMinPresentGap = 0.05;
-#if !defined(__EMSCRIPTEN_PTHREADS__)
-// Without threads the game runs on the page's own thread, which draws and
-// hears keys only when the game gives it back: that often during long work.
-constexpr double kYieldGap = 0.05;
-#endif
 
 struct Shared {
   std::atomic<std::int32_t> inputCount{0};
@@ -111,12 +104,6 @@ bool Web::InputMayBeWaiting() {
 }
 
 void Web::PumpInput() {
-#if !defined(__EMSCRIPTEN_PTHREADS__)
-  if (const double now = Monotonic(); now - lastYield_ >= kYieldGap) {
-    lastYield_ = now;
-    emscripten_sleep(0);
-  }
-#endif
   if (!closingSeen_ && g_shared.closing.load() != 0) {
     // The tab is closing: as a hang-up, the game keeps its place and ends.
     closingSeen_ = true;
@@ -150,13 +137,8 @@ void Web::WaitForInput(double seconds) {
   PumpInput();
   if (InputMayBeWaiting()) return;
   const double ms = seconds <= 0 ? 0 : std::ceil(seconds * 1000.0);
-#if defined(__EMSCRIPTEN_PTHREADS__)
   // The page notifies the count after each event it writes.
   emscripten_futex_wait(&g_shared.inputCount, static_cast<std::uint32_t>(taken_), ms);
-#else
-  lastYield_ = Monotonic();
-  emscripten_sleep(static_cast<unsigned>(ms));
-#endif
 }
 
 void Web::Present(const Screen& s, bool urgent) {

@@ -9,15 +9,10 @@
 //
 // CHROMIUM names the browser (default /usr/bin/chromium). Prints the times
 // it measured (page load to the title, the bench in the page).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { openSite, runEngine, serve, source } from './site.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const source = resolve(here, '../..');
 const site = resolve(process.argv[2] || join(source, 'build-web/site'));
 // The signature the engine's own test pins for the native build.
 const pinned = /"bench: (\d+)\\n"/.exec(readFileSync(join(source, 'tests/ai/engine_tool_test.cpp'), 'utf8'))[1];
@@ -32,29 +27,7 @@ function check(ok, what) {
   }
 }
 
-// --- the server and the browser --------------------------------------------------
-function serve() {
-  return new Promise((done, failed) => {
-    const server = spawn(process.execPath, [join(source, 'web/serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.stdout.setEncoding('utf8');
-    server.stdout.on('data', (text) => {
-      const m = /at (http:\/\/\S+)/.exec(text);
-      if (m) done({ server, url: m[1] });
-    });
-    server.on('exit', (code) => failed(new Error(`the server ended (${code})`)));
-  });
-}
-
-const profile = mkdtempSync(join(tmpdir(), 'velkris-browser-'));
-const { server, url } = await serve();
-// The sandbox cannot start as root (CI runs as root); anyone else keeps it.
-const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args,
-});
+const { url, browser, close } = await openSite(site);
 
 // --- the page's screen -------------------------------------------------------------
 const page = await browser.newPage();
@@ -90,6 +63,22 @@ async function press(...keys) {
   }
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+// A click on a cell of the screen (line and column from 1).
+async function clickCell(line, col) {
+  const box = await page.evaluate((l, c) => {
+    const r = document.querySelectorAll('#screen > div')[l - 1].children[c - 1].getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, line, col);
+  await page.mouse.click(box.x, box.y);
+}
+// clickText RE: a click on the first character of the text's first match.
+async function clickText(re) {
+  const lines = await screenLines();
+  const l = lines.findIndex((text) => re.test(text));
+  if (l < 0) return false;
+  await clickCell(l + 1, lines[l].search(re) + 1);
+  return true;
+}
 // answer RE KEY: waits for the question, then answers it a moment later, as a
 // person would (a key typed before a question is asked may be dropped).
 async function answer(re, key) {
@@ -112,16 +101,6 @@ const boardLines = async () => {
 };
 const WHITE_PAWN = '\u263b';
 
-async function newZorpGame(level) {
-  await answer(/PRESS SPACE BAR TO BEGIN-/, 'Space');
-  await answer(/ZORP \(1\) OR ZORPER \(2\) CHESS\?/, '1');
-  await answer(/CASTLING PERMITTED \(Y\/N\)\?/, 'n');
-  await answer(/EN PASSANT ALLOWED \(1=NO, 2=YES\)\?/, '1');
-  await answer(/BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?/, '1');
-  await answer(/WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?/, '1');
-  await answer(/DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?/, level);
-}
-
 async function typeMove(digits) {
   check(await waitScreen(FRESH_PROMPT), `a fresh prompt before ${digits}`);
   await pause(200);
@@ -142,8 +121,27 @@ check(title.fg === 'rgb(255, 255, 85)' && title.bg === 'rgb(0, 0, 170)', `the ti
 const margin = await page.evaluate(() => getComputedStyle(document.getElementById('margin')).backgroundColor);
 check(margin === 'rgb(0, 0, 170)', `the margin in the border colour (${margin})`);
 
-await newZorpGame('1');
+// The questions answered by key, but castling by a click on the N of its
+// question.
+await answer(/PRESS SPACE BAR TO BEGIN-/, 'Space');
+await answer(/ZORP \(1\) OR ZORPER \(2\) CHESS\?/, '1');
+check(await waitScreen(/CASTLING PERMITTED \(Y\/N\)\?/), 'the castling question');
+await pause(200);
+await clickText(/N\)\?/);
+// No castling: no castling side is asked, en passant comes next.
+check(await waitScreen(/EN PASSANT ALLOWED|QUEEN SIDE/) && !/QUEEN SIDE/.test((await screenLines()).join('\n')),
+  'a click on N answers NO');
+await answer(/EN PASSANT ALLOWED \(1=NO, 2=YES\)\?/, '1');
+await answer(/BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?/, '1');
+await answer(/WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?/, '1');
+await answer(/DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?/, '1');
 const start = await boardLines();
+// The panel's legends are keys for the mouse: F2 turns the sound off and on.
+check(await waitScreen(FRESH_PROMPT), 'the first prompt');
+await clickText(/F2=MUTE/);
+check(await waitScreen(/F2=SOUND/), 'a click on F2\'s legend turns the sound off');
+await clickText(/F2=SOUND/);
+check(await waitScreen(/F2=MUTE/), 'and on again');
 await typeMove('4131');
 check(await waitScreen(/4,1->3,1/), 'the move announced');
 // The computer answers, and it is White's turn again.
@@ -195,13 +193,7 @@ check(await boardLines() === before, 'with its board');
 // to the computer (F3) and Black to the keyboard (F4), a search of some
 // twenty seconds from a known position on any machine, during which the
 // keys and the clock still work.
-async function engine(commands) {
-  await page.goto(`${url}?engine=${encodeURIComponent(commands)}`);
-  const n = commands.split(';').length;
-  const finished = await page.waitForFunction((count) => (document.getElementById('engine').textContent.match(/^seconds: /gm) || []).length >= count,
-    { timeout: 300000, polling: 200 }, n).then(() => true, () => false);
-  return { finished, out: await page.evaluate(() => document.getElementById('engine').textContent) };
-}
+const engine = (commands) => runEngine(page, url, commands);
 const written = await engine('start zorper --rows 6 --seed 7 -o -');
 const saved = written.out.split('\n').map((l) => l.replace(/\r$/, '')).filter((l) => l && !/^seconds: /.test(l));
 check(written.finished && saved.length >= 23, `the engine wrote a saved game in the page (${saved.length} lines)`);
@@ -250,11 +242,26 @@ check(/PLAYER: BLACK/.test((await screenLines())[0]), 'Black to move');
 const { finished: done, out } = await engine('bench');
 const signature = (/bench: (\d+)/.exec(out) || [])[1];
 check(done && signature === pinned, `the bench signature in the page (${signature}, native ${pinned})`);
+// A monochrome start (the letter M): the title grey on black, the margin black.
+await page.goto(`${url}?args=m`);
+check(await waitScreen(/PRESS SPACE BAR TO BEGIN-/, 30), 'the monochrome title');
+const mono = await cellColours(1, 1);
+const monoMargin = await page.evaluate(() => getComputedStyle(document.getElementById('margin')).backgroundColor);
+check(mono.fg === 'rgb(170, 170, 170)' && mono.bg === 'rgb(0, 0, 0)' && monoMargin === 'rgb(0, 0, 0)',
+  `the monochrome title's colours (${mono.fg} on ${mono.bg}, margin ${monoMargin})`);
+
+// On a host that sends no isolation headers, the page isolates itself with
+// its service worker and the game starts all the same.
+const plain = await serve(site, true);
+await page.goto(plain.url);
+check(await waitScreen(/PRESS SPACE BAR TO BEGIN-/, 30), 'the title from a host without the headers');
+check(await page.evaluate(() => self.crossOriginIsolated && !!navigator.serviceWorker.controller),
+  'the page isolated by its service worker');
+plain.server.kill();
+
 console.log(`page load to the title: ${titleAt.toFixed(0)} ms, to its prompt: ${promptAt.toFixed(0)} ms`);
 console.log(`bench in the page: ${(/seconds: ([\d.]+)/.exec(out) || [])[1]} s`);
 
-await browser.close();
-server.kill();
-rmSync(profile, { recursive: true, force: true });
+await close();
 console.log(failures === 0 ? 'browser test: all passed' : `browser test: ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);
