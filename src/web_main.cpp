@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
   // The browser's file system starts with every permission masked, which
   // would leave the game's saved files unreadable.
   umask(022);
-  const int status = argc >= 2 && std::strcmp(argv[1], "--engine") == 0 ? RunEngineCommands(argc - 2, argv + 2)
-                                                                         : RunGame(argc, argv);
+  const int status = argc >= 2 && std::strcmp(argv[1], "--engine") == 0
+                         ? RunEngineCommands(argc - 2, argv + 2)
+                         : RunGame(argc, argv);
   plat::WebProgramEnded(status);
   return status;
 }

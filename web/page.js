@@ -383,7 +383,25 @@
                            'which the game needs. Serve the site over https or from localhost.';
     return;
   }
-  const script = document.createElement('script');
-  script.src = 'velkris.js';
-  document.body.appendChild(script);
+  const load = () => {
+    const script = document.createElement('script');
+    script.src = 'velkris.js';
+    document.body.appendChild(script);
+  };
+  // One game at a time on the same files, as the terminal's lock has it: a
+  // second tab waits until the first is closed (a reload gives its lock up
+  // in a moment).
+  if (engine || !navigator.locks) {
+    load();
+    return;
+  }
+  const waiting = setTimeout(() => {
+    statusEl.textContent = 'The game is open in another tab of this browser: play it there, ' +
+                           'or close that tab and the game starts here.';
+  }, 1500);
+  navigator.locks.request('velkris-game', () => {
+    clearTimeout(waiting);
+    load();
+    return new Promise(() => {});  // held while the page lives
+  });
 })();

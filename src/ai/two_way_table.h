@@ -38,7 +38,9 @@ template <class T>
 class AtomicInPlace {
  public:
   explicit AtomicInPlace(T& word) : word_(&word) {}
-  [[gnu::always_inline]] T load(std::memory_order order) const { return __atomic_load_n(word_, Model(order)); }
+  [[gnu::always_inline]] T load(std::memory_order order) const {
+    return __atomic_load_n(word_, Model(order));
+  }
   [[gnu::always_inline]] void store(T value, std::memory_order order) const {
     __atomic_store_n(word_, value, Model(order));
   }

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 

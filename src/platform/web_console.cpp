@@ -177,12 +177,17 @@ void Web::SetPointerReporting(bool on) {
 void Web::Play(double start, const Note& n) {
   // The page places the note `start - now` seconds from now, or right after
   // the note before when the two meet.
-  MAIN_THREAD_ASYNC_EM_ASM({ if (Module.velkrisTone) Module.velkrisTone($0, $1, $2, $3, $4); }, start, Elapsed(),
-                           n.hz, n.sound, n.silence);
+  MAIN_THREAD_ASYNC_EM_ASM(
+      {
+        if (Module.velkrisTone) Module.velkrisTone($0, $1, $2, $3, $4);
+      },
+      start, Elapsed(), n.hz, n.sound, n.silence);
 }
 
 void Web::Silence() {
-  MAIN_THREAD_ASYNC_EM_ASM({ if (Module.velkrisSilence) Module.velkrisSilence(); });
+  MAIN_THREAD_ASYNC_EM_ASM({
+    if (Module.velkrisSilence) Module.velkrisSilence();
+  });
 }
 
 }  // namespace plat

@@ -126,6 +126,13 @@ check(margin === 'rgb(0, 0, 170)', `the margin in the border colour (${margin})`
 await answer(/PRESS SPACE BAR TO BEGIN-/, 'Space');
 await answer(/ZORP \(1\) OR ZORPER \(2\) CHESS\?/, '1');
 check(await waitScreen(/CASTLING PERMITTED \(Y\/N\)\?/), 'the castling question');
+// A second tab does not start a second game on the same files.
+const second = await browser.newPage();
+await second.goto(url);
+check(await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent),
+  { timeout: 10000 }).then(() => true, () => false), 'a second tab waits for the first');
+check(await second.evaluate(() => typeof Module._main === 'undefined'), 'and has not started the game');
+await second.close();
 await pause(200);
 await clickText(/N\)\?/);
 // No castling: no castling side is asked, en passant comes next.
