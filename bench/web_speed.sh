@@ -9,6 +9,8 @@
 # median seconds both ways, their ratio, whether the answers (move, value,
 # evaluations) are the same, and the totals. The page's seconds are those the
 # page itself measured around each search; the native ones, the whole process.
+# PAGE_THREADS=all searches in the page on every thread it has (its helpers
+# on the browser's cores, not pinned), against the native one thread.
 # usage: bench/web_speed.sh [SITE_DIR] [BUILD_DIR]   (defaults: build-web/site, build)
 # Needs tests/web's npm packages (cd tests/web && npm ci) and chromium.
 set -euo pipefail
@@ -34,11 +36,15 @@ positions=(zorp-5x5 zorp-6x5 zorper-5x5-seed-1 zorper-6x5-seed-2 zorp-5x5-middle
 # The page's commands: the positions written in its own file system, then
 # one search each.
 commands="bench --write-positions /tmp"
-for p in "${positions[@]}"; do commands+=";analyse --position /tmp/$p.tmp --level $level --threads 1"; done
+page_threads=" --threads 1" page_cpus=$cpus
+if [[ ${PAGE_THREADS:-1} == all ]]; then
+  page_threads="" page_cpus=0-$(($(nproc) - 1))
+fi
+for p in "${positions[@]}"; do commands+=";analyse --position /tmp/$p.tmp --level $level$page_threads"; done
 
 now() { date +%s.%N; }
 for ((r = 1; r <= runs; ++r)); do
-  taskset -c "$cpus" node "$root/tests/web/engine_in_page.mjs" "$site" "$commands" >"$work/page.$r"
+  taskset -c "$page_cpus" node "$root/tests/web/engine_in_page.mjs" "$site" "$commands" >"$work/page.$r"
   for p in "${positions[@]}"; do
     t0=$(now)
     taskset -c "$first_cpu" "$engine" analyse --position "$work/$p.tmp" --level "$level" --threads 1 >"$work/native.$p.$r"
@@ -48,7 +54,8 @@ for ((r = 1; r <= runs; ++r)); do
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-printf "level %s, one thread, median of %s runs (load: %s)\n" "$level" "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf "level %s, native on one thread, the page on %s, median of %s runs (load: %s)\n" "$level" \
+  "$([[ -z $page_threads ]] && echo "every thread" || echo "one thread")" "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-20s %10s %10s %7s  %s\n" position page_s native_s ratio same
 total_page=0 total_native=0
 for i in "${!positions[@]}"; do

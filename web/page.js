@@ -144,7 +144,9 @@
     unlockAudio();
     if (!started || engine) return;
     if (e.altKey && !e.ctrlKey && e.key.length === 1) {
-      send(KEY.kAlt, e.key.charCodeAt(0));
+      // The letter of the key, not what Alt makes of it on some keyboards.
+      const letter = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) + 32 : e.key.charCodeAt(0);
+      if (letter >= 32 && letter < 127) send(KEY.kAlt, letter);
       e.preventDefault();
       return;
     }
@@ -203,6 +205,8 @@
   // after a key or click: what comes before is not heard.
   let audio = null, gain = null;
   let chainEnd = -1, chainStart = 0, chainAt = 0;
+  let played = 0;  // tones started, for the browser test
+  Module.velkrisTonesPlayed = () => played;
   const live = new Set();
   function unlockAudio() {
     if (!audio) {
@@ -235,6 +239,7 @@
     osc.connect(gain);
     osc.start(at);
     osc.stop(at + sound);
+    ++played;
     live.add(osc);
     osc.onended = () => live.delete(osc);
   };

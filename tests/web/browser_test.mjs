@@ -158,7 +158,16 @@ check(/GAME: +1 +ROUND: +2 +MOVE: +3 +PLAYER: WHITE/.test(lines[0]), `the header
 check(/F1=QUIT F2=MUTE/.test(lines[24]), 'the panel\'s legends');
 const played = await boardLines();
 check(played !== start, 'the board changed');
+// The game's tones reach WebAudio once a key has let the page make sound.
+const sound = await page.evaluate(() => ({ tones: Module.velkrisTonesPlayed() }));
+check(sound.tones > 0, `the game's tones played (${sound.tones})`);
 
+// Alt-Q stands in for F1: the quit question, answered N.
+await page.keyboard.down('Alt');
+await page.keyboard.press('KeyQ');
+await page.keyboard.up('Alt');
+await answer(/QUIT\?/, 'n');
+check(await waitScreen(FRESH_PROMPT), 'Alt-Q asked to quit, N went on');
 await press('F1');
 await answer(/QUIT\?/, 'y');
 check(await waitScreen(/Press any key\./, 20), 'the closing notice');
