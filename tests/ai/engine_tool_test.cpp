@@ -77,13 +77,30 @@ TEST_F(EngineToolTest, AnalyseGivesTheSearchOfTheSavedPosition) {
 
     const EngineRun r = RunEngine("analyse --position " + path + " --level " + std::to_string(c.searchLevel));
     EXPECT_EQ(r.status, 0);
-    // The choice among equal moves is the tool's own; the value and count are not.
-    const std::size_t score = r.out.find("\nscore: ");
-    ASSERT_NE(score, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(0, 6), "move: ");
-    EXPECT_EQ(r.out.substr(score), "\nscore: " + std::to_string(bestScore[1]) +
-                                       "\nevals: " + std::to_string(static_cast<long>(evalCount)) + "\n");
+    // The generator is seeded otherwise there, but no draw decides the move.
+    const MoveRecord& m = bestLine[1];
+    EXPECT_EQ(r.out, "move: " + std::to_string(m.FromRow) + "," + std::to_string(m.FromCol) + "->" +
+                         std::to_string(m.ToRow) + "," + std::to_string(m.ToCol) +
+                         "\nscore: " + std::to_string(bestScore[1]) +
+                         "\nevals: " + std::to_string(static_cast<long>(evalCount)) + "\n");
   }
+}
+
+// Black to move in ZORP 5 x 5 after 2,2->3,2 4,5->3,5 3,2->4,3. At level 9
+// three later root moves come back with the best value, 129, as a bound
+// (searched at level 8 they are worth -2034, -422 and 82); the queen taking
+// the pawn is the move worth it.
+TEST_F(EngineToolTest, AnalyseAtLevelNinePlaysTheMoveWorthTheScore) {
+  SetBoard({{1, 1, White(ROOK)},   {1, 2, White(BISHOP)}, {1, 3, White(KING)}, {1, 4, White(QUEEN)},
+            {1, 5, White(KNIGHT)}, {2, 1, White(PAWN)},   {2, 3, White(PAWN)}, {2, 4, White(PAWN)},
+            {2, 5, White(PAWN)},   {4, 3, White(PAWN)},   {3, 5, Black(PAWN)}, {4, 1, Black(PAWN)},
+            {4, 2, Black(PAWN)},   {4, 4, Black(PAWN)},   {5, 1, Black(ROOK)}, {5, 2, Black(BISHOP)},
+            {5, 3, Black(KING)},   {5, 4, Black(QUEEN)},  {5, 5, Black(KNIGHT)}},
+           BLACK);
+  Save();
+  const EngineRun r = RunEngine("analyse --position " + path + " --level 9 --seed 1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find("evals: ")), "move: 5,4->4,3\nscore: 129\n");
 }
 
 TEST_F(EngineToolTest, AnalyseOfASideWithoutAMove) {
