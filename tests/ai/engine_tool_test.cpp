@@ -86,17 +86,10 @@ TEST_F(EngineToolTest, AnalyseGivesTheSearchOfTheSavedPosition) {
   }
 }
 
-// Black to move in ZORP 5 x 5 after 2,2->3,2 4,5->3,5 3,2->4,3. At level 9
-// three later root moves come back with the best value, 129, as a bound
-// (searched at level 8 they are worth -2034, -422 and 82); the queen taking
-// the pawn is the move worth it.
+// The position where later root moves tie with the best as a bound; at level
+// 9 only the queen's capture is worth the score.
 TEST_F(EngineToolTest, AnalyseAtLevelNinePlaysTheMoveWorthTheScore) {
-  SetBoard({{1, 1, White(ROOK)},   {1, 2, White(BISHOP)}, {1, 3, White(KING)}, {1, 4, White(QUEEN)},
-            {1, 5, White(KNIGHT)}, {2, 1, White(PAWN)},   {2, 3, White(PAWN)}, {2, 4, White(PAWN)},
-            {2, 5, White(PAWN)},   {4, 3, White(PAWN)},   {3, 5, Black(PAWN)}, {4, 1, Black(PAWN)},
-            {4, 2, Black(PAWN)},   {4, 4, Black(PAWN)},   {5, 1, Black(ROOK)}, {5, 2, Black(BISHOP)},
-            {5, 3, Black(KING)},   {5, 4, Black(QUEEN)},  {5, 5, Black(KNIGHT)}},
-           BLACK);
+  SetRefutedTiesPosition();
   Save();
   const EngineRun r = RunEngine("analyse --position " + path + " --level 9 --seed 1");
   EXPECT_EQ(r.status, 0);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ai_fixture.h"
 #include "ai/helpers.h"
 #include "ai/search.h"
+#include "ai_fixture.h"
 #include "platform/random.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -24,23 +24,6 @@
 #include "support/new_game.h"
 
 namespace {
-
-struct Start {
-  const char* name;
-  GameOptions options;
-};
-
-// Every start kind: both variants and sizes, castling on either side, en
-// passant.
-const Start kStarts[] = {
-    {"zorp 5x5", {false, 5, false, false, false}},
-    {"zorp 6x5", {false, 6, false, false, false}},
-    {"zorper 5x5", {true, 5, false, false, false}},
-    {"zorper 6x5", {true, 6, false, false, false}},
-    {"zorp 5x5 queen-side castling, en passant", {false, 5, true, true, true}},
-    {"zorp 6x5 king-side castling, en passant", {false, 6, true, false, true}},
-    {"zorper 6x5 en passant", {true, 6, false, false, true}},
-};
 
 // Each start is searched as it stands and after two lengths of random play.
 constexpr int kPlies[] = {0, 7, 14};
@@ -68,35 +51,21 @@ class RootChoice : public AiTest {
     AiTest::TearDown();
   }
 
-  static bool KingOf(int side) {
-    for (int r = 1; r <= boardRows; ++r)
-      for (int c = 1; c <= boardCols; ++c)
-        if (KindOf(GameBoard[r][c]) == KING && IsOwnPiece(side, GameBoard[r][c])) return true;
-    return false;
-  }
-
   // The game position after `plies` random moves from the start, played and
   // recorded as the game does; false when the game ended on the way or the
   // side to move has no move there.
-  static bool Reach(const Start& s, int plies, std::uint64_t game) {
+  static bool Reach(const NamedStart& s, int plies, std::uint64_t game) {
     StartNewGame(s.options, game);
     std::mt19937 rng(static_cast<unsigned>(game));
-    for (int ply = 0; ply < plies; ++ply) {
-      LoadRootPosition(GameBoard);
-      GenerateMoves(1);
-      if (MoveList[1].count < 1) return false;
-      const MoveRecord m = MoveList[1].move[1 + rng() % static_cast<unsigned>(MoveList[1].count)];
-      ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol, m.PromoKind);
-      TakeLevelOneAsGameMove();
-      if (!KingOf(WHITE) || !KingOf(BLACK)) return false;
-    }
+    for (int ply = 0; ply < plies; ++ply)
+      if (!PlayRandomGameMove(rng) || !BothKingsOnBoard()) return false;
     LoadRootPosition(GameBoard);
     GenerateMoves(1);
     return MoveList[1].count > 0;
   }
 
   // The first game (seeds 1, 2, ...) that reaches `plies`; 0: none did.
-  static std::uint64_t FirstGame(const Start& s, int plies) {
+  static std::uint64_t FirstGame(const NamedStart& s, int plies) {
     for (std::uint64_t game = 1; game <= 100; ++game)
       if (Reach(s, plies, game)) return game;
     return 0;
@@ -142,7 +111,7 @@ class RootChoice : public AiTest {
     return values;
   }
 
-  // At levels 2 to 6, with four seeds: the fast search plays the first root
+  // At levels 2 to 6, with four seeds: the search plays the first root
   // move of the largest exact value (the last when every move loses) and
   // reports that value.
   static void ExpectFirstBestPlayed(const std::string& where) {
@@ -180,7 +149,7 @@ class RootChoice : public AiTest {
 };
 
 TEST_F(RootChoice, TheMovePlayedIsTheFirstOfTheLargestExactValueWhateverTheDraws) {
-  for (const Start& s : kStarts) {
+  for (const NamedStart& s : kEveryStart) {
     for (int plies : kPlies) {
       const std::uint64_t game = FirstGame(s, plies);
       ASSERT_NE(game, 0u) << s.name << " after " << plies << " plies";
@@ -188,15 +157,7 @@ TEST_F(RootChoice, TheMovePlayedIsTheFirstOfTheLargestExactValueWhateverTheDraws
                             std::to_string(plies) + " plies");
     }
   }
-  // Black to move in ZORP 5 x 5 after 2,2->3,2 4,5->3,5 3,2->4,3, where later
-  // root moves, refuted, come back with the best value as their bound.
-  UseBoard(5);
-  SetBoard({{1, 1, White(ROOK)},   {1, 2, White(BISHOP)}, {1, 3, White(KING)}, {1, 4, White(QUEEN)},
-            {1, 5, White(KNIGHT)}, {2, 1, White(PAWN)},   {2, 3, White(PAWN)}, {2, 4, White(PAWN)},
-            {2, 5, White(PAWN)},   {4, 3, White(PAWN)},   {3, 5, Black(PAWN)}, {4, 1, Black(PAWN)},
-            {4, 2, Black(PAWN)},   {4, 4, Black(PAWN)},   {5, 1, Black(ROOK)}, {5, 2, Black(BISHOP)},
-            {5, 3, Black(KING)},   {5, 4, Black(QUEEN)},  {5, 5, Black(KNIGHT)}},
-           BLACK);
+  SetRefutedTiesPosition();
   ExpectFirstBestPlayed("zorp 5x5, refuted moves tied with the best");
 }
 

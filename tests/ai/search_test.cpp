@@ -414,14 +414,7 @@ TEST_F(SearchTest, BestMoveShownOnlyForABetterValueAndEscPlaysTheLastShown) {
       EXPECT_TRUE(shownBest[k].second > shownBest[k - 1].second || shownBest[k - 1].second == -32767)
           << "shown " << k + 1 << ": " << shownBest[k].second << " after " << shownBest[k - 1].second;
   };
-  // Black to move in ZORP 5 x 5 after 2,2->3,2 4,5->3,5 3,2->4,3: later root
-  // moves, refuted, come back with the best value as their bound.
-  SetBoard({{1, 1, White(ROOK)},   {1, 2, White(BISHOP)}, {1, 3, White(KING)}, {1, 4, White(QUEEN)},
-            {1, 5, White(KNIGHT)}, {2, 1, White(PAWN)},   {2, 3, White(PAWN)}, {2, 4, White(PAWN)},
-            {2, 5, White(PAWN)},   {4, 3, White(PAWN)},   {3, 5, Black(PAWN)}, {4, 1, Black(PAWN)},
-            {4, 2, Black(PAWN)},   {4, 4, Black(PAWN)},   {5, 1, Black(ROOK)}, {5, 2, Black(BISHOP)},
-            {5, 3, Black(KING)},   {5, 4, Black(QUEEN)},  {5, 5, Black(KNIGHT)}},
-           BLACK);
+  SetRefutedTiesPosition();
   // (Below level 6 the search runs on one thread, so its polls come alike.)
   for (int searchLevel : {2, 5}) {
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
