@@ -28,6 +28,14 @@ namespace {
 // Each start is searched as it stands and after two lengths of random play.
 constexpr int kPlies[] = {0, 7, 14};
 
+// The deepest level checked; the sanitizer builds stop two levels short (a
+// level takes some five times as long as the one before).
+#if defined(VELKRIS_SANITIZED_BUILD)
+constexpr int kDeepestLevel = 4;
+#else
+constexpr int kDeepestLevel = 6;
+#endif
+
 bool SameMove(const MoveRecord& a, const MoveRecord& b) {
   return a.FromRow == b.FromRow && a.FromCol == b.FromCol && a.ToRow == b.ToRow && a.ToCol == b.ToCol &&
          a.PromoKind == b.PromoKind;
@@ -111,12 +119,12 @@ class RootChoice : public AiTest {
     return values;
   }
 
-  // At levels 2 to 6, with four seeds: the search plays the first root
-  // move of the largest exact value (the last when every move loses) and
-  // reports that value.
+  // At levels 2 to kDeepestLevel, with four seeds: the search plays the
+  // first root move of the largest exact value (the last when every move
+  // loses) and reports that value.
   static void ExpectFirstBestPlayed(const std::string& where) {
     const std::vector<MoveRecord> moves = RootMoves();
-    for (int searchLevel = 2; searchLevel <= 6; ++searchLevel) {
+    for (int searchLevel = 2; searchLevel <= kDeepestLevel; ++searchLevel) {
       SCOPED_TRACE(where + ", level " + std::to_string(searchLevel));
       const std::vector<int> exact = ExactValues(searchLevel);
       ASSERT_EQ(exact.size(), moves.size());
