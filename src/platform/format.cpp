@@ -105,3 +105,12 @@ std::string NumText(double value) {
   std::snprintf(buf, sizeof buf, "%.0f", std::trunc(std::fabs(value)));
   return buf;
 }
+
+std::string PrintableText(std::string_view text, std::size_t most) {
+  std::string out;
+  for (const char c : text) {
+    if (out.size() >= most) break;
+    out += c >= 32 && c < 127 ? c : '?';
+  }
+  return out;
+}

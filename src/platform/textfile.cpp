@@ -456,20 +456,32 @@ bool DeleteTextFile(const char* path, int* error) {
   return false;
 }
 
-RunLock LockForThisRun(const char* path) {
+RunLock LockForThisRun(const char* path, int* error) {
+  auto result = [error](RunLock lock, int why) {
+    if (error != nullptr) *error = why;
+    return lock;
+  };
+  // Anything but a regular file under the name is not even opened: a lock
+  // taken on a folder, a FIFO or a device would keep nobody out.
+  struct stat st {};
+  if (::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) return result(RunLock::kRefused, kNotRegularFile);
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(path, O_RDWR | O_CREAT | flags, 0666);
-  if (fd < 0) fd = ::open(path, O_RDONLY | flags);  // another user's lock file
-  if (fd < 0) return RunLock::kUnavailable;
-  struct stat st {};
+  int why = errno;
+  if (fd < 0 && why == EACCES) {
+    fd = ::open(path, O_RDONLY | flags);  // another user's lock file
+    if (fd < 0 && errno != ENOENT) why = errno;
+  }
+  // A link or folder put there since the look above.
+  if (fd < 0) return result(RunLock::kRefused, why == ELOOP || why == EISDIR ? kNotRegularFile : why);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return RunLock::kUnavailable;
+    return result(RunLock::kRefused, kNotRegularFile);
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return RunLock::kTaken;  // fd stays open: the lock with it
-  const bool held = errno == EWOULDBLOCK;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return result(RunLock::kTaken, 0);  // fd stays open: the lock with it
+  why = errno;
   ::close(fd);
-  return held ? RunLock::kHeldElsewhere : RunLock::kUnavailable;
+  return why == EWOULDBLOCK ? result(RunLock::kHeldElsewhere, 0) : result(RunLock::kUnavailable, why);
 }
 
 bool AppendToTextFile(const char* path, const std::string& text, int* error) {

@@ -123,10 +123,13 @@ bool DeleteTextFile(const char* path, int* error = nullptr);
 
 // An advisory lock on `path` (created when missing, never through a link),
 // held until the process ends. kTaken: this process has it; kHeldElsewhere:
-// another process does; kUnavailable: none can be had there (a read-only
-// folder, a file system without locks), where the caller goes on without.
-enum class RunLock { kTaken, kHeldElsewhere, kUnavailable };
-RunLock LockForThisRun(const char* path);
+// another process does; kRefused: it cannot be had because of what stands at
+// the name (anything but a regular file: a folder, FIFO, device or link) or
+// because the file cannot be made or opened there (a folder that cannot be
+// written); kUnavailable: the file system has no locks, where the caller may
+// go on without. For the last two *error (when given) says why.
+enum class RunLock { kTaken, kHeldElsewhere, kRefused, kUnavailable };
+RunLock LockForThisRun(const char* path, int* error = nullptr);
 
 // Adds text at the end of a regular file, creating it when missing. As for
 // the writer, anything else under the name (a link, device, FIFO or folder)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/folder.h"
 #include "platform/textfile.h"
@@ -14,6 +16,7 @@
 namespace {
 
 std::string g_folder;  // set once at start-up, before any file is touched
+int g_lockError = 0;   // why the run went without its lock; 0: it has it
 
 // The latest outcome of each of the game's writes this run, in the order the
 // report tells them.
@@ -288,11 +291,19 @@ std::string GameFilePath(const char* name) {
 
 bool UseGameFolderFromEnvironment(std::string& problem) {
   const char* dir = std::getenv("VELKRIS_DIR");
+  std::string why;
   if (dir == nullptr || *dir == 0) {
+    // Found out now, not after a whole session that nothing was kept.
+    if (!plat::FolderWritable(".", why)) {
+      std::error_code ec;
+      const std::string here = std::filesystem::current_path(ec).string();
+      problem = "the folder the game starts in" + (ec ? std::string() : " (" + here + ")") + " " + why +
+                "; start it in one it can write, or name one with VELKRIS_DIR";
+      return false;
+    }
     g_folder.clear();
     return true;
   }
-  std::string why;
   if (!plat::FolderWritable(dir, why)) {
     problem = std::string("VELKRIS_DIR=") + dir + ": " + why;
     return false;
@@ -369,8 +380,13 @@ void NoteFileOutcome(const char* name, FileWrite write, bool done, int error) {
   }
 }
 
+void NoteLockUnavailable(int error) { g_lockError = error; }
+
 std::string FileFailureReport() {
   std::string report;
+  if (g_lockError != 0)
+    report += "velkris: " + GameFilePath(kLockFile) + ": not locked: " + plat::FileErrorText(g_lockError) +
+              " (another copy could have played on the same files)\n";
   for (const Outcome& o : g_outcomes) {
     std::string what;
     if (o.lost > 0) {
@@ -386,6 +402,7 @@ std::string FileFailureReport() {
 }
 
 void ResetFilesState() {
+  g_lockError = 0;
   for (Outcome& o : g_outcomes) {
     o.failed = false;
     o.write = FileWrite::kSave;

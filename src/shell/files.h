@@ -22,8 +22,8 @@ const std::string& GameFolder();
 // lock, is found through this.
 std::string GameFilePath(const char* name);
 // Takes the folder from VELKRIS_DIR (unset or empty: the current folder).
-// False, with one line saying why, when it names a folder that does not exist
-// or cannot be written; the folder is then left as it was.
+// False, with one line saying why, when that folder does not exist or cannot
+// be written; the folder is then left as it was.
 bool UseGameFolderFromEnvironment(std::string& problem);
 
 constexpr const char* kSavedGameFile = "VELKRIS.TMP";
@@ -62,8 +62,12 @@ bool DeleteSavedGameFile(const char* path);
 // record stays lost.
 enum class FileWrite { kSave, kDelete, kAppend };
 void NoteFileOutcome(const char* name, FileWrite write, bool done, int error);
+// The lock could not be had on a file system without locks: the game runs
+// without one, and the report says so.
+void NoteLockUnavailable(int error);
 // One line per file whose latest write failed, or whose record lost games,
-// naming it and the reason:
+// naming it and the reason (and first, a lock the run went without):
+//   velkris: VELKRIS.LCK: not locked: Operation not supported (...)
 //   velkris: VELKRIS.SCR: not saved: No space left on device
 //   velkris: VELKRIS.TMP: not deleted: not a regular file
 //   velkris: VELKRIS.REC: 1 game not recorded: Permission denied

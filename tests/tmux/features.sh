@@ -22,6 +22,15 @@ for dir in "$WORK/missing" /proc; do
   esac
 done
 
+# Without VELKRIS_DIR the folder the game starts in must be one it can write.
+err=$(cd /proc && "$VELKRIS" 2>&1 >/dev/null </dev/null)
+rc=$?
+[ "$rc" = 1 ] || fail "started in /proc: exit status $rc, not 1"
+case "$err" in
+  "velkris: the folder the game starts in (/proc) cannot be written: "*VELKRIS_DIR) ;;
+  *) fail "started in /proc: says \"$err\"" ;;
+esac
+
 for n in 0 65 -1 2x abc 99999999999999999999; do
   err=$(VELKRIS_THREADS=$n "$VELKRIS" 2>&1 >/dev/null </dev/null)
   rc=$?
