@@ -517,8 +517,16 @@ bool AppendToTextFile(const char* path, const std::string& text, int* error) {
     good = false;
     why = errno;
   }
-  // A failed append takes back what it wrote: the file stays as it was.
-  if (!good && S_ISREG(st.st_mode) && ::ftruncate(fd, size) == 0) ::fsync(fd);
+  // A failed append takes back what it wrote: the file stays as it was, and
+  // one it made is no more (an empty record is no record).
+  if (!good && S_ISREG(st.st_mode)) {
+    struct stat now {};
+    if (!exists && ::lstat(path, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      ::unlink(path);
+    } else if (::ftruncate(fd, size) == 0) {
+      ::fsync(fd);
+    }
+  }
   if (::close(fd) != 0 && good) {
     good = false;
     why = errno;

@@ -134,8 +134,9 @@ RunLock LockForThisRun(const char* path, int* error = nullptr);
 // Adds text at the end of a regular file, creating it when missing. As for
 // the writer, anything else under the name (a link, device, FIFO or folder)
 // is left alone and the append fails. False when the text could not be added
-// completely, and the file is then cut back to what it held before; *error
-// (when given) says why. Every later save's fault (below) applies here too.
+// completely, and the file is then cut back to what it held before (one the
+// append made is removed again); *error (when given) says why. Every later
+// save's fault (below) applies here too.
 bool AppendToTextFile(const char* path, const std::string& text, int* error = nullptr);
 
 // Fault injection for tests: every later save fails, as on a full disk, once

@@ -154,11 +154,14 @@ void FinishGame() {
   ShowMatchLine();
   if (soundOn) plat::Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
   SaveScores();
-  AppendRecord(text);
-  DisableKeys({key::kF5});
-  DeleteSavedGame();
-  DeleteRecordProgress();
-  EnableKeys({key::kF5});
+  // The saved game and its moves so far go only once the record holds the
+  // game; after a game the record could not take, they stay for good.
+  if (AppendRecord(text) && GamesNotRecorded() == 0) {
+    DisableKeys({key::kF5});
+    DeleteSavedGame();
+    DeleteRecordProgress();
+    EnableKeys({key::kF5});
+  }
   EnableKeys({key::kF1});
   WaitForNextGame();
 }

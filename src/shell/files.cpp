@@ -380,6 +380,12 @@ void NoteFileOutcome(const char* name, FileWrite write, bool done, int error) {
   }
 }
 
+int GamesNotRecorded() {
+  for (const Outcome& o : g_outcomes)
+    if (std::strcmp(o.name, kRecordFile) == 0) return o.lost;
+  return 0;
+}
+
 void NoteLockUnavailable(int error) { g_lockError = error; }
 
 std::string FileFailureReport() {

@@ -62,6 +62,9 @@ bool DeleteSavedGameFile(const char* path);
 // record stays lost.
 enum class FileWrite { kSave, kDelete, kAppend };
 void NoteFileOutcome(const char* name, FileWrite write, bool done, int error);
+// Finished games of this run that could not be added to the record: each is
+// a game lost, as a game in progress that could not be saved is.
+int GamesNotRecorded();
 // The lock could not be had on a file system without locks: the game runs
 // without one, and the report says so.
 void NoteLockUnavailable(int error);

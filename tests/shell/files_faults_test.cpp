@@ -384,11 +384,72 @@ TEST_F(FilesFaultsTest, TheRecordsFilesAreToldOfInTheGamesFolder) {
   c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
   c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
   c.AnswerContaining("QUIT?  ", "Y", 12);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   ASSERT_TRUE(c.AllAnswered());
   EXPECT_EQ(FileFailureReport(), "velkris: games/VELKRIS.REC: 1 game not recorded: not a regular file\n");
   EXPECT_TRUE(fs::is_fifo(std::string("games/") + kRecordFile));
-  EXPECT_FALSE(fs::exists(std::string("games/") + kSavedGameFile));
+  // The game the record could not take keeps its saved game.
+  EXPECT_TRUE(fs::exists(std::string("games/") + kSavedGameFile));
+}
+
+// A game that ends on a disk too full for the record loses nothing more:
+// the saved game it was resumed from and its moves so far stay as they were,
+// the record is left byte for byte as it was (none is made where there was
+// none), and the run ends unsuccessfully, the game counted as lost. The same
+// holds for a later game of the run: the kept files are not deleted at its end.
+TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "a record of earlier games" : "no record yet");
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    {
+      NewConsole();
+      ScriptedConsole& c = console();
+      AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+      c.Answer("YOUR MOVE?", "5534", 21);
+      c.QuitAt("YOUR MOVE?", 5);
+      ASSERT_EQ(Run(), 0);
+      ASSERT_TRUE(c.AllAnswered());
+    }
+    const std::string record = "DATE 2026-01-02 03:04:05\r\nearlier games\r\n";
+    if (earlier) WriteFile(kRecordFile, record);
+    const std::string game = ReadFile(kSavedGameFile), moves = ReadFile(kRecordProgressFile);
+    ASSERT_FALSE(game.empty());
+    ASSERT_FALSE(moves.empty());
+    // Room for the score and the settings, not for the game's block.
+    const long room = static_cast<long>(std::max(ReadFile(kScoreFile).size(), ReadFile(kSettingsFile).size()));
+    NewConsole();
+    plat::InjectWriteFault(room);
+    ScriptedConsole& c = console();
+    c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+    c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+    c.Answer("YOUR MOVE?", "2131", 5);   // the resumed game, Black to move
+    c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
+    // Then the disk has room again, and a second game, resigned at once, is
+    // recorded: its end must not delete what the first one kept either.
+    bool keptAsItWas = false;
+    c.AnswerContaining("PRESS ANY KEY FOR NEXT GAME", " ", 21).onSight = [&] {
+      keptAsItWas = earlier ? ReadFile(kRecordFile) == record : !fs::exists(kRecordFile);
+      plat::InjectWriteFault(-1);
+    };
+    AnswerNewGameQuestions(c);
+    c.Answer("YOUR MOVE?", "R", 21);
+    c.Answer("RESIGN (Y/N)?", "Y", 21);
+    c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+    c.AnswerContaining("QUIT?  ", "Y", 12);
+    EXPECT_EQ(Run(), 1);
+    plat::InjectWriteFault(-1);
+    EXPECT_TRUE(c.AllAnswered());
+    EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.REC: 1 game not recorded: No space left on device\n");
+    EXPECT_EQ(ReadFile(kSavedGameFile), game);
+    EXPECT_EQ(ReadFile(kRecordProgressFile), moves);
+    EXPECT_TRUE(keptAsItWas) << "the failed append changed the record (or left an empty one)";
+    // The record holds what it held, then the second game alone.
+    const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
+    ASSERT_EQ(blocks.size(), earlier ? 2u : 1u);
+    EXPECT_EQ(ReadFile(kRecordFile).rfind(record, 0) == 0, earlier);
+    EXPECT_NE(blocks.back().lines.back().find("GAME NUMBER 2"), std::string::npos) << blocks.back().lines.back();
+    EXPECT_TRUE(Others().empty());
+  }
 }
 
 // Only the latest write of each file counts: a score saved after a failed

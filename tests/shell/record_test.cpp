@@ -331,6 +331,11 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
   playerType[BLACK] = COMPUTER;
   level = 2;
   BeginRecord();
+  // Where there was no record, a failed append leaves none, not an empty one.
+  plat::InjectWriteFault(10);
+  EXPECT_FALSE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 3 SEC)"));
+  plat::InjectWriteFault(-1);
+  EXPECT_FALSE(Exists(kRecordFile));
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 3 SEC)"));
   const std::string one = ReadFile(kRecordFile);
   for (long fault : {0L, 1L, 100L}) {
@@ -340,7 +345,7 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
     EXPECT_EQ(ReadFile(kRecordFile), one) << "fault after " << fault << " bytes";
   }
   // Each lost game is told at the end, and a later append brings none back.
-  const std::string lost = "velkris: VELKRIS.REC: 3 games not recorded: No space left on device\n";
+  const std::string lost = "velkris: VELKRIS.REC: 4 games not recorded: No space left on device\n";
   EXPECT_EQ(FileFailureReport(), lost);
   WriteFile(kRecordFile, one + "DATE 2026-12");
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 3 IN 1 ROUND (TIME: 3 SEC)"));
