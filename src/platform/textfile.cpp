@@ -269,7 +269,8 @@ bool TextReader::ReadLine(std::string& out) {
 
 namespace {
 
-// A name the game may write: a regular file, or nothing yet. Sets error.
+// A name the game may write: a regular file that is not read-only, or
+// nothing yet. Sets error.
 bool MayWrite(const char* path, struct stat& st, bool& exists, int& error) {
   exists = ::lstat(path, &st) == 0;
   if (!exists && errno != ENOENT) {
@@ -280,10 +281,25 @@ bool MayWrite(const char* path, struct stat& st, bool& exists, int& error) {
     error = kNotRegularFile;
     return false;
   }
+  // A file the user made read-only stays as it is, as on a write-protected
+  // disk, even for the superuser, whom access() lets write anything.
+  if (exists && ((st.st_mode & 0222) == 0 || ::access(path, W_OK) != 0)) {
+    error = (st.st_mode & 0222) == 0 ? EACCES : errno;
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+bool MayWriteName(const char* path, int* error) {
+  struct stat st {};
+  bool exists = false;
+  int why = 0;
+  if (MayWrite(path, st, exists, why)) return true;
+  if (error != nullptr) *error = why;
+  return false;
+}
 
 bool TextWriter::Fail(int error) {
   Abandon();
@@ -301,10 +317,8 @@ bool TextWriter::Open(const char* path) {
   struct stat st {};
   bool exists = false;
   int error = 0;
+  // A read-only file too: the rename below would replace it regardless.
   if (!MayWrite(path, st, exists, error)) return Fail(error);
-  // A file the user made read-only stays as it is, as on a write-protected
-  // disk; the rename below would replace it regardless.
-  if (exists && ::access(path, W_OK) != 0) return Fail(errno);
   RemoveStaleTemporaries(target_);
   // Same folder as the target, so the rename never crosses file systems.
   std::string name = target_ + ".XXXXXX";
@@ -442,17 +456,15 @@ bool DeleteTextFile(const char* path, int* error) {
   RemoveStaleTemporaries(path);
   int why = 0;
   struct stat st {};
-  if (::lstat(path, &st) != 0) {
-    if (errno == ENOENT) return true;
-    why = errno;
-  } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    why = kNotRegularFile;
-  } else if (::unlink(path) == 0 || errno == ENOENT) {
-    return true;
-  } else {
-    why = errno;
+  bool exists = false;
+  // What may not be written is not deleted either: a link, a folder, FIFO or
+  // device, a read-only file.
+  if (!MayWrite(path, st, exists, why)) {
+    if (error != nullptr) *error = why;
+    return false;
   }
-  if (error != nullptr) *error = why;
+  if (!exists || ::unlink(path) == 0 || errno == ENOENT) return true;
+  if (error != nullptr) *error = errno;
   return false;
 }
 

@@ -66,8 +66,9 @@ class TextReader {
 // (mkstemp) in the target's folder, flushes it to disk and renames it over the
 // target. Until that rename succeeds the old file stays as it was; on any
 // failure the temporary is removed. Destroying an unclosed writer abandons it.
-// Only a regular file or a new name is ever written: a device, FIFO, folder
-// or symbolic link under the name is left alone and the save fails.
+// Only a name MayWriteName allows is ever written: a device, FIFO, folder,
+// symbolic link or read-only file under the name is left alone and the save
+// fails.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -115,10 +116,17 @@ class TextWriter {
   int error_ = 0;
 };
 
+// Whether the writer may write `path`: a regular file that is not read-only
+// (no write permission for anyone, or none for this process), or a new name.
+// A link, folder, FIFO or device under the name is not written. *error (when
+// given) says why not.
+bool MayWriteName(const char* path, int* error = nullptr);
+
 // Removes a file and, as a save does, its temporaries of earlier runs. True
-// when the file is gone afterwards (also when there was none). A symbolic link
-// is removed, not what it points to; a folder, FIFO or device is left alone.
-// On failure *error (when given) says why.
+// when the file is gone afterwards (also when there was none). Only what may
+// be written is removed: a link (and what it points to), a folder, FIFO,
+// device or read-only file is left alone. On failure *error (when given) says
+// why.
 bool DeleteTextFile(const char* path, int* error = nullptr);
 
 // An advisory lock on `path` (created when missing, never through a link),

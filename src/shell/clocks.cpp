@@ -158,8 +158,8 @@ void FinishGame() {
   // game; after a game the record could not take, they stay for good.
   if (AppendRecord(text) && GamesNotRecorded() == 0) {
     DisableKeys({key::kF5});
-    DeleteSavedGame();
-    DeleteRecordProgress();
+    // The moves so far go with their saved game, never without it.
+    if (DeleteSavedGame()) DeleteRecordProgress();
     EnableKeys({key::kF5});
   }
   EnableKeys({key::kF1});

@@ -25,13 +25,20 @@ struct Outcome {
   bool failed;  // the latest save or delete failed
   FileWrite write;
   int error;
-  int lost;  // appends that failed
+  int lost;          // appends that failed
+  bool notResumed;   // what stood there may not be written, so it was not read
 };
-Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0},
-                        {kRecordProgressFile, false, FileWrite::kSave, 0, 0},
-                        {kScoreFile, false, FileWrite::kSave, 0, 0},
-                        {kSettingsFile, false, FileWrite::kSave, 0, 0},
-                        {kRecordFile, false, FileWrite::kAppend, 0, 0}};
+Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0, false},
+                        {kRecordProgressFile, false, FileWrite::kSave, 0, 0, false},
+                        {kScoreFile, false, FileWrite::kSave, 0, 0, false},
+                        {kSettingsFile, false, FileWrite::kSave, 0, 0, false},
+                        {kRecordFile, false, FileWrite::kAppend, 0, 0, false}};
+
+Outcome* OutcomeOf(const char* name) {
+  for (Outcome& o : g_outcomes)
+    if (std::strcmp(o.name, name) == 0) return &o;
+  return nullptr;
+}
 
 // Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
 // reaches the game.
@@ -322,7 +329,7 @@ bool TransferSavedGameFile(Transfer mode, const char* path) {
 bool TransferSavedGame(Transfer mode) {
   const std::string path = GameFilePath(kSavedGameFile);
   int error = 0;
-  if (mode == Transfer::kLoad) return LoadSavedGame(path.c_str(), error);
+  if (mode == Transfer::kLoad) return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error);
   const bool saved = SaveSavedGame(path.c_str(), error);
   NoteFileOutcome(kSavedGameFile, FileWrite::kSave, saved, error);
   return saved;
@@ -364,26 +371,32 @@ bool DeleteSavedGame() {
 }
 
 void NoteFileOutcome(const char* name, FileWrite write, bool done, int error) {
-  for (Outcome& o : g_outcomes) {
-    if (std::strcmp(o.name, name) != 0) continue;
-    if (write == FileWrite::kAppend) {
-      // Each failed append is a game missing from the record for good.
-      if (!done) {
-        ++o.lost;
-        o.error = error;
-      }
-      continue;
+  Outcome* o = OutcomeOf(name);
+  if (o == nullptr) return;
+  if (write == FileWrite::kAppend) {
+    // Each failed append is a game missing from the record for good.
+    if (!done) {
+      ++o->lost;
+      o->error = error;
     }
-    o.failed = !done;
-    o.write = write;
-    o.error = error;
+    return;
   }
+  o->failed = !done;
+  o->write = write;
+  if (!done || !o->notResumed) o->error = error;
 }
 
-int GamesNotRecorded() {
-  for (const Outcome& o : g_outcomes)
-    if (std::strcmp(o.name, kRecordFile) == 0) return o.lost;
-  return 0;
+int GamesNotRecorded() { return OutcomeOf(kRecordFile)->lost; }
+
+bool MayResumeFrom(const char* name) {
+  int error = 0;
+  if (plat::MayWriteName(GameFilePath(name).c_str(), &error)) return true;
+  Outcome* o = OutcomeOf(name);
+  if (o != nullptr) {
+    o->notResumed = true;
+    o->error = error;
+  }
+  return false;
 }
 
 void NoteLockUnavailable(int error) { g_lockError = error; }
@@ -394,14 +407,14 @@ std::string FileFailureReport() {
     report += "velkris: " + GameFilePath(kLockFile) + ": not locked: " + plat::FileErrorText(g_lockError) +
               " (another copy could have played on the same files)\n";
   for (const Outcome& o : g_outcomes) {
-    std::string what;
-    if (o.lost > 0) {
-      what = std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded";
-    } else if (o.failed) {
-      what = o.write == FileWrite::kDelete ? "not deleted" : "not saved";
-    } else {
-      continue;
-    }
+    // One line a file: what became of it this run, and the latest reason.
+    std::string what = o.notResumed ? "not resumed" : "";
+    const std::string write = o.lost > 0   ? std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded"
+                              : !o.failed ? ""
+                              : o.write == FileWrite::kDelete ? "not deleted"
+                                                              : "not saved";
+    if (!write.empty()) what += (what.empty() ? "" : ", ") + write;
+    if (what.empty()) continue;
     report += "velkris: " + GameFilePath(o.name) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
   }
   return report;
@@ -414,5 +427,6 @@ void ResetFilesState() {
     o.write = FileWrite::kSave;
     o.error = 0;
     o.lost = 0;
+    o.notResumed = false;
   }
 }

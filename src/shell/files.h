@@ -33,7 +33,8 @@ constexpr const char* kLockFile = "VELKRIS.LCK";
 
 // Loading validates the whole file before anything of it is used: a file that
 // cannot be read completely, or holds a board or value the game cannot play,
-// changes nothing and is not resumed. Negative clocks load as 0 and clocks
+// changes nothing and is not resumed; TransferSavedGame resumes only from a
+// file MayResumeFrom allows. Negative clocks load as 0 and clocks
 // beyond their screen fields as the most those hold; a side other than 1 or 2
 // loads as 1, counters below 1 as 1. A complete load sets resumedGame.
 bool TransferSavedGame(Transfer mode);
@@ -62,6 +63,11 @@ bool DeleteSavedGameFile(const char* path);
 // record stays lost.
 enum class FileWrite { kSave, kDelete, kAppend };
 void NoteFileOutcome(const char* name, FileWrite write, bool done, int error);
+// Whether the game may read its file of that name to resume from it: only
+// what it may also write (a regular file that is not read-only), so that what
+// it resumes from it can save and delete again. Otherwise the file is left
+// alone and the report says why, once.
+bool MayResumeFrom(const char* name);
 // Finished games of this run that could not be added to the record: each is
 // a game lost, as a game in progress that could not be saved is.
 int GamesNotRecorded();
@@ -73,6 +79,7 @@ void NoteLockUnavailable(int error);
 //   velkris: VELKRIS.LCK: not locked: Operation not supported (...)
 //   velkris: VELKRIS.SCR: not saved: No space left on device
 //   velkris: VELKRIS.TMP: not deleted: not a regular file
+//   velkris: VELKRIS.TMP: not resumed, not deleted: Permission denied
 //   velkris: VELKRIS.REC: 1 game not recorded: Permission denied
 std::string FileFailureReport();
 void ResetFilesState();

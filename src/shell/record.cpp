@@ -303,7 +303,7 @@ void ResumeRecord() {
   // version without records may have played and saved meanwhile).
   plat::TextReader in;
   RecordBlock block{1, {}};
-  if (in.Open(GameFilePath(kRecordProgressFile).c_str())) {
+  if (MayResumeFrom(kRecordProgressFile) && in.Open(GameFilePath(kRecordProgressFile).c_str())) {
     for (std::string line; in.ReadLine(line);) block.lines.push_back(line);
   }
   static GameRecord loaded;

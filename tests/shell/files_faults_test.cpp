@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -351,7 +352,7 @@ TEST_F(FilesFaultsTest, WhatIsNotARegularFileIsLeftAloneAndToldOfAtTheEnd) {
   EXPECT_TRUE(fs::is_regular_file(kSettingsFile));
   EXPECT_FALSE(fs::exists(kRecordProgressFile)) << "moves so far written for a game that was not saved";
   EXPECT_EQ(FileFailureReport(),
-            "velkris: VELKRIS.TMP: not saved: not a regular file\n"
+            "velkris: VELKRIS.TMP: not resumed, not saved: not a regular file\n"
             "velkris: VELKRIS.SCR: not saved: not a regular file\n");
 }
 
@@ -449,6 +450,108 @@ TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun)
     EXPECT_EQ(ReadFile(kRecordFile).rfind(record, 0) == 0, earlier);
     EXPECT_NE(blocks.back().lines.back().find("GAME NUMBER 2"), std::string::npos) << blocks.back().lines.back();
     EXPECT_TRUE(Others().empty());
+  }
+}
+
+// One rule for the saved game and its moves so far: what the game may not
+// write (a link, to a saved game or to a device, or a read-only file) it does
+// not resume from either, and never deletes. The game starts as if the file
+// were absent (a new game, or a resumed one whose record starts afresh), the
+// file is left exactly as it was, and the run's end says why, once.
+TEST_F(FilesFaultsTest, WhatTheGameMayNotWriteItNeitherResumesFromNorDeletes) {
+  struct Case {
+    const char* why;
+    const char* name;  // the file spoiled
+    enum { kLinkToCopy, kLinkToNull, kReadOnly } how;
+    const char* report;
+  } cases[] = {
+      {"saved game a link to a saved game", kSavedGameFile, Case::kLinkToCopy,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: not a regular file\n"},
+      {"saved game a link to /dev/null", kSavedGameFile, Case::kLinkToNull,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: not a regular file\n"},
+      {"saved game read-only", kSavedGameFile, Case::kReadOnly,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: Permission denied\n"},
+      {"moves so far a link to /dev/null", kRecordProgressFile, Case::kLinkToNull,
+       "velkris: VELKRIS.MOV: not resumed, not deleted: not a regular file\n"},
+      {"moves so far read-only", kRecordProgressFile, Case::kReadOnly,
+       "velkris: VELKRIS.MOV: not resumed, not deleted: Permission denied\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+      fs::remove_all(e.path());
+    }
+    {
+      NewConsole();
+      ScriptedConsole& c = console();
+      AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+      c.Answer("YOUR MOVE?", "5534", 21);
+      c.QuitAt("YOUR MOVE?", 5);
+      ASSERT_EQ(Run(), 0);
+    }
+    const std::string text = ReadFile(k.name);
+    ASSERT_FALSE(text.empty());
+    switch (k.how) {
+      case Case::kLinkToCopy:
+        fs::rename(k.name, "copy");
+        fs::create_symlink("copy", k.name);
+        break;
+      case Case::kLinkToNull:
+        fs::remove(k.name);
+        fs::create_symlink("/dev/null", k.name);
+        break;
+      case Case::kReadOnly:
+        ASSERT_EQ(::chmod(k.name, 0444), 0);
+        break;
+    }
+    const bool gameSpoiled = std::string(k.name) == kSavedGameFile;
+    NewConsole();
+    ScriptedConsole& c = console();
+    if (gameSpoiled) {
+      // A new game, resigned at once.
+      AnswerNewGameQuestions(c);
+      c.Answer("YOUR MOVE?", "R", 21);
+      c.Answer("RESIGN (Y/N)?", "Y", 21);
+    } else {
+      // The saved game is resumed, Black to move, and won by White.
+      c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+      c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+      c.Answer("YOUR MOVE?", "2131", 5);
+      c.Answer("YOUR MOVE?", "3413", 21);
+    }
+    c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+    c.AnswerContaining("QUIT?  ", "Y", 12);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(c.AllAnswered());
+    EXPECT_EQ(FileFailureReport(), k.report);
+    switch (k.how) {
+      case Case::kLinkToCopy:
+        EXPECT_EQ(fs::read_symlink(k.name), "copy");
+        EXPECT_EQ(ReadFile("copy"), text);
+        break;
+      case Case::kLinkToNull:
+        EXPECT_EQ(fs::read_symlink(k.name), "/dev/null");
+        break;
+      case Case::kReadOnly:
+        EXPECT_EQ(ReadFile(k.name), text);
+        EXPECT_EQ(fs::status(k.name).permissions() & fs::perms::all, fs::perms(0444));
+        break;
+    }
+    // The moves so far go with their saved game: kept while it is.
+    if (gameSpoiled) {
+      EXPECT_TRUE(fs::is_regular_file(kRecordProgressFile));
+    } else {
+      EXPECT_FALSE(fs::exists(kSavedGameFile));
+    }
+    // The game played is recorded whole: a resumed one from its resumed
+    // position, since its moves so far could not be read.
+    const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
+    ASSERT_EQ(blocks.size(), 1u);
+    auto g = std::make_unique<GameRecord>();
+    std::string ending, error;
+    ASSERT_TRUE(ParseRecordBlock(blocks[0], *g, ending, error)) << error;
+    EXPECT_EQ(g->plies, gameSpoiled ? 0 : 2);
   }
 }
 

@@ -144,7 +144,7 @@ wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
 quit_by_f1
 wait_for 5 pane_has '^rc=1$' || fail "expected status 1"
 [ "$(fmt '#{alternate_on}')" = 0 ] || fail "alternate screen still on"
-pane_has '^velkris: VELKRIS.TMP: not saved: not a regular file$' || fail "no line for VELKRIS.TMP"
+pane_has '^velkris: VELKRIS.TMP: not resumed, not saved: not a regular file$' || fail "no line for VELKRIS.TMP"
 pane_has '^velkris: VELKRIS.SCR: not saved: not a regular file$' || fail "no line for VELKRIS.SCR"
 [ "$(pane_text | grep -c '^velkris: ')" = 2 ] || fail "not one line per file: $(pane_text | grep -v '^ *$')"
 check_restored 1
