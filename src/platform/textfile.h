@@ -51,6 +51,8 @@ class TextReader {
 
   // True when every byte has been consumed.
   bool AtEnd() const { return pos_ >= text_.size() && !cut_; }
+  // True for a file of no bytes at all.
+  bool Empty() const { return text_.empty() && !cut_; }
   bool ok() const { return ok_; }
 
  private:

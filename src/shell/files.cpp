@@ -1,5 +1,10 @@
 #include "shell/files.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +22,8 @@ namespace {
 
 std::string g_folder;  // set once at start-up, before any file is touched
 int g_lockError = 0;   // why the run went without its lock; 0: it has it
+bool g_scoreDamaged = false;  // VELKRIS.SCR could not be read; not yet kept aside
+bool g_scoreKept = false;     // and it now is, as VELKRIS.SCR.BAD
 
 // The latest outcome of each of the game's writes this run, in the order the
 // report tells them.
@@ -269,6 +276,43 @@ bool SaveSavedGame(const char* path, int& error) {
   return saved;
 }
 
+// How a score file read: all three tallies, nothing (no such regular file,
+// or an empty one), or a file damaged past what could be read.
+enum class ScoreRead { kWhole, kNone, kDamaged };
+
+ScoreRead ReadScores(const char* path) {
+  plat::TextReader in;
+  if (!in.Open(path)) return ScoreRead::kNone;
+  for (int k = 0; k <= 2; ++k) {
+    double v = 0;
+    if (!in.ReadDouble(v)) return k == 0 && in.Empty() ? ScoreRead::kNone : ScoreRead::kDamaged;
+    // A tally outside what the game counts is brought inside, and the
+    // tallies after it are still read.
+    matchTally[k] = static_cast<int>(std::clamp(std::round(v), 0.0, static_cast<double>(kTallyLimit)));
+  }
+  return ScoreRead::kWhole;
+}
+
+// The damaged score file is kept as VELKRIS.SCR.BAD (replacing one of an
+// earlier run), so that the save after it loses nothing: linked, so that the
+// file stays under its own name until the save replaces it, or moved where
+// the file system has no links. Nothing is kept of what the save would not
+// replace anyway (a link, a read-only file): that save fails.
+bool KeepDamagedScores(const std::string& path, int& error) {
+  if (!plat::MayWriteName(path.c_str(), &error)) return false;
+  const std::string bad = path + kDamagedSuffix;
+  bool kept = ::link(path.c_str(), bad.c_str()) == 0;
+  if (!kept && errno == EEXIST) kept = ::unlink(bad.c_str()) == 0 && ::link(path.c_str(), bad.c_str()) == 0;
+  if (!kept) kept = ::rename(path.c_str(), bad.c_str()) == 0;
+  if (!kept) {
+    error = errno;
+    return false;
+  }
+  g_scoreDamaged = false;
+  g_scoreKept = true;
+  return true;
+}
+
 bool SaveScoresTo(const char* path, int& error) {
   plat::TextWriter out;
   error = 0;
@@ -335,28 +379,25 @@ bool TransferSavedGame(Transfer mode) {
   return saved;
 }
 
-bool LoadScoresFile(const char* path) {
-  plat::TextReader in;
-  if (!in.Open(path)) return false;
-  for (int k = 0; k <= 2; ++k) {
-    int v = 0;
-    // A tally only counts up from 0: a negative one is no score.
-    if (!in.ReadInt(v) || v < 0) return false;
-    matchTally[k] = v;
-  }
-  return true;
-}
+bool LoadScoresFile(const char* path) { return ReadScores(path) == ScoreRead::kWhole; }
 
 bool SaveScoresFile(const char* path) {
   int error = 0;
   return SaveScoresTo(path, error);
 }
 
-bool LoadScores() { return LoadScoresFile(GameFilePath(kScoreFile).c_str()); }
+bool LoadScores() {
+  const ScoreRead read = ReadScores(GameFilePath(kScoreFile).c_str());
+  g_scoreDamaged = read == ScoreRead::kDamaged;
+  return read == ScoreRead::kWhole;
+}
 
 bool SaveScores() {
+  const std::string path = GameFilePath(kScoreFile);
   int error = 0;
-  const bool saved = SaveScoresTo(GameFilePath(kScoreFile).c_str(), error);
+  // A file that could not be read is not overwritten: it goes aside first.
+  bool saved = !g_scoreDamaged || KeepDamagedScores(path, error);
+  if (saved) saved = SaveScoresTo(path.c_str(), error);
   NoteFileOutcome(kScoreFile, FileWrite::kSave, saved, error);
   return saved;
 }
@@ -403,6 +444,9 @@ void NoteLockUnavailable(int error) { g_lockError = error; }
 
 std::string FileFailureReport() {
   std::string report;
+  if (g_scoreKept)
+    report += "velkris: " + GameFilePath(kScoreFile) + ": could not be read, kept as " + GameFilePath(kScoreFile) +
+              kDamagedSuffix + "\n";
   if (g_lockError != 0)
     report += "velkris: " + GameFilePath(kLockFile) + ": not locked: " + plat::FileErrorText(g_lockError) +
               " (another copy could have played on the same files)\n";
@@ -422,6 +466,8 @@ std::string FileFailureReport() {
 
 void ResetFilesState() {
   g_lockError = 0;
+  g_scoreDamaged = false;
+  g_scoreKept = false;
   for (Outcome& o : g_outcomes) {
     o.failed = false;
     o.write = FileWrite::kSave;

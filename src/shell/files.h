@@ -45,8 +45,13 @@ bool LoadSavedGameFile(const char* path, int& openError);
 // Writes the saved game into an opened writer and closes it.
 bool WriteSavedGame(plat::TextWriter& out);
 
-// matchTally(0..2); a load stopped by an error (a field that is no number,
-// or a negative tally) keeps the tallies read before it.
+// matchTally(0..2). A tally outside 0..kTallyLimit is brought to the nearer
+// end and the ones after it are still read; a load stopped by a field that is
+// no number (or missing) keeps the tallies read before it. True only when all
+// three were read. A file LoadScores could not read whole is not overwritten
+// by the next SaveScores: it is kept beside as VELKRIS.SCR.BAD first (and the
+// report says so).
+constexpr const char* kDamagedSuffix = ".BAD";
 bool LoadScores();
 bool SaveScores();
 bool LoadScoresFile(const char* path);
@@ -80,6 +85,7 @@ void NoteLockUnavailable(int error);
 //   velkris: VELKRIS.SCR: not saved: No space left on device
 //   velkris: VELKRIS.TMP: not deleted: not a regular file
 //   velkris: VELKRIS.TMP: not resumed, not deleted: Permission denied
+//   velkris: VELKRIS.SCR: could not be read, kept as VELKRIS.SCR.BAD
 //   velkris: VELKRIS.REC: 1 game not recorded: Permission denied
 std::string FileFailureReport();
 void ResetFilesState();

@@ -741,19 +741,49 @@ TEST_F(FilesFaultsTest, SettingsWithALineMissingReadTheNextLinesInItsPlace) {
   }
 }
 
-TEST_F(FilesFaultsTest, ScoresKeepTheTalliesBeforeASpoiledOne) {
+// A tally out of range is brought inside and the rest are read; any other
+// spoiled field keeps the tallies before it, and the file that could not be
+// read is not overwritten by the next save: it is kept as VELKRIS.SCR.BAD
+// (in place of one kept before), and the run's end says so.
+TEST_F(FilesFaultsTest, ScoresKeepWhatCanBeKeptAndADamagedFileGoesAside) {
   const std::string text = Zoned({" 4 ", " 5 ", " 6 "});
+  const std::string bad = std::string(kScoreFile) + kDamagedSuffix;
   const std::vector<Field> fields = FieldsOf(text);
   ASSERT_EQ(fields.size(), 3u);
+  WriteFile(bad, "kept by an earlier run");
   for (std::size_t k = 0; k < fields.size(); ++k) {
     for (const Spoil s : kSpoils) {
       SCOPED_TRACE("field " + std::to_string(k + 1) + ": " + SpoilName(s));
-      WriteFile(kScoreFile, Spoiled(text, fields[k], s, "-32769"));
+      const std::string spoiled = Spoiled(text, fields[k], s, "-32769");
+      WriteFile(kScoreFile, spoiled);
       ResetShellState();
-      EXPECT_FALSE(LoadScores());
-      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(matchTally[i], i < k ? static_cast<int>(4 + i) : 0);
+      const bool clamped = s == Spoil::kOutside16Bits;
+      EXPECT_EQ(LoadScores(), clamped);
+      int want[3];
+      for (std::size_t i = 0; i < 3; ++i)
+        want[i] = i < k || (clamped && i > k) ? static_cast<int>(4 + i) : 0;
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(matchTally[i], want[i]) << "tally " << i;
+      const std::string before = ReadFile(bad);
+      EXPECT_TRUE(SaveScores());
+      EXPECT_EQ(ReadFile(kScoreFile), Zoned({(" " + std::to_string(want[0]) + " ").c_str(),
+                                             (" " + std::to_string(want[1]) + " ").c_str(),
+                                             (" " + std::to_string(want[2]) + " ").c_str()}));
+      EXPECT_EQ(ReadFile(bad), clamped ? before : spoiled);
+      EXPECT_EQ(FileFailureReport(), clamped ? "" : "velkris: VELKRIS.SCR: could not be read, kept as VELKRIS.SCR.BAD\n");
+      // Kept once: a later save of the run replaces the score as usual.
+      WriteFile(bad, "kept by an earlier run");
+      EXPECT_TRUE(SaveScores());
+      EXPECT_EQ(ReadFile(bad), "kept by an earlier run");
+      ResetFilesState();
     }
   }
+  // An empty file is no score to keep.
+  WriteFile(kScoreFile, "");
+  ResetShellState();
+  EXPECT_FALSE(LoadScores());
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(ReadFile(bad), "kept by an earlier run");
+  EXPECT_EQ(FileFailureReport(), "");
 }
 
 // Every field of a saved game, spoiled in every way, and every line left out:

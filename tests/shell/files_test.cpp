@@ -547,19 +547,24 @@ TEST_F(FilesTest, ScoresAreWrittenInZonesAndReadInAnySeparation) {
   }
 }
 
-TEST_F(FilesTest, ScoreLoadKeepsTheTalliesReadBeforeAnError) {
+// A tally outside what the game counts is brought to the nearer end, 0 or
+// the top, and the tallies after it are still read; a field that is no
+// number ends the load, keeping the tallies read before it.
+TEST_F(FilesTest, ScoreLoadClampsATallyOutOfRangeAndStopsAtGarbage) {
   struct Case {
     const char* text;
+    bool whole;
     int draws, white, black;
   } cases[] = {
-      {"3 1", 3, 1, 0},       {"3 x 2", 3, 0, 0},
-      {"5 2 99999", 5, 2, 0}, {"4 -1 6", 4, 0, 0},  // a negative tally is no score
-      {"-3 1 1", 0, 0, 0},    {"", 0, 0, 0},
+      {"5 99999 3", true, 5, 32767, 3}, {"-5 2 3", true, 0, 2, 3},     {"4 -1 6", true, 4, 0, 6},
+      {"1e9 -1e9 2.5", true, 32767, 0, 3}, {"32767 32768 0", true, 32767, 32767, 0},
+      {"3 1", false, 3, 1, 0},          {"3 x 2", false, 3, 0, 0},     {"x 1 2", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     ResetShellState();
     Put(scores_, c.text);
-    EXPECT_FALSE(LoadScoresFile(scores_.c_str())) << c.text;
+    EXPECT_EQ(LoadScoresFile(scores_.c_str()), c.whole) << c.text;
     EXPECT_EQ(matchTally[0], c.draws) << c.text;
     EXPECT_EQ(matchTally[1], c.white) << c.text;
     EXPECT_EQ(matchTally[2], c.black) << c.text;
