@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -53,6 +54,9 @@ class TextReader {
   bool AtEnd() const { return pos_ >= text_.size() && !cut_; }
   // True for a file of no bytes at all.
   bool Empty() const { return text_.empty() && !cut_; }
+  // The bytes read, and whether the file goes on past them.
+  std::string_view Text() const { return text_; }
+  bool Cut() const { return cut_; }
   bool ok() const { return ok_; }
 
  private:
