@@ -13,6 +13,7 @@
 #include "platform/folder.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "rules/kinds.h"
 #include "shell/clocks.h"
 #include "shell/record.h"
 #include "shell/settings_file.h"
@@ -94,22 +95,55 @@ double ClampedClock(double seconds, double limit) {
   return seconds < 0 ? 0 : seconds > limit ? limit : seconds;
 }
 
-// The position must be one the engine can hold: a bloc has room for ten
-// pieces, and the counts in row 0 are those of the board.
-bool ValidPosition(const SavedGame& g) {
-  int pieces[3] = {0, 0, 0};
-  for (int r = 1; r <= g.boardRows; ++r)
-    for (int c = 1; c <= g.boardCols; ++c) {
-      const PieceCode code = g.board[r][c];
-      if (code < 0) ++pieces[WHITE];
-      if (code > 0) ++pieces[BLACK];
-    }
-  for (int side = WHITE; side <= BLACK; ++side)
-    if (pieces[side] > kBlocSize || g.board[0][side] != pieces[side]) return false;
-  return true;
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
 }
 
-bool LoadSavedGame(const char* path, int& openError) {
+}  // namespace
+
+std::string PositionProblem(const BoardArray& board, int rows, int cols, const int officers[5]) {
+  static const char* const kSideName[3] = {"", "White", "Black"};
+  if (!ValidSize(rows, cols)) return "the board is not 5 x 5 or 6 x 5";
+  for (int slot = 1; slot <= 4; ++slot) {
+    const int kind = officers[slot];
+    // A pawn becomes any kind but a pawn or a king.
+    if (kind <= KING || kind > kKindCount)
+      return "promotion kind " + std::to_string(slot) + " is " +
+             (kind == PAWN ? "a pawn" : kind == KING ? "a king" : "no kind") + ", which no pawn may become";
+  }
+  int pieces[3] = {0, 0, 0};
+  int kings[3] = {0, 0, 0};
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) {
+      const PieceCode code = board[r][c];
+      if (code == EMPTY) continue;
+      const int side = code < 0 ? WHITE : BLACK;
+      const int kind = KindOf(code);
+      ++pieces[side];
+      if (kind == KING) ++kings[side];
+      // A piece that promotes stands on its last row only as what it became.
+      const bool lastRow = r == (side == WHITE ? rows : 1);
+      bool became = false;
+      for (int slot = 1; slot <= 4; ++slot) became = became || officers[slot] == kind;
+      if (IsPawnLike(code) && lastRow && !became)
+        return std::string("a ") + kSideName[side] + " " + LowerCase(kKinds[kind].name) + " stands on its last row";
+    }
+  for (int side = WHITE; side <= BLACK; ++side) {
+    if (kings[side] != 1)
+      return std::string(kSideName[side]) + (kings[side] == 0 ? " has no king" : " has more than one king");
+    // A bloc has room for ten pieces, and row 0 holds the counts.
+    if (pieces[side] > kBlocSize)
+      return std::string(kSideName[side]) + " has more than " + std::to_string(kBlocSize) + " pieces";
+    if (board[0][side] != pieces[side])
+      return std::string("the piece count of ") + kSideName[side] + " is not that of the board";
+  }
+  return {};
+}
+
+namespace {
+
+bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
   plat::TextReader in;
   openError = 0;
   if (!in.Open(path)) {
@@ -162,7 +196,11 @@ bool LoadSavedGame(const char* path, int& openError) {
   for (int side = WHITE; side <= BLACK; ++side)
     if (g.drawPending && (g.drawMaterial[side] < 0 || g.drawMaterial[side] > kBlocSize)) return false;
 
-  if (!ValidPosition(g)) return false;
+  // Only a position the rules can reach: the engine relies on it.
+  if (std::string why = PositionProblem(g.board, rows, cols, g.officerKinds); !why.empty()) {
+    if (problem != nullptr) *problem = why;
+    return false;
+  }
 
   // The whole file is good: only now does the game see it.
   gameTime = g.gameTime;
@@ -363,17 +401,19 @@ bool UseGameFolderFromEnvironment(std::string& problem) {
   return true;
 }
 
-bool LoadSavedGameFile(const char* path, int& openError) { return LoadSavedGame(path, openError); }
+bool LoadSavedGameFile(const char* path, int& openError, std::string* problem) {
+  return LoadSavedGame(path, openError, problem);
+}
 
 bool TransferSavedGameFile(Transfer mode, const char* path) {
   int error = 0;
-  return mode == Transfer::kLoad ? LoadSavedGame(path, error) : SaveSavedGame(path, error);
+  return mode == Transfer::kLoad ? LoadSavedGame(path, error, nullptr) : SaveSavedGame(path, error);
 }
 
 bool TransferSavedGame(Transfer mode) {
   const std::string path = GameFilePath(kSavedGameFile);
   int error = 0;
-  if (mode == Transfer::kLoad) return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error);
+  if (mode == Transfer::kLoad) return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error, nullptr);
   const bool saved = SaveSavedGame(path.c_str(), error);
   NoteFileOutcome(kSavedGameFile, FileWrite::kSave, saved, error);
   return saved;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "rules/board.h"
+
 namespace plat {
 class TextWriter;
 }
@@ -40,8 +42,17 @@ constexpr const char* kLockFile = "VELKRIS.LCK";
 bool TransferSavedGame(Transfer mode);
 bool TransferSavedGameFile(Transfer mode, const char* path);
 // The same load for tools, telling why a file was not loaded: openError is
-// its plat::TextReader::OpenError, or 0 when it was read but holds no valid game.
-bool LoadSavedGameFile(const char* path, int& openError);
+// its plat::TextReader::OpenError, or 0 when it was read but holds no valid
+// game; then *problem (when given) names what is wrong with a position the
+// rules cannot reach (empty for any other fault).
+bool LoadSavedGameFile(const char* path, int& openError, std::string* problem = nullptr);
+// Why a position is not one the rules can reach, as one phrase ("White has no
+// king"), or "" for one the game may play: a board of 5 x 5 or 6 x 5, each
+// side exactly one king and at most a bloc's ten pieces, counted in row 0;
+// promotion kinds (officers[1..4]) that a pawn may become; no pawn-like piece
+// on its last row unless it is of a promotion kind. The saved game and the
+// record's start position are both held to it.
+std::string PositionProblem(const BoardArray& board, int rows, int cols, const int officers[5]);
 // Writes the saved game into an opened writer and closes it.
 bool WriteSavedGame(plat::TextWriter& out);
 

@@ -457,6 +457,9 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
     g.officers[slot] = KindOfLetter(rest[static_cast<std::size_t>(slot - 1)]);
     if (g.officers[slot] == 0) return fail("\"" + rest + "\" are not four piece letters");
   }
+  // The game's own judgement of a saved game's position.
+  if (const std::string why = PositionProblem(g.start, g.rows, g.cols, g.officers); !why.empty())
+    return fail("the start is not a position the rules can reach: " + why);
   ++i;
   for (; i < lines.size() && !lines[i].empty() && lines[i][0] >= '0' && lines[i][0] <= '9'; ++i) {
     std::string why;

@@ -425,6 +425,7 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
     const char* why;
     std::size_t line;
     std::string text;
+    std::vector<std::pair<std::size_t, std::string>> more = {};  // further lines changed
   } cases[] = {
       {"four rows", 3, " 4  5 "},
       {"seven rows", 3, " 7  5 "},
@@ -453,10 +454,19 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
       {"negative piece count at the refusal", 22, "-1  2  12 -1  9 "},
       {"piece count at the refusal above ten", 22, "-1  2  12  10  99 "},
       {"overlong number", 0, " 125.5  60.25  " + std::string(41, '6')},
+      // Positions no game reaches.
+      {"White without a king", 5, " 0 -5 -3 -6 -6 -4 "},
+      {"two White kings", 5, " 0 -5 -2 -2 -6 -4 "},
+      {"Black without a king", 9, " 0  5  3  6  6  4 "},
+      {"a king to promote to", 10, " 3  5  2  6  4 "},
+      {"a pawn to promote to", 10, " 3  1  3  6  4 "},
+      {"a White pawn on its last row", 9, " 0  5  3  2  6 -1 ", {{7, " 0  0  0  0  0  0 "}, {8, " 0  1  1  1  4  1 "}}},
+      {"a Black pawn on its last row", 5, " 0  1 -3 -2 -6 -4 ", {{6, " 0 -5 -1 -1 -1 -1 "}, {8, " 0  0  1  1  0  1 "}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = KnownGameLines();
     lines[c.line] = c.text;
+    for (const auto& [line, text] : c.more) lines[line] = text;
     // With a matching count, so that only the bloc's size rejects it.
     if (std::string(c.why) == "eleven white pieces") lines[4] = " 0  11  9  0  0  0 ";
     SetSentinelState();

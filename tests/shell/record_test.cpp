@@ -263,6 +263,13 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
       {"/5/", "/PPPPP/", "line 8: expected START"},  // eleven White pieces
       {"OFFICERS RBQN", "OFFICERS RBQ", "line 9: expected OFFICERS"},
       {"OFFICERS RBQN", "OFFICERS RBQX", "line 9: \"RBQX\" are not four piece letters"},
+      // Starts no game reaches, judged as the game judges a saved game.
+      {"OFFICERS RBQN", "OFFICERS KKKK",
+       "line 9: the start is not a position the rules can reach: promotion kind 1 is a king"},
+      {"OFFICERS RBQN", "OFFICERS RPQN", "line 9: the start is not a position the rules can reach: promotion kind 2 is a pawn"},
+      {"ppppp/rbkqn", "ppppp/rbqqn", "line 9: the start is not a position the rules can reach: Black has no king"},
+      {"START RBKQN", "START RKKQN", "White has more than one king"},
+      {"PPPPP/5/ppppp/rbkqn", "PPPP1/5/ppppp/rbkqP", "a White pawn stands on its last row"},
       {"1. 1,5->3,4", "1. 1,5-3,4", "line 10: \"1,5-3,4\" is not a move"},
       {"1. 1,5->3,4", "1 1,5->3,4", "line 10: a move line must start with its round"},
       {"2. 3,4->5,3", "2. 3,4->5,3 4,2->3,2 2,2->3,2", "line 11: a move line holds one or two moves"},

@@ -228,6 +228,7 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
     std::size_t line;
     const char* text;
     bool resumed;
+    const char* says = "";  // the tool's reason for a position the rules cannot reach
   } cases[] = {
       {2, " 32767  32767  0  0  0 ", true},
       {2, " 32768  1  0  0  0 ", false},
@@ -237,6 +238,14 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
       {3, " 5  6 ", false},
       {22, "-1  2  12  10  99 ", false},
       {22, " 0  0  0  0  0 ", true},
+      // Positions no game reaches: no king, two kings, a king or a pawn to
+      // promote to (the game would ask for a kind "K" and make a second king).
+      {5, " 0 -5 -3 -6 -6 -4 ", false, "White has no king"},
+      {9, " 0  5  3  2  2  4 ", false, "Black has more than one king"},
+      {10, " 3  5  2  6  4 ", false, "promotion kind 2 is a king, which no pawn may become"},
+      {10, " 3  2  2  2  2 ", false, "promotion kind 1 is a king, which no pawn may become"},
+      {10, " 3  5  3  1  4 ", false, "promotion kind 3 is a pawn, which no pawn may become"},
+      {10, " 3  4  3  6  5 ", true},  // the kinds in another order
   };
   for (const Case& c : cases) {
     std::vector<std::string> edited = lines;
@@ -251,6 +260,11 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
     EXPECT_EQ(game, c.resumed) << c.text;
     Outcome tool = Engine("analyse --level 1 --position '" + path + "'");
     EXPECT_EQ(tool.status, c.resumed ? 0 : 2) << c.text << ": " << tool.err;
+    if (*c.says != 0) {
+      EXPECT_EQ(tool.err,
+                "velkris-engine analyse: \"" + path + "\" is not a position the rules can reach: " + c.says + "\n")
+          << c.text;
+    }
   }
 }
 

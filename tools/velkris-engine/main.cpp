@@ -98,7 +98,9 @@ void PrintHelp() {
       "     or written, is not a regular file or is not a valid saved game, a damaged\n"
       "     RECORD or a move in it that is not legal, or an internal error: one line\n"
       "     on stderr saying which, and nothing on stdout; nothing is written over\n"
-      "     what is not a regular file\n");
+      "     what is not a regular file. A FILE, or a RECORD's start, must hold a\n"
+      "     position the rules can reach: one king a side, promotion kinds a pawn\n"
+      "     may become, no pawn on its last row\n");
 }
 
 }  // namespace
