@@ -383,3 +383,33 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
   }
   EXPECT_FALSE(std::ifstream(dir_ + "/x.tmp").good());  // nothing written for an illegal record
 }
+
+// Output lost on a full device is no success, whichever command wrote it:
+// one line on stderr and status 2, as for any file that cannot be written.
+TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
+  const std::string start = dir_ + "/start.tmp", rec = dir_ + "/games.rec";
+  ASSERT_EQ(Engine("start zorp --rows 5 -o '" + start + "'").status, 0);
+  std::ofstream(rec, std::ios::binary) << kRecord;
+  ::mkdir((dir_ + "/positions").c_str(), 0700);
+  struct Case {
+    std::string args;
+    std::string who;
+  } cases[] = {
+      {"--help", "velkris-engine"},
+      {"perft 2 --start zorp --rows 5", "velkris-engine perft"},
+      {"perft 1 --position '" + start + "'", "velkris-engine perft"},
+      {"analyse --level 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"replay '" + rec + "'", "velkris-engine replay"},
+      {"replay '" + rec + "' --game 1 -o -", "velkris-engine replay"},
+      {"start zorper --rows 6 --seed 3 -o -", "velkris-engine start"},
+      {"bench --write-positions '" + dir_ + "/positions'", "velkris-engine bench"},
+  };
+  for (const Case& c : cases) {
+    Outcome good = Engine(c.args);
+    EXPECT_EQ(good.status, 0) << c.args << ": " << good.err;
+    EXPECT_NE(good.out, "") << c.args;
+    Outcome full = Engine(c.args, "/dev/full");
+    EXPECT_EQ(full.status, 2) << c.args;
+    EXPECT_EQ(full.err, c.who + ": cannot write standard output: No space left on device\n") << c.args;
+  }
+}

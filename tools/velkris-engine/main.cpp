@@ -1,4 +1,5 @@
 // velkris-engine: the game's rules engine from the command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -96,11 +97,23 @@ void PrintHelp() {
       "  0  done\n"
       "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
       "     or written, is not a regular file or is not a valid saved game, a damaged\n"
-      "     RECORD or a move in it that is not legal, or an internal error: one line\n"
-      "     on stderr saying which, and nothing on stdout; nothing is written over\n"
+      "     RECORD or a move in it that is not legal, standard output that cannot be\n"
+      "     written, or an internal error: one line on stderr saying which, and\n"
+      "     nothing on stdout; nothing is written over\n"
       "     what is not a regular file. A FILE, or a RECORD's start, must hold a\n"
       "     position the rules can reach: one king a side, promotion kinds a pawn\n"
       "     may become, no pawn on its last row\n");
+}
+
+// What a command wrote to standard output is flushed and checked before the
+// tool says it is done: output lost on a full device or a closed pipe is no
+// success.
+int Finish(int status, const std::string& who) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", who.c_str(),
+               std::strerror(errno != 0 ? errno : EIO));
+  return 2;
 }
 
 }  // namespace
@@ -113,13 +126,13 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp();
-    return 0;
+    return Finish(0, "velkris-engine");
   }
   for (const Subcommand& s : kSubcommands) {
     if (name != s.name) continue;
     Args args(argv + 2, argv + argc);
     try {
-      return s.run(args);
+      return Finish(s.run(args), std::string("velkris-engine ") + s.name);
     } catch (const UsageError& e) {
       std::fprintf(stderr, "velkris-engine %s: %s\n", s.name, e.what());
     } catch (const FatalStop&) {
