@@ -551,7 +551,7 @@ TEST_F(FilesFaultsTest, WhatTheGameMayNotWriteItNeitherResumesFromNorDeletes) {
     auto g = std::make_unique<GameRecord>();
     std::string ending, error;
     ASSERT_TRUE(ParseRecordBlock(blocks[0], *g, ending, error)) << error;
-    EXPECT_EQ(g->plies, gameSpoiled ? 0 : 2);
+    EXPECT_EQ(g->Plies(), gameSpoiled ? 0 : 2);
   }
 }
 

@@ -413,3 +413,32 @@ TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
     EXPECT_EQ(full.err, c.who + ": cannot write standard output: No space left on device\n") << c.args;
   }
 }
+
+// A record holds every move of a game, and replay takes them all; a block of
+// an older version, which kept 2000 moves and said where it stopped, is
+// replayed to that move with a line saying so, since the position shown is
+// not the game's last.
+TEST_F(EngineCli, ReplayTakesEveryMoveAndSaysWhereAnOldRecordWasCut) {
+  std::string longGame =
+      "DATE 2026-12-21 12:00:05\r\nVARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO\r\nEN PASSANT NO\r\n"
+      "PLAYERS WHITE KBD BLACK KBD\r\nLEVEL 1\r\nSTART 2K1N/5/5/5/2k1n WHITE ROUND 1 MOVE 1\r\n"
+      "OFFICERS RBQN\r\n";
+  for (int round = 1; round <= 1250; ++round)
+    longGame += std::to_string(round) + (round % 2 == 1 ? ". 1,5->2,3 5,5->4,3\r\n" : ". 2,3->1,5 4,3->5,5\r\n");
+  longGame += "RESULT DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\r\n\r\n";
+  std::ofstream(dir_ + "/long.rec", std::ios::binary) << longGame;
+  Outcome whole = Engine("replay '" + dir_ + "/long.rec'");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.out,
+            "game: 1\nplies: 2500\nposition: 2K1N/5/5/5/2k1n WHITE ROUND 1251 MOVE 2501\n"
+            "result: DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\n");
+
+  std::string old = kRecord;
+  old.insert(old.find("RESULT WHITE"), "CUT AFTER MOVE 3\r\n");
+  std::ofstream(dir_ + "/old.rec", std::ios::binary) << old;
+  Outcome cut = Engine("replay '" + dir_ + "/old.rec' --game 1");
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.out,
+            "game: 1\nplies: 3\ncut after move 3\nposition: RBKQ1/PPPPP/p4/1pppp/rbNqn BLACK ROUND 2 MOVE 4\n"
+            "result: WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\n");
+}
