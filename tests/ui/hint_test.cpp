@@ -113,4 +113,29 @@ TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
   EXPECT_TRUE(beeped);
 }
 
+// Esc before the hint's search has a first best move ends the hint at once,
+// with nothing to show: the poll where it came is the search's last. The
+// computer's own search, which must play a move, still waits for one.
+TEST_F(HintTest, EscBeforeAnyBestMoveEndsTheHintAtOnceWithNothing) {
+  sideToMove = WHITE;
+  level = 4;
+  plat::SetKeyHandler(1, CountPoll);
+  plat::EnableKey(1);
+  g_polls = 0;
+  g_escAtPoll = 1;
+  plat::PushKey(key::F(1));
+  const std::string hint = SearchHint(GameBoard);
+  EXPECT_EQ(hint, "");
+  EXPECT_EQ(g_polls, 1) << "the search went on after Esc";
+  EXPECT_EQ(bestLine[1].MoveStatus, 0);
+  EXPECT_FALSE(searchInterrupted);  // the person's entry goes on
+
+  g_polls = 0;
+  g_escAtPoll = 1;
+  plat::PushKey(key::F(1));
+  SearchComputerMove(GameBoard);
+  EXPECT_GT(g_polls, 1);
+  EXPECT_EQ(bestLine[1].MoveStatus, 1) << "the computer's own search stopped without a move";
+}
+
 }  // namespace
