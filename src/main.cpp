@@ -43,10 +43,8 @@ int PrintText(const std::string& text, const char* what) {
 bool UseThreadsFromEnvironment(std::string& problem) {
   const char* text = std::getenv("VELKRIS_THREADS");
   if (text == nullptr || *text == 0) return true;
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(text, &end, 10);
-  if (*end != 0 || errno != 0 || n < 1 || n > kMaxSearchThreads) {
+  unsigned long long n = 0;
+  if (!ParseDigits(text, kMaxSearchThreads, n) || n < 1) {
     problem = std::string("VELKRIS_THREADS=") + Printable(text) + ": not a number of threads from 1 to " +
               std::to_string(kMaxSearchThreads);
     return false;
@@ -78,12 +76,13 @@ int RunGame(int argc, char** argv, bool check) {
   const plat::RunLock locked = check ? plat::RunLock::kTaken : plat::LockForThisRun(lock.c_str(), &lockError);
   if (locked == plat::RunLock::kHeldElsewhere) {
     std::fprintf(stderr, "velkris: another copy of the game is running with the files in %s (%s is locked)\n",
-                 GameFolder().empty() ? "this folder" : GameFolder().c_str(), lock.c_str());
+                 GameFolder().empty() ? "this folder" : ShownPath(GameFolder()).c_str(), ShownPath(lock).c_str());
     return kFailed;
   }
   // A lock that locks nothing would let a second copy in unseen.
   if (locked == plat::RunLock::kRefused) {
-    std::fprintf(stderr, "velkris: %s: cannot be locked: %s\n", lock.c_str(), plat::FileErrorText(lockError).c_str());
+    std::fprintf(stderr, "velkris: %s: cannot be locked: %s\n", ShownPath(lock).c_str(),
+                 plat::FileErrorText(lockError).c_str());
     return kFailed;
   }
   // A file system without locks: the game runs, and says so at the end.

@@ -114,3 +114,16 @@ std::string PrintableText(std::string_view text, std::size_t most) {
   }
   return out;
 }
+
+bool ParseDigits(std::string_view text, unsigned long long most, unsigned long long& out) {
+  if (text.empty()) return false;
+  unsigned long long v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<unsigned long long>(c - '0');
+    if (digit > most || v > (most - digit) / 10) return false;  // past `most`, before it can overflow
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}

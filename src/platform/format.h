@@ -27,3 +27,10 @@ inline char DigitChar(int n) { return static_cast<char>(n + 48); }
 // shown as "?", so that a control sequence planted in it never reaches the
 // terminal.
 std::string PrintableText(std::string_view text, std::size_t most);
+// Paths so shown are cut only past this many characters.
+constexpr std::size_t kShownPathChars = 1024;
+
+// A whole number from outside (an environment variable, a command's word):
+// digits alone, no sign and no blanks, at most `most`. False for anything
+// else, with `out` left as it was.
+bool ParseDigits(std::string_view text, unsigned long long most, unsigned long long& out);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/folder.h"
+#include "platform/format.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
 #include "rules/kinds.h"
@@ -375,8 +376,11 @@ void SetGameFolder(const std::string& folder) { g_folder = folder; }
 const std::string& GameFolder() { return g_folder; }
 
 std::string GameFilePath(const char* name) {
-  return g_folder.empty() ? std::string(name) : g_folder + "/" + name;
+  if (g_folder.empty()) return name;
+  return g_folder + (g_folder.back() == '/' ? "" : "/") + name;  // the root keeps its one slash
 }
+
+std::string ShownPath(const std::string& path) { return PrintableText(path, kShownPathChars); }
 
 bool UseGameFolderFromEnvironment(std::string& problem) {
   const char* dir = std::getenv("VELKRIS_DIR");
@@ -386,18 +390,19 @@ bool UseGameFolderFromEnvironment(std::string& problem) {
     if (!plat::FolderWritable(".", why)) {
       std::error_code ec;
       const std::string here = std::filesystem::current_path(ec).string();
-      problem = "the folder the game starts in" + (ec ? std::string() : " (" + here + ")") + " " + why +
-                "; start it in one it can write, or name one with VELKRIS_DIR";
+      problem = "the folder the game starts in" + (ec ? std::string() : " (" + ShownPath(here) + ")") + " " +
+                why + "; start it in one it can write, or name one with VELKRIS_DIR";
       return false;
     }
     g_folder.clear();
     return true;
   }
   if (!plat::FolderWritable(dir, why)) {
-    problem = std::string("VELKRIS_DIR=") + dir + ": " + why;
+    problem = "VELKRIS_DIR=" + ShownPath(dir) + ": " + why;
     return false;
   }
   g_folder = dir;
+  while (g_folder.size() > 1 && g_folder.back() == '/') g_folder.pop_back();
   return true;
 }
 
@@ -485,10 +490,10 @@ void NoteLockUnavailable(int error) { g_lockError = error; }
 std::string FileFailureReport() {
   std::string report;
   if (g_scoreKept)
-    report += "velkris: " + GameFilePath(kScoreFile) + ": could not be read, kept as " + GameFilePath(kScoreFile) +
-              kDamagedSuffix + "\n";
+    report += "velkris: " + ShownPath(GameFilePath(kScoreFile)) + ": could not be read, kept as " +
+              ShownPath(GameFilePath(kScoreFile)) + kDamagedSuffix + "\n";
   if (g_lockError != 0)
-    report += "velkris: " + GameFilePath(kLockFile) + ": not locked: " + plat::FileErrorText(g_lockError) +
+    report += "velkris: " + ShownPath(GameFilePath(kLockFile)) + ": not locked: " + plat::FileErrorText(g_lockError) +
               " (another copy could have played on the same files)\n";
   for (const Outcome& o : g_outcomes) {
     // One line a file: what became of it this run, and the latest reason.
@@ -499,7 +504,7 @@ std::string FileFailureReport() {
                                                               : "not saved";
     if (!write.empty()) what += (what.empty() ? "" : ", ") + write;
     if (what.empty()) continue;
-    report += "velkris: " + GameFilePath(o.name) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
+    report += "velkris: " + ShownPath(GameFilePath(o.name)) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
   }
   return report;
 }

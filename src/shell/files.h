@@ -23,7 +23,12 @@ const std::string& GameFolder();
 // for the folder the game starts in). Every file the game keeps, and its
 // lock, is found through this.
 std::string GameFilePath(const char* name);
-// Takes the folder from VELKRIS_DIR (unset or empty: the current folder).
+// A path of the game's files as it may be echoed to the terminal: the folder
+// comes from outside, and a control sequence in it must not reach the
+// terminal.
+std::string ShownPath(const std::string& path);
+// Takes the folder from VELKRIS_DIR (unset or empty: the current folder),
+// without the slashes that may end it.
 // False, with one line saying why, when that folder does not exist or cannot
 // be written; the folder is then left as it was.
 bool UseGameFolderFromEnvironment(std::string& problem);

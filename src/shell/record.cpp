@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "platform/textfile.h"
 #include "rules/setup.h"
@@ -98,14 +99,10 @@ struct Words {
 };
 
 bool WholeNumber(const std::string& word, int low, int high, int& out) {
-  if (word.empty() || word.size() > 5) return false;
-  int v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  out = v;
+  unsigned long long v = 0;
+  if (!ParseDigits(word, static_cast<unsigned long long>(high), v) || v < static_cast<unsigned long long>(low))
+    return false;
+  out = static_cast<int>(v);
   return true;
 }
 

@@ -37,7 +37,12 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
       {nullptr, true, "", ""},
       {"", true, "", ""},
       {"games", true, "games", ""},
+      // Slashes that end the name are no part of it: no "//" in a path.
+      {"games/", true, "games", ""},
+      {"games///", true, "games", ""},
       {"missing", false, "", "VELKRIS_DIR=missing: no such folder"},
+      // A control sequence in the name is echoed as "?", not to the terminal.
+      {"missing\x1b[2J\x07", false, "", "VELKRIS_DIR=missing?[2J?: no such folder"},
       {"plain", false, "", "VELKRIS_DIR=plain: not a folder"},
       // Nothing can be made there, not even by the superuser.
       {"/proc", false, "", "VELKRIS_DIR=/proc: cannot be written: "},
@@ -55,6 +60,7 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     EXPECT_EQ(UseGameFolderFromEnvironment(problem), k.ok);
     if (k.ok) {
       EXPECT_EQ(GameFolder(), k.folder);
+      EXPECT_EQ(GameFilePath(kLockFile), k.folder.empty() ? std::string(kLockFile) : k.folder + "/VELKRIS.LCK");
     } else {
       EXPECT_EQ(problem.rfind(k.problem, 0), 0u) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);
@@ -62,6 +68,9 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     }
   }
   ::chmod("locked", 0700);
+  // The root folder keeps its one slash.
+  SetGameFolder("/");
+  EXPECT_EQ(GameFilePath(kLockFile), "/VELKRIS.LCK");
   // The probe leaves nothing behind.
   EXPECT_TRUE(std::filesystem::is_empty("games"));
 }

@@ -142,6 +142,14 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
       "perft 2 --position '" + dir_ + "/rows9.tmp'",
       "start zorp --rows 5",
       "start zorp --rows 5 -o '" + dir_ + "/no/such/dir/x.tmp'",
+      // A number is digits alone, as VELKRIS_THREADS is for the game.
+      "perft +2 --start zorp --rows 5",
+      "perft ' 2' --start zorp --rows 5",
+      "perft '2 ' --start zorp --rows 5",
+      "perft 2 --start zorp --rows ' 5'",
+      "perft 1 --start zorper --rows 5 --seed +3",
+      "perft 1 --start zorper --rows 5 --seed ' 3'",
+      "bench --threads +2",
   };
   for (const std::string& args : cases) {
     Outcome r = Engine(args);
@@ -150,6 +158,10 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     ASSERT_FALSE(r.err.empty()) << args;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
   }
+  // What the tool echoes of its arguments reaches the terminal as text only.
+  Outcome r = Engine("perft \"$(printf '2\\033[2J')\" --start zorp --rows 5");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "velkris-engine perft: DEPTH must be a whole number from 1 to 10, not \"2?[2J\"\n");
 }
 
 // -o writes a regular file or a new name, nothing else: a device node, a
@@ -356,6 +368,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
   std::ofstream(dir_ + "/illegal.rec", std::ios::binary) << illegal;
   std::string cut = text.substr(0, text.find("RESULT WHITE"));
   std::ofstream(dir_ + "/cut.rec", std::ios::binary) << cut;
+  std::ofstream(dir_ + "/one.rec", std::ios::binary) << text.substr(0, text.find("DATE", 1));
   struct Case {
     std::string args;
     std::string says;
@@ -369,6 +382,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
        "game 1, ply 2 (round 1, Black): 4,1->2,1 is not a legal move"},
       {"replay '" + dir_ + "/illegal.rec' --game 1 --ply 1 -o '" + dir_ + "/x.tmp'", "is not a legal move"},
       {"replay '" + dir_ + "/good.rec' --game 3", "holds 2 games, not 3"},
+      {"replay '" + dir_ + "/one.rec' --game 2", "holds 1 game, not 2"},
       {"replay '" + dir_ + "/good.rec' --game 0", "--game must be"},
       {"replay '" + dir_ + "/good.rec' --game 1 --ply 4", "game 1 has 3 plies, not 4"},
       {"replay '" + dir_ + "/good.rec' --colour", "unexpected argument"},

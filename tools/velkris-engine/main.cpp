@@ -7,6 +7,7 @@
 
 #include "analyse.h"
 #include "command.h"
+#include "platform/format.h"
 #include "platform/halt.h"
 
 namespace {
@@ -136,12 +137,14 @@ int main(int argc, char** argv) {
     try {
       return Finish(s.run(args), std::string("velkris-engine ") + s.name);
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name, e.what());
+      // The message may echo an argument or a path: nothing in it reaches the
+      // terminal as a control sequence.
+      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name, PrintableText(e.what(), kShownPathChars * 2).c_str());
     } catch (const FatalStop&) {
       std::fprintf(stderr, "velkris-engine %s: internal error (STOP)\n", s.name);
     }
     return 2;
   }
-  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n", name.c_str());
+  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n", PrintableText(name, 60).c_str());
   return 2;
 }

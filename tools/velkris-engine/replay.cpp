@@ -49,8 +49,8 @@ int ReplayCommand(const Args& args) {
   const std::vector<RecordBlock> blocks = SplitRecord(ReadRecord(path));
   if (blocks.empty()) throw UsageError("\"" + path + "\" holds no game");
   if (game > static_cast<long>(blocks.size()))
-    throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) + " games, not " +
-                     std::to_string(game));
+    throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) +
+                     (blocks.size() == 1 ? " game, not " : " games, not ") + std::to_string(game));
   if (game == 0) game = static_cast<long>(blocks.size());
   const std::string which = "game " + std::to_string(game);
 
