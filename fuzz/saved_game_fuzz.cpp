@@ -1,7 +1,7 @@
 // VELKRIS.TMP: a file is resumed exactly when it holds a whole, playable game
-// as documented, in a position the rules can reach; then every loaded value is the file's (after the documented
-// corrections) and in range, and a save of it loads back the same. A file
-// that is not resumed changes nothing at all.
+// as documented, in a position the rules can reach; then every loaded value is the file's (after the
+// documented corrections) and in range, and a save of it loads back the same. A file that is not resumed
+// changes nothing at all.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -178,8 +178,8 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
       const int side = code < 0 ? 1 : 2;
       if (kind == 2) ++kings[side];
       const bool last = r == (side == 1 ? g.rows : 1);
-      const bool became = kind == g.officers[1] || kind == g.officers[2] || kind == g.officers[3] ||
-                          kind == g.officers[4];
+      const bool became =
+          kind == g.officers[1] || kind == g.officers[2] || kind == g.officers[3] || kind == g.officers[4];
       if ((kind == 1 || kind == 10) && last && !became) return false;
     }
   if (kings[1] != 1 || kings[2] != 1) return false;

@@ -76,7 +76,8 @@ int RunGame(int argc, char** argv, bool check) {
   const plat::RunLock locked = check ? plat::RunLock::kTaken : plat::LockForThisRun(lock.c_str(), &lockError);
   if (locked == plat::RunLock::kHeldElsewhere) {
     std::fprintf(stderr, "velkris: another copy of the game is running with the files in %s (%s is locked)\n",
-                 GameFolder().empty() ? "this folder" : ShownPath(GameFolder()).c_str(), ShownPath(lock).c_str());
+                 GameFolder().empty() ? "this folder" : ShownPath(GameFolder()).c_str(),
+                 ShownPath(lock).c_str());
     return kFailed;
   }
   // A lock that locks nothing would let a second copy in unseen.

@@ -490,7 +490,8 @@ RunLock LockForThisRun(const char* path, int* error) {
     ::close(fd);
     return result(RunLock::kRefused, kNotRegularFile);
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return result(RunLock::kTaken, 0);  // fd stays open: the lock with it
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    return result(RunLock::kTaken, 0);  // fd stays open: the lock with it
   why = errno;
   ::close(fd);
   return why == EWOULDBLOCK ? result(RunLock::kHeldElsewhere, 0) : result(RunLock::kUnavailable, why);

@@ -22,8 +22,8 @@
 
 namespace {
 
-std::string g_folder;  // set once at start-up, before any file is touched
-int g_lockError = 0;   // why the run went without its lock; 0: it has it
+std::string g_folder;         // set once at start-up, before any file is touched
+int g_lockError = 0;          // why the run went without its lock; 0: it has it
 bool g_scoreDamaged = false;  // VELKRIS.SCR could not be read; not yet kept aside
 bool g_scoreKept = false;     // and it now is, as VELKRIS.SCR.BAD
 
@@ -34,8 +34,8 @@ struct Outcome {
   bool failed;  // the latest save or delete failed
   FileWrite write;
   int error;
-  int lost;          // appends that failed
-  bool notResumed;   // what stood there may not be written, so it was not read
+  int lost;         // appends that failed
+  bool notResumed;  // what stood there may not be written, so it was not read
 };
 Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0, false},
                         {kRecordProgressFile, false, FileWrite::kSave, 0, 0, false},
@@ -108,10 +108,11 @@ std::string PositionProblem(const BoardArray& board, int rows, int cols, const i
   if (!ValidSize(rows, cols)) return "the board is not 5 x 5 or 6 x 5";
   for (int slot = 1; slot <= 4; ++slot) {
     const int kind = officers[slot];
-    // A pawn becomes any kind but a pawn or a king.
-    if (kind <= KING || kind > kKindCount)
-      return "promotion kind " + std::to_string(slot) + " is " +
-             (kind == PAWN ? "a pawn" : kind == KING ? "a king" : "no kind") + ", which no pawn may become";
+    // A pawn becomes any kind but a pawn or a king (the readers take no
+    // kind outside the table).
+    if (kind == PAWN || kind == KING)
+      return "promotion kind " + std::to_string(slot) + " is " + (kind == KING ? "a king" : "a pawn") +
+             ", which no pawn may become";
   }
   int pieces[3] = {0, 0, 0};
   int kings[3] = {0, 0, 0};
@@ -128,7 +129,8 @@ std::string PositionProblem(const BoardArray& board, int rows, int cols, const i
       bool became = false;
       for (int slot = 1; slot <= 4; ++slot) became = became || officers[slot] == kind;
       if (IsPawnLike(code) && lastRow && !became)
-        return std::string("a ") + kSideName[side] + " " + LowerCase(kKinds[kind].name) + " stands on its last row";
+        return std::string("a ") + kSideName[side] + " " + LowerCase(kKinds[kind].name) +
+               " stands on its last row";
     }
   for (int side = WHITE; side <= BLACK; ++side) {
     if (kings[side] != 1)
@@ -418,7 +420,8 @@ bool TransferSavedGameFile(Transfer mode, const char* path) {
 bool TransferSavedGame(Transfer mode) {
   const std::string path = GameFilePath(kSavedGameFile);
   int error = 0;
-  if (mode == Transfer::kLoad) return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error, nullptr);
+  if (mode == Transfer::kLoad)
+    return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error, nullptr);
   const bool saved = SaveSavedGame(path.c_str(), error);
   NoteFileOutcome(kSavedGameFile, FileWrite::kSave, saved, error);
   return saved;
@@ -493,18 +496,22 @@ std::string FileFailureReport() {
     report += "velkris: " + ShownPath(GameFilePath(kScoreFile)) + ": could not be read, kept as " +
               ShownPath(GameFilePath(kScoreFile)) + kDamagedSuffix + "\n";
   if (g_lockError != 0)
-    report += "velkris: " + ShownPath(GameFilePath(kLockFile)) + ": not locked: " + plat::FileErrorText(g_lockError) +
+    report += "velkris: " + ShownPath(GameFilePath(kLockFile)) +
+              ": not locked: " + plat::FileErrorText(g_lockError) +
               " (another copy could have played on the same files)\n";
   for (const Outcome& o : g_outcomes) {
     // One line a file: what became of it this run, and the latest reason.
     std::string what = o.notResumed ? "not resumed" : "";
-    const std::string write = o.lost > 0   ? std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded"
-                              : !o.failed ? ""
-                              : o.write == FileWrite::kDelete ? "not deleted"
-                                                              : "not saved";
+    std::string write;
+    if (o.lost > 0) {
+      write = std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded";
+    } else if (o.failed) {
+      write = o.write == FileWrite::kDelete ? "not deleted" : "not saved";
+    }
     if (!write.empty()) what += (what.empty() ? "" : ", ") + write;
     if (what.empty()) continue;
-    report += "velkris: " + ShownPath(GameFilePath(o.name)) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
+    report += "velkris: " + ShownPath(GameFilePath(o.name)) + ": " + what + ": " +
+              plat::FileErrorText(o.error) + "\n";
   }
   return report;
 }

@@ -100,7 +100,8 @@ struct Words {
 
 bool WholeNumber(const std::string& word, int low, int high, int& out) {
   unsigned long long v = 0;
-  if (!ParseDigits(word, static_cast<unsigned long long>(high), v) || v < static_cast<unsigned long long>(low))
+  if (!ParseDigits(word, static_cast<unsigned long long>(high), v) ||
+      v < static_cast<unsigned long long>(low))
     return false;
   out = static_cast<int>(v);
   return true;
@@ -298,7 +299,8 @@ void ResumeRecord() {
   // version without records may have played and saved meanwhile).
   plat::TextReader in;
   RecordBlock block{1, {}};
-  if (MayResumeFrom(kRecordProgressFile) && in.Open(GameFilePath(kRecordProgressFile).c_str(), kMaxRecordBytes)) {
+  if (MayResumeFrom(kRecordProgressFile) &&
+      in.Open(GameFilePath(kRecordProgressFile).c_str(), kMaxRecordBytes)) {
     for (std::string line; in.ReadLine(line);) block.lines.push_back(line);
   }
   GameRecord loaded;
@@ -321,14 +323,15 @@ void RecordMove(int side, const MoveRecord& m, const BoardArray& before, const B
                  static_cast<std::int8_t>(m.ToRow), static_cast<std::int8_t>(m.ToCol), 0};
   // The kind is what stands there now: a person's move keeps an old choice
   // in PromoKind, and a computer's promotion always names its kind.
-  if (OnBoard(m.FromRow, m.FromCol) && OnBoard(m.ToRow, m.ToCol) && IsPawnLike(before[m.FromRow][m.FromCol]) &&
-      m.ToRow == PromoRow[side])
+  if (OnBoard(m.FromRow, m.FromCol) && OnBoard(m.ToRow, m.ToCol) &&
+      IsPawnLike(before[m.FromRow][m.FromCol]) && m.ToRow == PromoRow[side])
     r.promoKind = static_cast<std::int8_t>(KindOf(after[m.ToRow][m.ToCol]));
   CurrentRecord.moves.push_back(r);
 }
 
 void TruncateRecord(int plies) {
-  if (plies >= 0 && plies < CurrentRecord.Plies()) CurrentRecord.moves.resize(static_cast<std::size_t>(plies));
+  if (plies >= 0 && plies < CurrentRecord.Plies())
+    CurrentRecord.moves.resize(static_cast<std::size_t>(plies));
 }
 
 bool AppendRecord(const std::string& result) {

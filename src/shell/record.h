@@ -55,7 +55,7 @@ struct GameRecord {
   int level;
   BoardArray start;  // row 0 holds the piece counts
   int startSide, startRound, startMove;
-  int officers[5];                 // slots 1..4
+  int officers[5];                  // slots 1..4
   std::vector<RecordedMove> moves;  // every move played, in order
   // A block of an older version, which kept 2000 moves, may end its list
   // with "CUT AFTER MOVE N": then N, and the game went on unrecorded.

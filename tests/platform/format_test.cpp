@@ -63,11 +63,23 @@ TEST(ParseDigits, DigitsAloneUpToTheMost) {
     bool ok;
     unsigned long long value;
   } cases[] = {
-      {"4", 64, true, 4},       {"64", 64, true, 64},     {"007", 64, true, 7},  {"0", 64, true, 0},
-      {"65", 64, false, 0},     {"7", 6, false, 0},       {"640", 64, false, 0}, {"", 64, false, 0},
-      {"+4", 64, false, 0},     {"-4", 64, false, 0},     {" 4", 64, false, 0},  {"4 ", 64, false, 0},
-      {"4x", 64, false, 0},     {"0x10", 64, false, 0},   {"4.0", 64, false, 0},
-      {"18446744073709551615", ~0ull, true, ~0ull},      {"18446744073709551616", ~0ull, false, 0},
+      {"4", 64, true, 4},
+      {"64", 64, true, 64},
+      {"007", 64, true, 7},
+      {"0", 64, true, 0},
+      {"65", 64, false, 0},
+      {"7", 6, false, 0},
+      {"640", 64, false, 0},
+      {"", 64, false, 0},
+      {"+4", 64, false, 0},
+      {"-4", 64, false, 0},
+      {" 4", 64, false, 0},
+      {"4 ", 64, false, 0},
+      {"4x", 64, false, 0},
+      {"0x10", 64, false, 0},
+      {"4.0", 64, false, 0},
+      {"18446744073709551615", ~0ull, true, ~0ull},
+      {"18446744073709551616", ~0ull, false, 0},
       {"99999999999999999999999", ~0ull, false, 0},
   };
   for (const Case& c : cases) {

@@ -417,7 +417,8 @@ TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun)
     ASSERT_FALSE(game.empty());
     ASSERT_FALSE(moves.empty());
     // Room for the score and the settings, not for the game's block.
-    const long room = static_cast<long>(std::max(ReadFile(kScoreFile).size(), ReadFile(kSettingsFile).size()));
+    const long room =
+        static_cast<long>(std::max(ReadFile(kScoreFile).size(), ReadFile(kSettingsFile).size()));
     NewConsole();
     plat::InjectWriteFault(room);
     ScriptedConsole& c = console();
@@ -448,7 +449,8 @@ TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun)
     const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
     ASSERT_EQ(blocks.size(), earlier ? 2u : 1u);
     EXPECT_EQ(ReadFile(kRecordFile).rfind(record, 0) == 0, earlier);
-    EXPECT_NE(blocks.back().lines.back().find("GAME NUMBER 2"), std::string::npos) << blocks.back().lines.back();
+    EXPECT_NE(blocks.back().lines.back().find("GAME NUMBER 2"), std::string::npos)
+        << blocks.back().lines.back();
     EXPECT_TRUE(Others().empty());
   }
 }
@@ -760,8 +762,7 @@ TEST_F(FilesFaultsTest, ScoresKeepWhatCanBeKeptAndADamagedFileGoesAside) {
       const bool clamped = s == Spoil::kOutside16Bits;
       EXPECT_EQ(LoadScores(), clamped);
       int want[3];
-      for (std::size_t i = 0; i < 3; ++i)
-        want[i] = i < k || (clamped && i > k) ? static_cast<int>(4 + i) : 0;
+      for (std::size_t i = 0; i < 3; ++i) want[i] = i < k || (clamped && i > k) ? static_cast<int>(4 + i) : 0;
       for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(matchTally[i], want[i]) << "tally " << i;
       const std::string before = ReadFile(bad);
       EXPECT_TRUE(SaveScores());
@@ -769,7 +770,8 @@ TEST_F(FilesFaultsTest, ScoresKeepWhatCanBeKeptAndADamagedFileGoesAside) {
                                              (" " + std::to_string(want[1]) + " ").c_str(),
                                              (" " + std::to_string(want[2]) + " ").c_str()}));
       EXPECT_EQ(ReadFile(bad), clamped ? before : spoiled);
-      EXPECT_EQ(FileFailureReport(), clamped ? "" : "velkris: VELKRIS.SCR: could not be read, kept as VELKRIS.SCR.BAD\n");
+      EXPECT_EQ(FileFailureReport(),
+                clamped ? "" : "velkris: VELKRIS.SCR: could not be read, kept as VELKRIS.SCR.BAD\n");
       // Kept once: a later save of the run replaces the score as usual.
       WriteFile(bad, "kept by an earlier run");
       EXPECT_TRUE(SaveScores());

@@ -460,8 +460,14 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
       {"Black without a king", 9, " 0  5  3  6  6  4 "},
       {"a king to promote to", 10, " 3  5  2  6  4 "},
       {"a pawn to promote to", 10, " 3  1  3  6  4 "},
-      {"a White pawn on its last row", 9, " 0  5  3  2  6 -1 ", {{7, " 0  0  0  0  0  0 "}, {8, " 0  1  1  1  4  1 "}}},
-      {"a Black pawn on its last row", 5, " 0  1 -3 -2 -6 -4 ", {{6, " 0 -5 -1 -1 -1 -1 "}, {8, " 0  0  1  1  0  1 "}}},
+      {"a White pawn on its last row",
+       9,
+       " 0  5  3  2  6 -1 ",
+       {{7, " 0  0  0  0  0  0 "}, {8, " 0  1  1  1  4  1 "}}},
+      {"a Black pawn on its last row",
+       5,
+       " 0  1 -3 -2 -6 -4 ",
+       {{6, " 0 -5 -1 -1 -1 -1 "}, {8, " 0  0  1  1  0  1 "}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = KnownGameLines();
@@ -566,9 +572,14 @@ TEST_F(FilesTest, ScoreLoadClampsATallyOutOfRangeAndStopsAtGarbage) {
     bool whole;
     int draws, white, black;
   } cases[] = {
-      {"5 99999 3", true, 5, 32767, 3}, {"-5 2 3", true, 0, 2, 3},     {"4 -1 6", true, 4, 0, 6},
-      {"1e9 -1e9 2.5", true, 32767, 0, 3}, {"32767 32768 0", true, 32767, 32767, 0},
-      {"3 1", false, 3, 1, 0},          {"3 x 2", false, 3, 0, 0},     {"x 1 2", false, 0, 0, 0},
+      {"5 99999 3", true, 5, 32767, 3},
+      {"-5 2 3", true, 0, 2, 3},
+      {"4 -1 6", true, 4, 0, 6},
+      {"1e9 -1e9 2.5", true, 32767, 0, 3},
+      {"32767 32768 0", true, 32767, 32767, 0},
+      {"3 1", false, 3, 1, 0},
+      {"3 x 2", false, 3, 0, 0},
+      {"x 1 2", false, 0, 0, 0},
       {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -60,7 +60,8 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     EXPECT_EQ(UseGameFolderFromEnvironment(problem), k.ok);
     if (k.ok) {
       EXPECT_EQ(GameFolder(), k.folder);
-      EXPECT_EQ(GameFilePath(kLockFile), k.folder.empty() ? std::string(kLockFile) : k.folder + "/VELKRIS.LCK");
+      EXPECT_EQ(GameFilePath(kLockFile),
+                k.folder.empty() ? std::string(kLockFile) : k.folder + "/VELKRIS.LCK");
     } else {
       EXPECT_EQ(problem.rfind(k.problem, 0), 0u) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);

@@ -266,8 +266,10 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
       // Starts no game reaches, judged as the game judges a saved game.
       {"OFFICERS RBQN", "OFFICERS KKKK",
        "line 9: the start is not a position the rules can reach: promotion kind 1 is a king"},
-      {"OFFICERS RBQN", "OFFICERS RPQN", "line 9: the start is not a position the rules can reach: promotion kind 2 is a pawn"},
-      {"ppppp/rbkqn", "ppppp/rbqqn", "line 9: the start is not a position the rules can reach: Black has no king"},
+      {"OFFICERS RBQN", "OFFICERS RPQN",
+       "line 9: the start is not a position the rules can reach: promotion kind 2 is a pawn"},
+      {"ppppp/rbkqn", "ppppp/rbqqn",
+       "line 9: the start is not a position the rules can reach: Black has no king"},
       {"START RBKQN", "START RKKQN", "White has more than one king"},
       {"PPPPP/5/ppppp/rbkqn", "PPPP1/5/ppppp/rbkqP", "a White pawn stands on its last row"},
       {"1. 1,5->3,4", "1. 1,5-3,4", "line 10: \"1,5-3,4\" is not a move"},
@@ -323,7 +325,8 @@ TEST_F(RecordTest, EveryMoveOfALongGameIsRecordedAndPlaysBack) {
   playerType[WHITE] = playerType[BLACK] = KEYBOARD;
   level = 1;
   BeginRecord();
-  const MoveRecord cycle[4] = {{1, 1, 5, 2, 3, 0}, {1, 5, 5, 4, 3, 0}, {1, 2, 3, 1, 5, 0}, {1, 4, 3, 5, 5, 0}};
+  const MoveRecord cycle[4] = {
+      {1, 1, 5, 2, 3, 0}, {1, 5, 5, 4, 3, 0}, {1, 2, 3, 1, 5, 0}, {1, 4, 3, 5, 5, 0}};
   constexpr int kPlies = 2101;
   for (int i = 0; i < kPlies; ++i) RecordMove(i % 2 == 0 ? WHITE : BLACK, cycle[i % 4], GameBoard, GameBoard);
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1051 ROUNDS (TIME: 99 SEC)"));

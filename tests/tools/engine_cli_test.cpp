@@ -273,8 +273,8 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
     Outcome tool = Engine("analyse --level 1 --position '" + path + "'");
     EXPECT_EQ(tool.status, c.resumed ? 0 : 2) << c.text << ": " << tool.err;
     if (*c.says != 0) {
-      EXPECT_EQ(tool.err,
-                "velkris-engine analyse: \"" + path + "\" is not a position the rules can reach: " + c.says + "\n")
+      EXPECT_EQ(tool.err, "velkris-engine analyse: \"" + path +
+                              "\" is not a position the rules can reach: " + c.says + "\n")
           << c.text;
     }
   }
@@ -438,7 +438,8 @@ TEST_F(EngineCli, ReplayTakesEveryMoveAndSaysWhereAnOldRecordWasCut) {
       "PLAYERS WHITE KBD BLACK KBD\r\nLEVEL 1\r\nSTART 2K1N/5/5/5/2k1n WHITE ROUND 1 MOVE 1\r\n"
       "OFFICERS RBQN\r\n";
   for (int round = 1; round <= 1250; ++round)
-    longGame += std::to_string(round) + (round % 2 == 1 ? ". 1,5->2,3 5,5->4,3\r\n" : ". 2,3->1,5 4,3->5,5\r\n");
+    longGame +=
+        std::to_string(round) + (round % 2 == 1 ? ". 1,5->2,3 5,5->4,3\r\n" : ". 2,3->1,5 4,3->5,5\r\n");
   longGame += "RESULT DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\r\n\r\n";
   std::ofstream(dir_ + "/long.rec", std::ios::binary) << longGame;
   Outcome whole = Engine("replay '" + dir_ + "/long.rec'");

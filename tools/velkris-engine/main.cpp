@@ -139,12 +139,14 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
       // The message may echo an argument or a path: nothing in it reaches the
       // terminal as a control sequence.
-      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name, PrintableText(e.what(), kShownPathChars * 2).c_str());
+      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name,
+                   PrintableText(e.what(), kShownPathChars * 2).c_str());
     } catch (const FatalStop&) {
       std::fprintf(stderr, "velkris-engine %s: internal error (STOP)\n", s.name);
     }
     return 2;
   }
-  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n", PrintableText(name, 60).c_str());
+  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n",
+               PrintableText(name, 60).c_str());
   return 2;
 }
