@@ -158,6 +158,24 @@ class FilesFaultsTest : public ShellRun {
     }
     return names;
   }
+  // A ZORP game between two persons with White's knight out, quit at Black's
+  // first prompt: the saved game and its moves so far are on disk.
+  void QuitAtBlacksFirstMove() {
+    NewConsole();
+    ScriptedConsole& c = console();
+    AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+    c.Answer("YOUR MOVE?", "5534", 21);
+    c.QuitAt("YOUR MOVE?", 5);
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(c.AllAnswered());
+  }
+  // That game resumed and won by White's knight, which takes the king.
+  static void WinTheResumedGame(ScriptedConsole& c) {
+    c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+    c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+    c.Answer("YOUR MOVE?", "2131", 5);  // Black to move
+    c.Answer("YOUR MOVE?", "3413", 21);
+  }
   // Both versions' texts, leaving version 1 on disk and in memory.
   void Texts(const GameFile& f, std::string& one, std::string& two) {
     f.set(2);
@@ -379,10 +397,7 @@ TEST_F(FilesFaultsTest, TheRecordsFilesAreToldOfInTheGamesFolder) {
   NewConsole();
   SetGameFolder("games");
   ScriptedConsole& c = console();
-  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
-  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
-  c.Answer("YOUR MOVE?", "2131", 5);   // the resumed game, Black to move
-  c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
+  WinTheResumedGame(c);
   c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
   c.AnswerContaining("QUIT?  ", "Y", 12);
   EXPECT_EQ(Run(), 1);
@@ -402,15 +417,7 @@ TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun)
   for (const bool earlier : {false, true}) {
     SCOPED_TRACE(earlier ? "a record of earlier games" : "no record yet");
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    {
-      NewConsole();
-      ScriptedConsole& c = console();
-      AnswerNewGameQuestions(c, true, {key::F(4), '1'});
-      c.Answer("YOUR MOVE?", "5534", 21);
-      c.QuitAt("YOUR MOVE?", 5);
-      ASSERT_EQ(Run(), 0);
-      ASSERT_TRUE(c.AllAnswered());
-    }
+    QuitAtBlacksFirstMove();
     const std::string record = "DATE 2026-01-02 03:04:05\r\nearlier games\r\n";
     if (earlier) WriteFile(kRecordFile, record);
     const std::string game = ReadFile(kSavedGameFile), moves = ReadFile(kRecordProgressFile);
@@ -422,10 +429,7 @@ TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun)
     NewConsole();
     plat::InjectWriteFault(room);
     ScriptedConsole& c = console();
-    c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
-    c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
-    c.Answer("YOUR MOVE?", "2131", 5);   // the resumed game, Black to move
-    c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
+    WinTheResumedGame(c);
     // Then the disk has room again, and a second game, resigned at once, is
     // recorded: its end must not delete what the first one kept either.
     bool keptAsItWas = false;
@@ -484,14 +488,7 @@ TEST_F(FilesFaultsTest, WhatTheGameMayNotWriteItNeitherResumesFromNorDeletes) {
       fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
       fs::remove_all(e.path());
     }
-    {
-      NewConsole();
-      ScriptedConsole& c = console();
-      AnswerNewGameQuestions(c, true, {key::F(4), '1'});
-      c.Answer("YOUR MOVE?", "5534", 21);
-      c.QuitAt("YOUR MOVE?", 5);
-      ASSERT_EQ(Run(), 0);
-    }
+    QuitAtBlacksFirstMove();
     const std::string text = ReadFile(k.name);
     ASSERT_FALSE(text.empty());
     switch (k.how) {
@@ -516,11 +513,7 @@ TEST_F(FilesFaultsTest, WhatTheGameMayNotWriteItNeitherResumesFromNorDeletes) {
       c.Answer("YOUR MOVE?", "R", 21);
       c.Answer("RESIGN (Y/N)?", "Y", 21);
     } else {
-      // The saved game is resumed, Black to move, and won by White.
-      c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
-      c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
-      c.Answer("YOUR MOVE?", "2131", 5);
-      c.Answer("YOUR MOVE?", "3413", 21);
+      WinTheResumedGame(c);
     }
     c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
     c.AnswerContaining("QUIT?  ", "Y", 12);

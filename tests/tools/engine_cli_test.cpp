@@ -441,19 +441,23 @@ TEST_F(EngineCli, ReplayTakesEveryMoveAndSaysWhereAnOldRecordWasCut) {
     longGame +=
         std::to_string(round) + (round % 2 == 1 ? ". 1,5->2,3 5,5->4,3\r\n" : ". 2,3->1,5 4,3->5,5\r\n");
   longGame += "RESULT DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\r\n\r\n";
-  std::ofstream(dir_ + "/long.rec", std::ios::binary) << longGame;
-  Outcome whole = Engine("replay '" + dir_ + "/long.rec'");
-  ASSERT_EQ(whole.status, 0) << whole.err;
-  EXPECT_EQ(whole.out,
-            "game: 1\nplies: 2500\nposition: 2K1N/5/5/5/2k1n WHITE ROUND 1251 MOVE 2501\n"
-            "result: DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\n");
-
   std::string old = kRecord;
   old.insert(old.find("RESULT WHITE"), "CUT AFTER MOVE 3\r\n");
-  std::ofstream(dir_ + "/old.rec", std::ios::binary) << old;
-  Outcome cut = Engine("replay '" + dir_ + "/old.rec' --game 1");
-  ASSERT_EQ(cut.status, 0) << cut.err;
-  EXPECT_EQ(cut.out,
-            "game: 1\nplies: 3\ncut after move 3\nposition: RBKQ1/PPPPP/p4/1pppp/rbNqn BLACK ROUND 2 MOVE 4\n"
-            "result: WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\n");
+  struct Case {
+    std::string record;
+    std::string out;
+  } cases[] = {
+      {longGame,
+       "game: 1\nplies: 2500\nposition: 2K1N/5/5/5/2k1n WHITE ROUND 1251 MOVE 2501\n"
+       "result: DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\n"},
+      {old.substr(0, old.find("DATE", 1)),
+       "game: 1\nplies: 3\ncut after move 3\nposition: RBKQ1/PPPPP/p4/1pppp/rbNqn BLACK ROUND 2 MOVE 4\n"
+       "result: WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/case.rec", std::ios::binary) << c.record;
+    Outcome r = Engine("replay '" + dir_ + "/case.rec'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
 }
