@@ -323,8 +323,7 @@ TEST_F(KeyDecodeTest, RandomBytesGiveOnlyValidKeysAndPositions) {
     InputEvent e;
     while (d.Next(e)) {
       if (e.kind == InputEvent::kKey) {
-        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) ||
-                    (e.key >= key::kPageUp && e.key <= key::kShiftTab))
+        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) || key::IsKeyWithoutMeaning(e.key))
             << e.key;
       } else {
         EXPECT_GE(e.x, 1);
