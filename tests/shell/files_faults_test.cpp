@@ -566,6 +566,12 @@ TEST_F(FilesFaultsTest, TheReportFollowsEachFilesLatestWrite) {
   EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.TMP: not deleted: not a regular file\n");
   ResetFilesState();
   EXPECT_EQ(FileFailureReport(), "");
+  // A run on a file system without locks went without one, and says so.
+  NoteLockUnavailable(EOPNOTSUPP);
+  EXPECT_EQ(
+      FileFailureReport(),
+      "velkris: VELKRIS.LCK: not locked: Operation not supported (another copy could have played on the "
+      "same files)\n");
 }
 
 // A run that finds all three files spoiled part-way starts as documented: a
