@@ -77,8 +77,8 @@ void PollSearchKeys() {
   const int k = plat::ReadKey();
   if (k == key::kNone) return;
   if (k == key::kEsc) {
-    // Only once there is a root move to play.
-    if (bestLine[1].MoveStatus > 0) {
+    // Only once there is a root move to play, unless nothing will be played.
+    if (bestLine[1].MoveStatus > 0 || escapeStopsAtOnce) {
       if (soundOn) plat::Beep(1666, 0.5, 0.1, plat::Wait::kLater);
       plat::WaitMusicDone();
       interruptReason = 1;

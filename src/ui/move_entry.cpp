@@ -17,6 +17,7 @@
 #include "ui/ui_state.h"
 
 bool takeBackRequested = false;
+bool hintSearched = false;
 
 // Every tone of the move entry is followed by the wait for the music queue,
 // whether or not sound is on (hence Wait::kLater and the wait after it).
@@ -127,6 +128,7 @@ bool ReadSquareOf(BoardArray& board, int& row, int& col) {
     if (k == 'H') {
       MouseHide();
       g_hint = SearchHint(board);
+      hintSearched = true;
       if (gameOver) ClearMessageLine(sideToMove);  // "!" during the search drew the game
       if (StopFromOutside() || IsComputer(sideToMove) || quitRequested) {
         g_hint.clear();
@@ -183,6 +185,7 @@ void PromotionQuestion() {
 
 bool ReadHumanMove(BoardArray& board) {
   takeBackRequested = false;
+  hintSearched = false;
   LoadRootPosition(board);
   ChosenMove.MoveStatus = 0;
   for (;;) {
@@ -388,6 +391,7 @@ void ResetEntryState() {
   g_entryCol = 1;
   g_hint.clear();
   takeBackRequested = false;
+  hintSearched = false;
 }
 
 void ResetUiState() {
