@@ -29,6 +29,11 @@ EloEstimate FromMean(double p, double error, int units, const char* unitName) {
     return e;
   }
   e.elo = EloOfScore(p);
+  if (error <= 0) {
+    e.alike = true;
+    e.low = e.high = e.elo;
+    return e;
+  }
   e.low = EloOfScore(p - kZ95 * error);
   e.high = EloOfScore(p + kZ95 * error);
   return e;
@@ -86,5 +91,6 @@ std::string EloText(const EloEstimate& e) {
     if (std::isinf(e.high)) return "above " + Signed(e.low) + " (95% bound, " + e.method + ")";
     return "below " + Signed(e.high) + " (95% bound, " + e.method + ")";
   }
+  if (e.alike) return Signed(e.elo) + ", no interval: every one alike (" + e.method + ")";
   return Signed(e.elo) + ", 95% interval " + Signed(e.low) + " .. " + Signed(e.high) + " (" + e.method + ")";
 }

@@ -20,11 +20,15 @@ double EloOfScore(double p);
 // An Elo difference with its 95% interval. When every game went one way the
 // difference has no estimate, only a bound: `bounded` is set and `low` (all
 // won) or `high` (all lost) is the bound, the other infinite.
+// When every game (or pair) scored the same, short of all won or all lost
+// (every game drawn, every pair split), the sample has no spread to reckon
+// an error from: `alike` is set and there is no interval.
 struct EloEstimate {
   double elo = 0;
   double low = 0;
   double high = 0;
   bool bounded = false;
+  bool alike = false;
   std::string method;  // how the error was reckoned
 };
 

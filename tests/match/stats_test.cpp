@@ -63,6 +63,17 @@ TEST(EloTest, AllOneWayGivesOnlyABound) {
   EXPECT_EQ(EloText(won), "above +182.7 (95% bound, 10 games)");
 }
 
+TEST(EloTest, NoSpreadGivesNoInterval) {
+  // Every game drawn, or every pair split: nothing to reckon an error from.
+  const EloEstimate drawn = EstimateElo(Games(0, 6, 0));
+  EXPECT_TRUE(drawn.alike);
+  EXPECT_EQ(EloText(drawn), "+0.0, no interval: every one alike (6 games)");
+  const EloEstimate split = EstimateEloOfPairs({1, 1, 1});
+  EXPECT_TRUE(split.alike);
+  EXPECT_EQ(EloText(split), "+0.0, no interval: every one alike (3 pairs)");
+  EXPECT_FALSE(EstimateEloOfPairs({1, 1, 2}).alike);
+}
+
 TEST(EloTest, IntervalPastEveryDifferenceIsInfinite) {
   // One win and one loss: the interval's ends pass 0 and 1.
   const EloEstimate e = EstimateElo(Games(1, 0, 1));
