@@ -31,7 +31,7 @@ struct GameSpec {
   bool zorper = false;
   int rows = 5;
   Opening opening;
-  std::uint64_t searchSeed = 1;  // the game's random generator: the exact levels' coin
+  std::uint64_t searchSeed = 1;  // the game's random generator, which the search draws from
   int maxRounds = 200;           // a game still going after this many rounds is a draw
   int gameNumber = 1;            // for the record's result line
 };
