@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -18,6 +17,7 @@
 #include "ai/helpers.h"
 #include "ai/split_points.h"
 #include "command.h"
+#include "platform/format.h"
 #include "platform/halt.h"
 #include "platform/web.h"
 #include "shell/files.h"
@@ -48,9 +48,9 @@ int RunGame(int argc, char** argv) {
   SetGameFolder(kGameFolder);
   constexpr const char* kThreads = "--threads=";
   if (argc >= 2 && std::strncmp(argv[1], kThreads, std::strlen(kThreads)) == 0) {
-    char* end = nullptr;
-    const long n = std::strtol(argv[1] + std::strlen(kThreads), &end, 10);
-    if (*end == 0 && n >= 1 && n <= kMaxSearchThreads) SetSearchThreads(static_cast<int>(n));
+    unsigned long long n = 0;
+    if (ParseDigits(argv[1] + std::strlen(kThreads), kMaxSearchThreads, n) && n >= 1)
+      SetSearchThreads(static_cast<int>(n));
     argv[1] = argv[0];
     ++argv;
     --argc;

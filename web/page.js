@@ -14,7 +14,7 @@
   const engine = params.get('engine');
   const FOLDER = '/velkris';
   const STORE = 'velkris:';  // localStorage key of a file: this and its name
-  const GAME_FILE = /^VELKRIS\.[A-Z]{3}$/;
+  const GAME_FILE = /^VELKRIS\.[A-Z]{3}(\.BAD)?$/;  // the game's files, and a damaged score kept
   const PALETTE = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
                    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
   const LINES = 25, COLS = 80;
