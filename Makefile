@@ -84,10 +84,10 @@ clean:
 
 # --- the game as a web page ----------------------------------------------------
 # The site, in $(WEB_BUILD)/site: the game compiled with Debian's emscripten
-# into static files for any host that sends the two headers of cross-origin
-# isolation. emcc runs on the Node of the machine (Debian's when there is
-# none), which must find Debian's JavaScript modules. The browser test drives
-# Debian's chromium through puppeteer-core from npm (tests/web/package.json).
+# into static files for any web host. emcc runs on the Node of the machine
+# (Debian's when there is none), which must find Debian's JavaScript modules.
+# The browser test drives Debian's chromium through puppeteer-core from npm
+# (tests/web/package.json).
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8080
 WEB_ENV   := NODE_PATH=/usr/share/nodejs

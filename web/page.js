@@ -356,6 +356,10 @@
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {
       const table = Module._VelkrisWebLayout() >> 2;
+      if (i32()[table] !== Object.keys(L).length) {
+        statusEl.textContent = 'This page and its program do not match: reload it (the browser may hold an old copy).';
+        return;
+      }
       layout = Array.from(i32().subarray(table, table + i32()[table]));
       started = true;
       statusEl.textContent = '';

@@ -30,7 +30,8 @@ export async function openSite(site) {
   const profile = mkdtempSync(join(tmpdir(), 'velkris-browser-'));
   const { server, url } = await serve(site);
   // The sandbox cannot start as root (CI runs as root); anyone else keeps it.
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  // A container's small /dev/shm would make the browser's pages crash.
+  const args = ['--disable-dev-shm-usage'].concat(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []);
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
