@@ -1,13 +1,12 @@
 #include "shell/clocks.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "platform/format.h"
 #include "platform/keys.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -59,13 +58,6 @@ void ShowClock() {
   ShowSideTimes();
 }
 
-long FreeMemoryBytes() {
-  // Free space held by the allocator: the nearest thing to the old figure of
-  // free string space.
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long>(info.fordblks);
-}
-
 void ShowGameClock() {
   plat::SetColour(clrMagenta, panelBackground);
   plat::Locate(25, 63);
@@ -73,7 +65,7 @@ void ShowGameClock() {
   if (debugLevel > 0) {
     plat::SetColour(clrWhite, panelBackground);
     plat::Locate(3, 72);
-    plat::Write(FormatNumber(static_cast<double>(FreeMemoryBytes()), "#######"));
+    plat::Write(FormatNumber(static_cast<double>(plat::FreeMemoryBytes()), "#######"));
   }
 }
 

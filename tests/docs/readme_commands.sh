@@ -159,6 +159,24 @@ check_command() {
       dry_run bench
       expect_dry "velkris-engine bench" "make bench does not run the bench"
       ;;
+    "make web")
+      dry_run web
+      expect_dry "emcmake cmake -S . -B build-web" "make web does not configure with emscripten in build-web"
+      expect_dry "cmake --build build-web" "make web does not build in build-web"
+      expect_dry "ensure-deps emscripten" "make web does not check for emscripten"
+      ;;
+    "make web-serve")
+      dry_run web-serve
+      expect_dry "cmake --build build-web" "make web-serve does not build the page"
+      expect_dry "node web/serve.mjs build-web/site 8080" "make web-serve does not serve build-web/site on port 8080"
+      ;;
+    "make test-web")
+      dry_run test-web
+      expect_dry "cmake --build build-web" "make test-web does not build the page"
+      expect_dry "npm ci" "make test-web does not install the test's npm packages"
+      expect_dry "tests/web/browser_test.mjs build-web/site" "make test-web does not run the browser test"
+      expect_dry "ensure-deps chromium" "make test-web does not check for chromium"
+      ;;
     'make install PREFIX=$HOME/.local')
       dry_run install PREFIX="$WORK/home/.local"
       expect_dry "cmake --install $BUILD --prefix $WORK/home/.local" "make install does not install into PREFIX"

@@ -16,6 +16,10 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The whole tool: argv[1] is the subcommand. Returns the exit status. The
+// web page runs it too, inside the game's program.
+int EngineMain(int argc, char** argv);
+
 using Args = std::vector<std::string>;  // the words after the subcommand
 
 // One subcommand: its words, its output on stdout, its exit status.
