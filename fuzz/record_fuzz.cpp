@@ -18,7 +18,7 @@
 
 namespace {
 
-// Blocks parsed and replayed per input: each may hold 2000 moves.
+// Blocks parsed and replayed per input.
 constexpr std::size_t kBlocksChecked = 4;
 
 // The input's lines as the splitter sees them: cut at LF, one CR dropped
@@ -86,13 +86,31 @@ void CheckRanges(const GameRecord& g, const std::string& ending) {
   FUZZ_CHECK(g.startRound >= 1 && g.startRound <= kCounterLimit && g.startMove >= 1 &&
              g.startMove <= kCounterLimit);
   for (int slot = 1; slot <= 4; ++slot) FUZZ_CHECK(Kind(g.officers[slot]));
-  FUZZ_CHECK(g.plies >= 0 && g.plies <= kMaxRecordedPlies);
-  for (int i = 0; i < g.plies; ++i) {
-    const RecordedMove& m = g.move[i];
+  FUZZ_CHECK(g.cutAfter == 0 || g.cutAfter == g.Plies());
+  for (const RecordedMove& m : g.moves) {
     for (int v : {m.fromRow, m.fromCol, m.toRow, m.toCol}) FUZZ_CHECK(v >= 1 && v <= 9);
     FUZZ_CHECK(m.promoKind == 0 || Kind(m.promoKind));
   }
   FUZZ_CHECK(ending.compare(0, 7, "RESULT ") == 0 || ending.compare(0, 6, "SAVED ") == 0);
+}
+
+bool SameMove(const RecordedMove& a, const RecordedMove& b) {
+  return a.fromRow == b.fromRow && a.fromCol == b.fromCol && a.toRow == b.toRow && a.toCol == b.toCol &&
+         a.promoKind == b.promoKind;
+}
+
+// Equal in every field.
+bool SameRecord(const GameRecord& a, const GameRecord& b) {
+  bool same = std::strcmp(a.date, b.date) == 0 && a.zorper == b.zorper && a.rows == b.rows &&
+              a.cols == b.cols && a.castling == b.castling && a.queenSide == b.queenSide &&
+              a.enPassant == b.enPassant && a.players[WHITE] == b.players[WHITE] &&
+              a.players[BLACK] == b.players[BLACK] && a.level == b.level &&
+              std::memcmp(a.start, b.start, sizeof a.start) == 0 && a.startSide == b.startSide &&
+              a.startRound == b.startRound && a.startMove == b.startMove && a.cutAfter == b.cutAfter &&
+              a.moves.size() == b.moves.size();
+  for (int slot = 1; slot <= 4; ++slot) same = same && a.officers[slot] == b.officers[slot];
+  for (std::size_t i = 0; same && i < a.moves.size(); ++i) same = SameMove(a.moves[i], b.moves[i]);
+  return same;
 }
 
 // The block as the game writes it reads back to the same record, and
@@ -108,7 +126,7 @@ void CheckRewrite(const GameRecord& g, const std::string& ending) {
     fuzz::Fail("a block as the game writes it does not read back");
   }
   FUZZ_CHECK(ending2 == ending);
-  FUZZ_CHECK(std::memcmp(&again, &g, sizeof g) == 0);
+  FUZZ_CHECK(SameRecord(again, g));
   FUZZ_CHECK(RecordBlockText(again, ending2, false) == text);
 }
 
@@ -117,7 +135,7 @@ void CheckRewrite(const GameRecord& g, const std::string& ending) {
 void CheckReplay(const GameRecord& g) {
   ResetProgramState();
   std::string error;
-  if (!ReplayRecord(g, g.plies, error)) {
+  if (!ReplayRecord(g, g.Plies(), error)) {
     FUZZ_CHECK(error.compare(0, 4, "ply ") == 0);
     return;
   }

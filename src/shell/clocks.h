@@ -31,5 +31,3 @@ void WaitForNextGame();
 
 // Column at which text appears centred on the 80-column line.
 int Centre(std::string_view text);
-// Free memory for the diagnostic figure, in bytes.
-long FreeMemoryBytes();
