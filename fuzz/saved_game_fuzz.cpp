@@ -8,7 +8,6 @@
 
 #include "fuzz_support.h"
 #include "rules/board.h"
-#include "shell/clocks.h"
 #include "shell/files.h"
 #include "state/state.h"
 

@@ -15,9 +15,6 @@
 #include "platform/textfile.h"
 #include "rules/board.h"
 #include "rules/kinds.h"
-#include "shell/clocks.h"
-#include "shell/record.h"
-#include "shell/settings_file.h"
 #include "state/state.h"
 
 namespace {

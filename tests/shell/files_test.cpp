@@ -12,7 +12,6 @@
 
 #include "platform/textfile.h"
 #include "rules/board.h"
-#include "shell/clocks.h"
 #include "state/state.h"
 
 namespace {
