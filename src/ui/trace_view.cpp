@@ -9,18 +9,18 @@
 #include "rules/moves.h"
 #include "state/state.h"
 #include "ui/geometry.h"
+#include "ui/screen_map.h"
 
 namespace {
 
-constexpr int kStatusLine = 2;
 constexpr int kLowestTraceLine = 22;
 
 // The status line cleared, then the text, the cursor after it.
 void ShowStatusText(const char* text) {
-  plat::Locate(kStatusLine, 1);
+  LocateField(Field::kTraceStatus);
   plat::SetColour(7, panelBackground);
-  plat::Write(std::string(plat::kCols, ' '));
-  plat::Locate(kStatusLine, 1);
+  plat::Write(std::string(FieldAt(Field::kTraceStatus).width, ' '));
+  LocateField(Field::kTraceStatus);
   plat::Write(text);
 }
 
@@ -66,7 +66,7 @@ void ShowWindowField(int L) {
 }
 
 void ShowValueLines(int L, int value) {
-  plat::Locate(kStatusLine, 1);
+  LocateField(Field::kTraceStatus);
   plat::SetColour(15, panelBackground);
   plat::Write(FormatUsing("L:## Q:###### ", {static_cast<double>(L), static_cast<double>(value)}));
   plat::Write(FormatUsing("LO:###### HI:###### BEST:######",
