@@ -12,13 +12,11 @@ namespace {
 // Drawing a search position must never touch the game's own board.
 BoardArray TraceBoard;
 
-void ShowDiagnostic(const char* text) {
-  if (aiViewHooks.statusText) aiViewHooks.statusText(text);
-}
-
 }  // namespace
 
-void ClearStatusLine() { ShowDiagnostic(""); }
+void ShowStatusLine(const char* text) {
+  if (aiViewHooks.statusText) aiViewHooks.statusText(text);
+}
 
 void WaitForKey() {
   plat::DiscardKeys();
@@ -51,7 +49,7 @@ void ShowValueLines(int L, int value) {
 
 void InstallTraceHooks() {
   RulesDisplayHooks hooks;
-  hooks.message = ShowDiagnostic;
+  hooks.message = ShowStatusLine;
   hooks.waitForKey = WaitForKey;
   hooks.showLevelBoard = ShowLevelBoard;
   hooks.showTryLine = ShowTryLine;

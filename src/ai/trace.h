@@ -6,8 +6,8 @@
 
 // Position copied from a level to be drawn, so that the game is never touched.
 void ShowLevelBoard(int L);
-// The status line blanked, the cursor at its start.
-void ClearStatusLine();
+// The status line blanked, then the text, the cursor after it.
+void ShowStatusLine(const char* text);
 // Discards pending keys, then waits for one key press.
 void WaitForKey();
 void ShowTryLine(int mode, int L, int side, int i, int fromRow, int fromCol, int toRow, int toCol,
