@@ -55,22 +55,6 @@ bool TakeBackForPerson() {
   return true;
 }
 
-// The countdown to an agreed draw after a refused offer; true when the draw
-// has fallen due (or the position repeated).
-bool AgreedDrawDue() {
-  if (!drawPending) return false;
-  if (PositionRepeated(10, 1)) return true;
-  if (drawSide != WHITE && drawSide != BLACK) {
-    drawPending = false;
-    return false;
-  }
-  const int now = GameBoard[0][drawSide] - GameBoard[0][3 - drawSide];
-  const int then = drawMaterial[drawSide] - drawMaterial[3 - drawSide];
-  const bool holding = then >= now;
-  if (!holding) drawPending = false;
-  return drawSide == sideToMove && drawRound <= roundNumber && holding;
-}
-
 void RunProgram(int argc, char** argv, bool terminalHasColour) {
   LoadPieceKindTable();
   plat::SetTextMode(true);

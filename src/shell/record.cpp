@@ -165,21 +165,6 @@ bool ReadPosition(Words& w, int rows, int cols, BoardArray& board, int& side, in
          WholeNumber(w.Next(), 1, kCounterLimit, move) && w.AtEnd();
 }
 
-bool ReadMove(const std::string& word, RecordedMove& m) {
-  // r,c->r,c with an optional =K.
-  if (word.size() < 8 || word[1] != ',' || word.compare(3, 2, "->") != 0 || word[6] != ',') return false;
-  const char digits[4] = {word[0], word[2], word[5], word[7]};
-  for (char d : digits)
-    if (d < '1' || d > '9') return false;
-  m = RecordedMove{static_cast<std::int8_t>(digits[0] - '0'), static_cast<std::int8_t>(digits[1] - '0'),
-                   static_cast<std::int8_t>(digits[2] - '0'), static_cast<std::int8_t>(digits[3] - '0'), 0};
-  if (word.size() == 8) return true;
-  int kind = 0;
-  if (word[8] != '=' || !WholeNumber(word.substr(9), 1, kKindCount, kind)) return false;
-  m.promoKind = static_cast<std::int8_t>(kind);
-  return true;
-}
-
 // One "N. MOVE [MOVE]" line; "..." may stand only first, and only before
 // the first move of the record.
 bool ReadMovesLine(const std::string& line, GameRecord& g, std::string& why) {
@@ -198,7 +183,7 @@ bool ReadMovesLine(const std::string& line, GameRecord& g, std::string& why) {
     if (moves > 2) break;
     if (word == "..." && moves == 1 && g.moves.empty()) continue;
     RecordedMove m{};
-    if (!ReadMove(word, m)) {
+    if (!ParseRecordedMove(word, m)) {
       why = "\"" + word + "\" is not a move";
       return false;
     }
@@ -244,6 +229,26 @@ std::string RecordedMoveText(const RecordedMove& m) {
   std::string out = text;
   if (m.promoKind > 0) out += "=" + std::to_string(m.promoKind);
   return out;
+}
+
+bool ParseRecordedMove(const std::string& word, RecordedMove& m) {
+  if (word.size() < 8 || word[1] != ',' || word.compare(3, 2, "->") != 0 || word[6] != ',') return false;
+  const char digits[4] = {word[0], word[2], word[5], word[7]};
+  for (char d : digits)
+    if (d < '1' || d > '9') return false;
+  m = RecordedMove{static_cast<std::int8_t>(digits[0] - '0'), static_cast<std::int8_t>(digits[1] - '0'),
+                   static_cast<std::int8_t>(digits[2] - '0'), static_cast<std::int8_t>(digits[3] - '0'), 0};
+  if (word.size() == 8) return true;
+  int kind = 0;
+  if (word[8] != '=' || !WholeNumber(word.substr(9), 1, kKindCount, kind)) return false;
+  m.promoKind = static_cast<std::int8_t>(kind);
+  return true;
+}
+
+bool ParsePositionText(const std::string& text, int rows, int cols, BoardArray& board, int& side, int& round,
+                       int& move) {
+  Words w{text};
+  return ReadPosition(w, rows, cols, board, side, round, move);
 }
 
 std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bool blankAfter) {

@@ -87,8 +87,14 @@ bool DeleteRecordProgress();
 // "RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1" for a board of that size
 // (the piece-kind table gives the letters).
 std::string PositionText(const BoardArray& board, int rows, int cols, int side, int round, int move);
+// A position of that form into board (row 0 the piece counts), the side to
+// move and the counters; false when it is not one.
+bool ParsePositionText(const std::string& text, int rows, int cols, BoardArray& board, int& side, int& round,
+                       int& move);
 // "2,3->1,3", with "=K" for a promotion.
 std::string RecordedMoveText(const RecordedMove& m);
+// The move of such a text; false when it is not one.
+bool ParseRecordedMove(const std::string& word, RecordedMove& m);
 // The block's lines (each ended by CR LF) up to the moves, then `lastLine`
 // and, when `blankAfter`, an empty line.
 std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bool blankAfter);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/computer.h"
+#include "ai/repetition.h"
 #include "mouse/mouse.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -344,11 +345,7 @@ void AnswerDrawOffer(const BoardArray& board) {
     ClearMessageLine(sideToMove);
   }
   if (!gameOver) {
-    drawPending = true;
-    drawSide = other;
-    drawRound = CountedOn(roundNumber, 10);
-    drawMaterial[WHITE] = board[0][WHITE];
-    drawMaterial[BLACK] = board[0][BLACK];
+    StartDrawCountdown(board, other);
     ShowDrawCountdown();
   }
 }

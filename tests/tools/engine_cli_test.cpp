@@ -19,20 +19,9 @@
 #include "shell/files.h"
 #include "state/state.h"
 #include "support/new_game.h"
+#include "support/run_program.h"
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 class EngineCli : public ::testing::Test {
  protected:
@@ -46,15 +35,7 @@ class EngineCli : public ::testing::Test {
   // The tool's output goes to `stdoutTo` when given; `prefix` runs it under
   // another command.
   Outcome Engine(const std::string& args, const std::string& stdoutTo = "", const std::string& prefix = "") {
-    const std::string out = dir_ + "/out", err = dir_ + "/err";
-    const std::string cmd = prefix + "'" + VELKRIS_ENGINE + "' " + args + " >'" +
-                            (stdoutTo.empty() ? out : stdoutTo) + "' 2>'" + err + "'";
-    Outcome r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return RunProgram(prefix + "'" + VELKRIS_ENGINE + "' " + args, dir_, stdoutTo);
   }
   std::string dir_;
 };
