@@ -3,8 +3,9 @@
 // turn. Take copies the program-wide state into a value and Put copies it
 // back, both through one routine with a direction, so the two cannot drift
 // apart. A new field of the saved game is a member here, a line of that
-// routine, and its place in the file's reader and writer (shell/files.cpp);
-// the take-back, the tests and the fuzzer then carry it as they are.
+// routine, and its place in the file's reader and writer (shell/files.cpp)
+// and in the fuzz target's model of the file; the take-back and the tests'
+// snapshots then carry it as they are.
 #pragma once
 
 #include "rules/board.h"

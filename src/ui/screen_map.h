@@ -19,7 +19,7 @@ enum Shown : unsigned {
   kAlways = kSettingUp | kPlaying | kGameOver,
   // Written over whatever stands there: the diagnostics, the quit box and
   // the notice of a confirmed quit. They share no cell with each other.
-  kOver = 8,
+  kOverlay = 8,
 };
 
 // The fields, in the order of their rows in kScreenMap.
@@ -76,15 +76,15 @@ inline constexpr ScreenField kScreenMap[] = {
     {Field::kCastlingNote,      1, 60,  8, kPlaying | kGameOver, "CASTLING while castling is allowed"},
     {Field::kEnPassantNote,     1, 70, 10, kPlaying | kGameOver, "EN PASSANT while en passant is allowed"},
     {Field::kLevelQuestion,     1,  1, 80, kSettingUp, "DIFFICULTY LEVEL (1,...)?"},
-    {Field::kQuitNotice,        1, 77,  4, kOver, "QUIT, blinking, once a quit is confirmed during a game"},
+    {Field::kQuitNotice,        1, 77,  4, kOverlay, "QUIT, blinking, once a quit is confirmed during a game"},
     {Field::kTitleLine,         2,  1, 80, kAlways, "the variant's name and the notice, centred"},
-    {Field::kTraceStatus,       2,  1, 80, kOver, "the search trace's value lines and the engine's messages"},
+    {Field::kTraceStatus,       2,  1, 80, kOverlay, "the search trace's value lines and the engine's messages"},
     {Field::kVariantQuestion,   3,  1, 80, kSettingUp, "ZORP (1) OR ZORPER (2) CHESS?"},
-    {Field::kMemoryFigure,      3, 72,  7, kOver, "free memory, at debug levels 1 and 2"},
+    {Field::kMemoryFigure,      3, 72,  7, kOverlay, "free memory, at debug levels 1 and 2"},
     {Field::kCastlingQuestion,  4,  1, 80, kSettingUp, "CASTLING PERMITTED (Y/N)?, then QUEEN SIDE (1) OR KING SIDE (2)?"},
     {Field::kEnPassantOrSizeQuestion, 5, 1, 80, kSettingUp, "EN PASSANT ALLOWED (1=NO, 2=YES)?, then BOARD SIZE ...?"},
     {Field::kHomeRowQuestion,   6,  1, 80, kSettingUp, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?"},
-    {Field::kQuitBox,          11, 35, 11, kOver, "QUIT? in its box of shade", 3},
+    {Field::kQuitBox,          11, 35, 11, kOverlay, "QUIT? in its box of shade", 3},
     {Field::kNextGamePrompt,   21,  1, 80, kGameOver, "PRESS ANY KEY FOR NEXT GAME, centred, with the seconds left"},
     {Field::kResultLine,       22,  1, 80, kGameOver, "the result of the game, centred"},
     {Field::kMoveTime,         23,  1, 34, kAlways, "CURRENT MOVE: the side to move's seconds"},
