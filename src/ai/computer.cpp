@@ -9,7 +9,6 @@
 #include "ai/view.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "state/state.h"
@@ -45,8 +44,7 @@ void ComputerMove(BoardArray& board) {
     return;
   }
   if (TraceLevel > 0) {
-    ClearStatusLine();
-    plat::Write("NO MOVE FOUND");
+    ShowStatusLine("NO MOVE FOUND");
     WaitForKey();
     Stop();
   }

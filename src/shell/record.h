@@ -35,8 +35,6 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 
-constexpr const char* kRecordFile = "VELKRIS.REC";
-constexpr const char* kRecordProgressFile = "VELKRIS.MOV";
 // The most of a record file that is read: far beyond any record played, and
 // still in memory at once.
 constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;

@@ -13,6 +13,7 @@
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
+#include "ui/trace_view.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -168,6 +169,7 @@ void ConnectComputerView() {
   hooks.sideScores = ShowSideScores;
   hooks.answerDrawOffer = AnswerDrawOffer;
   hooks.announceAndMakeMove = PlayComputerMove;
+  ConnectTraceView(hooks);
   SetAiViewHooks(hooks);
 }
 
