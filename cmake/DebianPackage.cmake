@@ -74,8 +74,10 @@ and ZORPER, whose home rows are drawn at random from ten kinds. A match score
 is kept from one run to the next.
 
 The package also holds velkris-engine, the game's rules engine and computer
-player from the command line: perft counts, analysis of a saved game and a
-speed bench.")
+player from the command line: perft (leaf counts of a position), start (a new
+game's position as a saved game), analyse (the computer's move in a saved
+game), replay (a recorded game played through the rules, and any of its
+positions) and bench (fixed searches, their speed and signature).")
 # The run-time dependencies are read off the binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

@@ -9,7 +9,6 @@
 #include "ai/view.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "state/state.h"
@@ -32,8 +31,7 @@ void ComputerMove(BoardArray& board) {
     plat::Idle();
 
   if (!drawPending) {
-    if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;
-    if (level > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer)) drawOfferedThisTurn = true;
+    if (ComputerOffersDraw(level, bestScore[1])) drawOfferedThisTurn = true;
     if (drawOfferedThisTurn) {
       view::AnswerDrawOffer(board);
       drawOfferedThisTurn = false;
@@ -46,11 +44,16 @@ void ComputerMove(BoardArray& board) {
     return;
   }
   if (TraceLevel > 0) {
-    ClearStatusLine();
-    plat::Write("NO MOVE FOUND");
+    ShowStatusLine("NO MOVE FOUND");
     WaitForKey();
     Stop();
   }
+}
+
+bool ComputerOffersDraw(int lv, int best) {
+  if (drawPending) return false;
+  return (lv > kDrawOfferLevel && best <= kHopelessValue) ||
+         (lv > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer));
 }
 
 bool ComputerAcceptsDraw(int side) {

@@ -14,6 +14,7 @@
 #include "state/state.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -112,26 +113,31 @@ char AskOneOrTwo(int line, const char* prompt) {
 }
 
 void AskVariant() {
-  variantZorper = AskOneOrTwo(3, "ZORP (1) OR ZORPER (2) CHESS? ") == '2';
+  variantZorper = AskOneOrTwo(FieldAt(Field::kVariantQuestion).line, "ZORP (1) OR ZORPER (2) CHESS? ") == '2';
   castlingAllowed = false;
   if (!variantZorper) AskCastling();
   AskEnPassant();
 }
 
 void AskCastling() {
+  const ScreenField& field = FieldAt(Field::kCastlingQuestion);
   plat::SetColour(clrMagenta + clrBright, panelBackground);
-  Blank(4, 30);
-  plat::Locate(4, 1);
+  Blank(field.line, 30);
+  LocateField(field.field);
   plat::Write("CASTLING PERMITTED (Y/N)? ");
   sideToMove = WHITE;  // the echo comes in White's colour
   castlingAllowed = ReadYesNo() == 'Y';
   NoticeStopRequest();
-  if (castlingAllowed) queenSideCastling = AskOneOrTwo(4, "QUEEN SIDE (1) OR KING SIDE (2)? ") == '1';
+  if (castlingAllowed)
+    queenSideCastling = AskOneOrTwo(field.line, "QUEEN SIDE (1) OR KING SIDE (2)? ") == '1';
   plat::SetColour(7, panelBackground);
-  Blank(4, 80);
+  Blank(field.line, field.width);
 }
 
-void AskEnPassant() { enPassantAllowed = AskOneOrTwo(5, "EN PASSANT ALLOWED (1=NO, 2=YES)? ") == '2'; }
+void AskEnPassant() {
+  enPassantAllowed =
+      AskOneOrTwo(FieldAt(Field::kEnPassantOrSizeQuestion).line, "EN PASSANT ALLOWED (1=NO, 2=YES)? ") == '2';
+}
 
 void AskBoardSize() {
   if (BothComputer()) {
@@ -141,41 +147,45 @@ void AskBoardSize() {
     }
     return;
   }
-  const char answer = AskSizeOrSide(5, "BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)? ");
+  const char answer = AskSizeOrSide(FieldAt(Field::kEnPassantOrSizeQuestion).line,
+                                    "BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)? ");
   boardRows = answer == '1' ? 5 : 6;
   boardCols = 5;
 }
 
 void AskHomeRow() {
-  whiteAtBottom = AskSizeOrSide(6, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN? ") == '1';
+  whiteAtBottom = AskSizeOrSide(FieldAt(Field::kHomeRowQuestion).line,
+                                "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN? ") == '1';
 }
 
 void ShowTitleLine() {
+  const ScreenField& field = FieldAt(Field::kTitleLine);
   plat::SetColour(7, panelBackground);
-  Blank(2, 80);
+  Blank(field.line, field.width);
   std::string title = variantZorper ? "ZORPER" : "ZORP";
   title += "(TM) CHESS VARIANT. (C) THE VELKRIS DEVELOPERS, ALL RIGHTS RESERVED.";
   plat::SetColour(0, panelBackground);
-  plat::Locate(2, Centre(title));
+  plat::Locate(field.line, Centre(title));
   plat::Write(title);
 }
 
 void ShowOptions() {
   plat::SetColour(clrRed, panelBackground);
-  plat::Locate(1, 60);
+  LocateField(Field::kCastlingNote);
   plat::Write(castlingAllowed ? "CASTLING" : "        ");
   plat::SetColour(clrMagenta, panelBackground);
-  plat::Locate(1, 70);
+  LocateField(Field::kEnPassantNote);
   plat::Write(enPassantAllowed ? "EN PASSANT" : "          ");
 }
 
 void AskDifficultyLevel() {
+  const ScreenField& field = FieldAt(Field::kLevelQuestion);
   for (;;) {
     plat::SetColour(clrPrompt, panelBackground);
-    Blank(1, 80);
+    Blank(field.line, field.width);
     if (soundOn) plat::Beep(432, 0.5, 0.1);
     plat::SetColour(clrPrompt, panelBackground);
-    plat::Locate(1, 1);
+    LocateField(field.field);
     std::string prompt = "DIFFICULTY LEVEL (";
     for (int n = 1; n <= maxLevel; ++n) {
       if (n > 1) prompt += ',';
@@ -200,5 +210,5 @@ void AskDifficultyLevel() {
     break;
   }
   plat::SetColour(7, panelBackground);
-  Blank(1, 80);
+  Blank(field.line, field.width);
 }

@@ -232,6 +232,21 @@ TEST_F(ComputerTest, ScoresBeyondSixteenBitsAreHeldAtTheEnds) {
   EXPECT_EQ(std::string(plat::LineText(4)).substr(21, 6), " 32767");
 }
 
+// With the trace on, a side that has no move says so on the status line and
+// waits for a key before the program stops (in play the turn loop ends such
+// a game before the computer's turn).
+TEST_F(ComputerTest, WithTheTraceOnATurnWithoutAMoveSaysSoOnTheStatusLineThenStops) {
+  // White's one pawn is blocked and has nothing to take.
+  SetBoard({{2, 1, White(PAWN)}, {3, 1, Black(PAWN)}, {5, 5, Black(KING)}}, WHITE);
+  level = 2;
+  debugLevel = 1;
+  plat::SetTextMode(true);
+  console->Key(' ', console->Monotonic() + 1);
+  EXPECT_THROW(ComputerMove(GameBoard), FatalStop);
+  EXPECT_EQ(std::string(plat::LineText(2)), "NO MOVE FOUNDSTOP" + std::string(plat::kCols - 17, ' '));
+  EXPECT_EQ(plat::AttrForeground(plat::ReadAttr(2, 1)), 7);
+}
+
 TEST_F(ComputerTest, WithoutItsViewTheSearchShowsNothingAndTheTurnStopsRatherThanSkipItsMove) {
   StartPosition();
   level = 3;

@@ -46,11 +46,7 @@ constexpr int kGoesOn = -1;
 // answers; a refusal starts the countdown.
 bool DrawAgreed() {
   if (PositionRepeated(kHistorySlots, 1)) return true;
-  drawPending = true;
-  drawSide = 3 - sideToMove;
-  drawRound = roundNumber + 10;
-  drawMaterial[WHITE] = GameBoard[0][WHITE];
-  drawMaterial[BLACK] = GameBoard[0][BLACK];
+  StartDrawCountdown(GameBoard, 3 - sideToMove);
   return false;
 }
 

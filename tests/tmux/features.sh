@@ -22,8 +22,22 @@ for dir in "$WORK/missing" /proc; do
   esac
 done
 
-for n in 0 65 -1 2x abc 99999999999999999999; do
-  err=$(VELKRIS_THREADS=$n "$VELKRIS" 2>&1 >/dev/null </dev/null)
+# A control sequence in VELKRIS_DIR is not echoed to the terminal.
+err=$(VELKRIS_DIR="$WORK/missing"$'\e[2J' "$VELKRIS" 2>&1 >/dev/null </dev/null)
+[ "$err" = "velkris: VELKRIS_DIR=$WORK/missing?[2J: no such folder" ] || fail "VELKRIS_DIR echoed as: $(printf %q "$err")"
+
+# Without VELKRIS_DIR the folder the game starts in must be one it can write.
+err=$(cd /proc && "$VELKRIS" 2>&1 >/dev/null </dev/null)
+rc=$?
+[ "$rc" = 1 ] || fail "started in /proc: exit status $rc, not 1"
+case "$err" in
+  "velkris: the folder the game starts in (/proc) cannot be written: "*VELKRIS_DIR) ;;
+  *) fail "started in /proc: says \"$err\"" ;;
+esac
+
+# Digits alone: no sign, no blanks on either side.
+for n in 0 65 -1 2x abc 99999999999999999999 "+4" " 4" "4 " " 4 "; do
+  err=$(VELKRIS_THREADS="$n" "$VELKRIS" 2>&1 >/dev/null </dev/null)
   rc=$?
   [ "$rc" = 1 ] || fail "VELKRIS_THREADS=$n: exit status $rc, not 1"
   [ "$err" = "velkris: VELKRIS_THREADS=$n: not a number of threads from 1 to 64" ] ||
@@ -43,20 +57,17 @@ new_zorp_game 1
 type_move 4131
 wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
 pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "not White's second move"
-sleep 0.2  # keys typed during the prompt's tone are discarded
-t send-keys -t "$PANE" u
-wait_for 10 pane_has 'ROUND: +1  MOVE: +1  PLAYER: WHITE' || fail "U did not take back the move pair"
+press "pane_has 'ROUND: +1  MOVE: +1  PLAYER: WHITE'" u || fail "U did not take back the move pair"
 wait_for 10 fresh_prompt || fail "no prompt after the take-back"
 type_move 4232
 wait_for 20 fresh_prompt || fail "no prompt after the second reply"
-sleep 0.2
-t send-keys -t "$PANE" h
+press no_fresh_prompt h || fail "H did not start the hint's search"
 wait_for 20 pane_has 'YOUR MOVE\? +HINT: [1-5],[1-5]->[1-5],[1-5]$' || fail "no hint beside the prompt"
 pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "the hint played a move"
 t send-keys -t "$PANE" r
 answer 'RESIGN \(Y/N\)\?' y
 wait_for 10 pane_has 'BLACK WINS GAME NUMBER 1 IN 2 ROUNDS' || fail "no result after resigning"
-answer 'PRESS ANY KEY FOR NEXT GAME' F1
+answer 'PRESS ANY KEY FOR NEXT GAME' F1 "pane_has 'QUIT\?'"
 answer 'QUIT\?' y
 check_restored 0
 
