@@ -92,6 +92,18 @@ Report Search(const Limits& limits, const Hooks& hooks = {});
 // the game's own search does. `user` is unused.
 bool PollGameKeys(void* user, const Report& sofar);
 
+// The master player's draws, as the game's computer has its own rules (a
+// side offers before its move; the other answers). It offers one when the
+// position came before (PositionRepeated(10, 1)) and its search finds it no
+// better than even, or when the search finds it at kOfferWhenLosing or
+// worse, and never while a refused offer counts down; it accepts one when
+// its last search found it no better than even. An offer at a small deficit
+// would be a mistake: once refused, the countdown ends the game as a draw
+// unless the refusing side takes pieces, however the game turns.
+constexpr int kOfferWhenLosing = -800;
+bool OffersDraw(const Report& search);
+bool AcceptsDraw(int lastScore);
+
 // Forgets everything learnt: the next search starts from empty tables.
 void NewGame();
 

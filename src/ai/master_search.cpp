@@ -16,6 +16,7 @@
 #include "ai/master_board.h"
 #include "ai/master_eval.h"
 #include "ai/master_table.h"
+#include "ai/repetition.h"
 #include "ai/search.h"
 #include "platform/platform.h"
 #include "rules/board.h"
@@ -749,6 +750,13 @@ Limits ClockLimits(double left, double increment, int movesToGo) {
   limits.seconds = std::min(usable, std::max(limits.softSeconds * 4, 0.01));
   return limits;
 }
+
+bool OffersDraw(const Report& search) {
+  if (drawPending || search.best.MoveStatus < 1) return false;
+  return search.score <= kOfferWhenLosing || (search.score <= 0 && PositionRepeated(kHistorySlots, 1));
+}
+
+bool AcceptsDraw(int lastScore) { return lastScore <= 0; }
 
 bool PollGameKeys(void*, const Report& sofar) {
   PollStopKeys(sofar.best.MoveStatus > 0);
