@@ -305,6 +305,42 @@ TEST_F(MasterSearchTest, OnAClockNoNewDepthIsBegunPastTheMovesTime) {
   }
 }
 
+TEST_F(MasterSearchTest, OffersADrawOnARepeatedPositionOrWhenLostAndAcceptsWhenNoBetter) {
+  StartPosition();
+  struct Case {
+    int score;
+    bool repeated;
+    bool pending;
+    bool offers;
+  };
+  const Case cases[] = {
+      {master::kOfferWhenLosing, false, false, true},
+      {master::kOfferWhenLosing + 1, false, false, false},
+      {0, true, false, true},
+      {1, true, false, false},
+      {-300, true, true, false},
+      {-master::kMate + 3, false, false, true},
+  };
+  for (const Case& c : cases) {
+    // The newest recorded position is the game's; with `repeated` it came before.
+    HistorySlot = 2;
+    std::memcpy(PositionHistory[2], GameBoard, sizeof GameBoard);
+    std::memset(PositionHistory[1], 0, sizeof PositionHistory[1]);
+    if (c.repeated) std::memcpy(PositionHistory[1], GameBoard, sizeof GameBoard);
+    drawPending = c.pending;
+    master::Report r;
+    r.best = MoveList[1].move[1];
+    r.best.MoveStatus = 1;
+    r.score = c.score;
+    EXPECT_EQ(master::OffersDraw(r), c.offers) << c.score << (c.repeated ? " repeated" : "");
+    r.best.MoveStatus = 0;
+    EXPECT_FALSE(master::OffersDraw(r)) << "without a move to play";
+  }
+  EXPECT_TRUE(master::AcceptsDraw(0));
+  EXPECT_TRUE(master::AcceptsDraw(-5));
+  EXPECT_FALSE(master::AcceptsDraw(1));
+}
+
 // The game's keys during the search, read as the game's own search reads them.
 TEST_F(MasterSearchTest, GameKeysStopTheSearchAsTheGamesOwnSearchDoes) {
   struct Case {
