@@ -44,6 +44,13 @@ struct Limits {
   // Begin no new depth after this long (real time); 0: no such limit. With
   // a clock, the time meant for a move, `seconds` the most it may take.
   double softSeconds = 0;
+  // Play as if the other side will offer a draw at its turn once it stands
+  // lost, as the game's computer (and Fairy-Stockfish in the match tool)
+  // does: a refused offer ends the game as a draw ten rounds on unless the
+  // refuser takes pieces meanwhile, so a won game must be won by captures or
+  // a mate within that. A short search decides whether the side to move
+  // stands so well; the countdown is foreseen only then.
+  bool foreseeOffers = true;
 };
 
 // The limits for a move on a clock: `left` seconds on it, `increment`
@@ -65,7 +72,8 @@ struct Report {
   std::uint64_t nodes = 0;
   double seconds = 0;
   Line pv;
-  bool stopped = false;  // ended by a hook, not by a limit or a forced result
+  bool stopped = false;        // ended by a hook, not by a limit or a forced result
+  bool offerForeseen = false;  // searched as if the other side offers a draw next (Limits::foreseeOffers)
 };
 
 // How a caller follows and stops a search; every member may stay empty.

@@ -29,6 +29,11 @@ namespace {
 constexpr int kInfinite = kMate + 1;
 constexpr int kPollNodes = 1024;
 constexpr int kSingularDepth = 8;
+// The other side, a computer, offers a draw once it sees itself lost by
+// about this much (-500 of the game's own units) or more.
+constexpr int kOfferForeseenAt = 350;
+constexpr int kForeseeDepth = 8;
+constexpr int kCountdownRounds = 10;
 
 Table g_table;
 int g_tableMegabytes = kDefaultTableMegabytes;
@@ -56,6 +61,10 @@ struct GameContext {
   int drawSide = 0;
   int drawRound = 0;
   int heldDifference = 0;  // the refusing side's piece count less the offering side's at the refusal
+  // No countdown runs, but the side to move stands so well that the other
+  // will offer a draw at its turn, as the computers do when they see
+  // themselves lost: refused, it counts down from there.
+  bool foreseen = false;
   int rootRound = 0;
   int rootSide = 0;
   int firstSide = 0;
@@ -86,6 +95,7 @@ struct Frame {
   int staticEval = 0;
   bool inCheck = false;
   bool countdown = false;   // the refused-draw countdown still runs on this line
+  int held = 0;             // its refusing side's piece count less the other's when it began
   bool nullMoved = false;   // reached by a null move
   Move excluded = kNoMove;  // searched without this move, to see whether it alone holds
 };
@@ -168,12 +178,18 @@ void Worker::CheckStop() {
 bool Worker::Draw(int ply) {
   Frame& f = stack_[ply];
   const Board& b = f.b;
-  // A null move is no turn of the game: the countdown is not followed below one.
+  const GameContext& g = sh_.game;
+  const int now = b.count[g.drawSide] - b.count[3 - g.drawSide];
+  // A null move is no turn of the game: the countdown is not followed below
+  // one. One foreseen begins with the other side's offer before its move.
   f.countdown = !f.nullMoved && stack_[ply - 1].countdown;
+  f.held = stack_[ply - 1].held;
+  if (ply == 1 && g.foreseen) {
+    f.countdown = true;
+    f.held = now;
+  }
   if (f.countdown) {
-    const GameContext& g = sh_.game;
-    const int now = b.count[g.drawSide] - b.count[3 - g.drawSide];
-    if (now > g.heldDifference) {
+    if (now > f.held) {
       f.countdown = false;
     } else if (b.Them() == g.drawSide && g.drawRound <= g.RoundOf(ply - 1)) {
       return true;
@@ -623,6 +639,7 @@ void Worker::RootReport(int depth, int score, bool partial) {
 void Worker::Think(const Board& root) {
   stack_[0].b = root;
   stack_[0].countdown = sh_.game.countdown;
+  stack_[0].held = sh_.game.heldDifference;
   stack_[0].nullMoved = false;
   stack_[0].staticEval = 0;
   const int maxDepth = sh_.limits.depth > 0 ? std::min(sh_.limits.depth, kMaxDepth) : kMaxDepth;
@@ -700,6 +717,27 @@ void ReadGame(GameContext& g) {
   g.firstSide = firstSide;
 }
 
+// Whether the other side will see itself lost at its turn and offer a
+// draw: a short search of the position first, on the same table.
+void ForeseeOffer(Shared& sh, const Board& root) {
+  Shared quick;
+  quick.limits = sh.limits;
+  quick.limits.depth = sh.limits.depth > 0 ? std::min(sh.limits.depth, kForeseeDepth) : kForeseeDepth;
+  quick.limits.softSeconds = 0;
+  quick.game = sh.game;
+  quick.start = sh.start;
+  quick.rootMoves = sh.rootMoves;
+  Worker* w = new Worker(quick);
+  w->Think(root);
+  const int score = w->Result().score;
+  delete w;
+  if (score < kOfferForeseenAt || IsMate(score)) return;
+  GameContext& g = sh.game;
+  g.foreseen = true;
+  g.drawSide = g.rootSide;
+  g.drawRound = g.RoundOf(1) + kCountdownRounds;
+}
+
 }  // namespace
 
 Report Search(const Limits& limits, const Hooks& hooks) {
@@ -729,6 +767,7 @@ Report Search(const Limits& limits, const Hooks& hooks) {
   }
   Report result;
   if (sh.rootMoves > 0) {
+    if (limits.foreseeOffers && !sh.game.countdown) ForeseeOffer(sh, root);
     Worker* w = new Worker(sh);
     w->Think(root);
     result = w->Result();
@@ -737,6 +776,7 @@ Report Search(const Limits& limits, const Hooks& hooks) {
     result.score = -kMate;
   }
   result.stopped = sh.stoppedByHook;
+  result.offerForeseen = sh.game.foreseen;
   delete shared;
   return result;
 }

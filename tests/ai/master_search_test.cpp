@@ -85,11 +85,12 @@ class MasterSearchTest : public AiTest {
     return bestScore[1];
   }
 
-  // Draws score 0 here, as the game's rules give them.
+  // Draws score 0 here, as the game's rules give them, and no offer is foreseen.
   static master::Report SearchTo(int depth) {
     master::Limits limits;
     limits.depth = depth;
     limits.contempt = 0;
+    limits.foreseeOffers = false;
     return master::Search(limits);
   }
 
@@ -254,6 +255,38 @@ TEST_F(MasterSearchTest, TheRefusedDrawCountdownFallingDueIsADrawUnlessThePieceC
       EXPECT_EQ(r.best.ToRow, 3) << c.what;
       EXPECT_EQ(r.best.ToCol, 5) << c.what;
     }
+  }
+}
+
+TEST_F(MasterSearchTest, AnOfferIsForeseenOnlyWhenTheSideToMoveStandsWellAndNoneCountsDown) {
+  struct Case {
+    const char* what;
+    std::vector<Placed> pieces;
+    bool pending;
+    bool foresee;
+    bool expect;
+  };
+  const std::vector<Placed> rookUp = {{1, 1, White(KING)}, {2, 5, White(ROOK)}, {5, 3, Black(KING)}};
+  const std::vector<Placed> even = {
+      {1, 1, White(KING)}, {2, 5, White(ROOK)}, {5, 3, Black(KING)}, {4, 1, Black(ROOK)}};
+  const Case cases[] = {
+      {"a rook up", rookUp, false, true, true},
+      {"even", even, false, true, false},
+      {"a rook up, a countdown running", rookUp, true, true, false},
+      {"a rook up, not foreseeing", rookUp, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SetBoard(c.pieces, WHITE);
+    drawPending = c.pending;
+    drawSide = BLACK;
+    drawRound = roundNumber + 10;
+    drawMaterial[WHITE] = GameBoard[0][WHITE];
+    drawMaterial[BLACK] = GameBoard[0][BLACK];
+    master::NewGame();
+    master::Limits limits;
+    limits.depth = 6;
+    limits.foreseeOffers = c.foresee;
+    EXPECT_EQ(master::Search(limits).offerForeseen, c.expect) << c.what;
   }
 }
 
