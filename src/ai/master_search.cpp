@@ -389,7 +389,7 @@ int Worker::Quiesce(int alpha, int beta, int ply) {
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
     g_table.Prefetch(child.b.Key());
-    if (!Legal(b, m, child.b)) continue;
+    if (!Legal(b, m, child.b, inCheck)) continue;
     ++legal;
     f.move = m;
     f.pieceTo = PieceTo(b, m);
@@ -529,7 +529,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
     g_table.Prefetch(child.b.Key());
-    if (!Legal(b, m, child.b)) continue;
+    if (!Legal(b, m, child.b, inCheck)) continue;
     ++legal;
     const bool givesCheck = InCheck(child.b);
 
@@ -763,7 +763,7 @@ Report Search(const Limits& limits, const Hooks& hooks) {
   for (int i = 0; i < n; ++i) {
     Board c;
     Make(root, moves[i], c);
-    if (Legal(root, moves[i], c)) ++sh.rootMoves;
+    if (Legal(root, moves[i], c, InCheck(root))) ++sh.rootMoves;
   }
   Report result;
   if (sh.rootMoves > 0) {
