@@ -14,6 +14,9 @@ void AskCastling();
 void AskEnPassant();
 void AskBoardSize();
 void AskHomeRow();
+// The level on line 1 (1 to maxLevel), with the master level (M) offered
+// on the line below the title.
+constexpr int kMasterNoteLine = 3;
 void AskDifficultyLevel();
 
 // Line 2: the variant's name with the notice. Line 1: the option indicators.
