@@ -39,6 +39,11 @@ constexpr Subcommand kSubcommands[] = {
      "      with -o, writes the position after ply K (one side's move; default: the\n"
      "      last) as a saved game (-o - to standard output)",
      ReplayCommand},
+    {"xboard",
+     "xboard [--seed N]\n"
+     "      the master search as an engine for XBoard, WinBoard and match scripts\n"
+     "      (the engine protocol, version 2, on standard input and output)",
+     XboardCommand},
     {"bench",
      "bench [--threads N] [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations "
      "per second, the "
