@@ -587,4 +587,32 @@ TEST_F(XboardCase, ClaimsTheGamesEndsByItsRules) {
   EXPECT_EQ(x_.Quit(), 0);
 }
 
+// A GUI sends "new" and "variant" more than once before a game begins: each
+// time the same board, and ZORPER's home rows drawn again only for the next
+// game played.
+TEST_F(XboardCase, GivesOneBoardUntilAGameIsPlayedOnIt) {
+  auto setup = [this] {
+    x_.Send("new");
+    x_.Send("variant zorper");
+    const std::vector<std::string> lines = x_.Sync();
+    return lines.empty() ? std::string() : lines[0];
+  };
+  const std::string first = setup();
+  ASSERT_EQ(first.rfind("setup (", 0), 0u);
+  EXPECT_EQ(setup(), first);
+  Expect("force", {});
+  Expect("usermove a2a3", {});
+  std::vector<std::string> boards;
+  for (int game = 0; game < 4; ++game) {
+    boards.push_back(setup());
+    Expect("force", {});
+    Expect("usermove a2a3", {});
+  }
+  // Four games, four draws of the home rows: not all of them the first.
+  int differ = 0;
+  for (const std::string& b : boards) differ += b != first;
+  EXPECT_GT(differ, 0);
+  EXPECT_EQ(x_.Quit(), 0);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -308,7 +309,8 @@ void StartCountdown(int refuser) {
 
 class Engine {
  public:
-  explicit Engine(std::uint64_t seed, bool seeded) : seed_(seed), seeded_(seeded) {}
+  // ZORPER's home rows are drawn from `seed`, one draw a game played.
+  explicit Engine(std::uint64_t seed) : seed_(seed) {}
 
   int Run() {
     std::signal(SIGINT, SIG_IGN);  // the GUI is asked not to send it; some send it anyway
@@ -484,10 +486,14 @@ class Engine {
     depth_ = 0;
   }
 
-  // A new game of the variant from its start, ZORPER's home rows drawn anew.
+  // A new game of the variant from its start. ZORPER's home rows are drawn
+  // anew only once a game was played with the last ones: a GUI sends "new"
+  // and "variant" more than once before a game starts, and must get the
+  // same board each time.
   void NewGame(bool zorper, int rows) {
-    const std::uint64_t seed = seeded_ ? seed_ : static_cast<std::uint64_t>(plat::RealSeconds() * 1e6);
-    SetUpNewGame(NewGameOptions{zorper, rows, false, false, false, true, seed});
+    if (moved_) ++draws_;
+    moved_ = false;
+    SetUpNewGame(NewGameOptions{zorper, rows, false, false, false, true, seed_ + draws_});
     gameNumber = ++games_;
     master::NewGame();
     over_ = false;
@@ -515,6 +521,7 @@ class Engine {
   // Makes the move for sideToMove as the game makes it, and tells the game's
   // end if it came.
   void Play(const MoveRecord& m) {
+    moved_ = true;
     history_.push_back(Take());
     const int mover = sideToMove;
     MakeGameMove(GameBoard, m);
@@ -760,7 +767,8 @@ class Engine {
   std::vector<std::string> pending_;  // read during a search, handled after it
   std::vector<Snapshot> history_;
   std::uint64_t seed_;
-  bool seeded_;
+  std::uint64_t draws_ = 0;  // games played since the first
+  bool moved_ = false;       // a move was made in this game
   int games_ = 0;
   int engineSide_ = BLACK;  // 0: force mode
   bool over_ = false;
@@ -782,14 +790,13 @@ class Engine {
 }  // namespace
 
 int XboardCommand(const Args& args) {
-  std::uint64_t seed = 0;
-  bool seeded = false;
+  // Without a seed the clock gives one.
+  auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--seed") throw UsageError("unexpected argument \"" + args[i] + "\"");
     if (i + 1 >= args.size()) throw UsageError("--seed needs a value");
     seed = static_cast<std::uint64_t>(ParseNumber(args[++i], 0, 2147483647L, "--seed"));
-    seeded = true;
   }
-  Engine engine(seed, seeded);
+  Engine engine(seed);
   return engine.Run();
 }
