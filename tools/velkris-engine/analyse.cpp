@@ -112,7 +112,8 @@ int AnalyseCommand(const Args& args) {
     if (searchLevel != 0) throw UsageError("--level is for the game's levels, not --master");
     if (seeded) throw UsageError("--seed is for the game's levels, not --master");
     if (limits.seconds > 0 && limits.depth > 0) throw UsageError("--time and --depth exclude each other");
-    if (limits.seconds == 0 && limits.depth == 0) limits.seconds = kDefaultMasterSeconds;
+    // As long as the game's master level thinks by default.
+    if (limits.seconds == 0 && limits.depth == 0) limits.seconds = kDefaultThinkSeconds;
     LoadPositionFile(path);
     PrintMasterAnalysis(limits);
     return 0;

@@ -42,7 +42,10 @@ constexpr Subcommand kSubcommands[] = {
     {"xboard",
      "xboard [--seed N]\n"
      "      the master search as an engine for XBoard, WinBoard and match scripts\n"
-     "      (the engine protocol, version 2, on standard input and output)",
+     "      (the engine protocol, version 2, on standard input and output):\n"
+     "      variants zorp, zorper (5 x 5), 5x6+0_zorp, 5x6+0_zorper (6 rows), no\n"
+     "      castling or en passant; play with the GUI's legality testing off, e.g.\n"
+     "      xboard -fcp \"velkris-engine xboard\" -variant zorp -testLegality false",
      XboardCommand},
     {"bench",
      "bench [--threads N] [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations "
@@ -96,6 +99,13 @@ void PrintHelp() {
       "  replay   without -o: \"game: N\", \"plies: COUNT\" in the game, \"position:\n"
       "           POSITION\" after ply K in the record's START form, and \"result:\n"
       "           TEXT\" as the game showed it; with -o, as start\n"
+      "  xboard   the protocol's lines: moves as e2e3 (files a.., ranks from 1 at\n"
+      "           White's home row; a promotion adds the kind's letter, e5e6q),\n"
+      "           the game's ends claimed by its rules (\"1-0 {Black has no move}\"),\n"
+      "           \"Illegal move: MOVE\" for a move the game refuses, and after post\n"
+      "           its thinking (depth, score in hundredths of a pawn, hundredths of\n"
+      "           a second, positions, line); --seed N gives ZORPER's home rows\n"
+      "           from N, one draw a game played (default: from the clock)\n"
       "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
