@@ -92,6 +92,7 @@ void ApplyDefaults() {
   borderColour = colourDisplay ? 1 : 0;
   panelBackground = colourDisplay ? 1 : 0;
   computerPause = 1.0f;
+  masterThinkSeconds = kDefaultThinkSeconds;
   playerType[WHITE] = KEYBOARD;
   playerType[BLACK] = COMPUTER;
   blackColour = clrRed;

@@ -8,7 +8,7 @@ float computerPause;
 int playerType[3];
 int level;
 int maxLevel;
-float masterThinkSeconds;
+float masterThinkSeconds = kDefaultThinkSeconds;
 bool variantZorper;
 bool castlingAllowed;
 bool queenSideCastling;
