@@ -99,6 +99,9 @@ void SearchComputerMove(BoardArray& board) {
 
 void ComputerMove(BoardArray& board) {
   const double t0 = plat::TimeOfDay();
+  // The search that runs decides how its value is read, whatever F7 or F8
+  // do to the level while it thinks.
+  const bool master = IsMasterLevel();
   SearchComputerMove(board);
   if (searchInterrupted && (interruptReason == 2 || interruptReason == 3)) return;
 
@@ -107,7 +110,7 @@ void ComputerMove(BoardArray& board) {
 
   const int quietPlies = CountQuietPlies();
   if (!drawPending) {
-    if (IsMasterLevel()) {
+    if (master) {
       if (MasterOffersDraw(masterScore, quietPlies)) drawOfferedThisTurn = true;
     } else {
       if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;

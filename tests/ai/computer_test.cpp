@@ -402,16 +402,29 @@ TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
     EXPECT_EQ(MasterOffersDraw(c.score, c.quiet), c.offers);
   }
   // In the computer's turn: a lost master offers, and the computer on the
-  // other side takes it.
-  drawPending = false;
-  PrepareNewGame();
-  LosingForWhite();
-  evaluationScore[BLACK] = 0;
-  gameOver = false;
-  ComputerMove(GameBoard);
-  EXPECT_LE(masterScore, kMasterHopelessScore);
-  EXPECT_TRUE(gameOver);
-  EXPECT_EQ(winner, 0);
+  // other side takes it; also when F7 took the level down to 9 while it
+  // thought (the exact levels' value would be none of its).
+  for (bool lowered : {false, true}) {
+    SCOPED_TRACE(lowered ? "F7 during the search" : "at M throughout");
+    level = kMasterLevel;
+    drawPending = false;
+    PrepareNewGame();
+    LosingForWhite();
+    bestScore[1] = 0;
+    if (lowered) {
+      plat::SetKeyHandler(1, [] { level = 9; });
+      plat::EnableKey(1);
+      plat::PushKey(key::F(1));
+    }
+    evaluationScore[BLACK] = 0;
+    gameOver = false;
+    ComputerMove(GameBoard);
+    EXPECT_EQ(level, lowered ? 9 : kMasterLevel);
+    EXPECT_LE(masterScore, kMasterHopelessScore);
+    EXPECT_TRUE(gameOver);
+    EXPECT_EQ(winner, 0);
+    plat::SetKeyHandler(1, nullptr);
+  }
 }
 
 TEST_F(MasterLevelTest, QuietPliesAreCountedFromTheComputersOwnTurns) {
