@@ -44,16 +44,8 @@ class MasterConsole : public SeriesConsoleBase {
 
  protected:
   void GameOver() override {
-    std::string line(plat::LineText(22));
-    line.erase(0, line.find_first_not_of(' '));
-    line.erase(line.find_last_not_of(' ') + 1);
-    results.push_back(line);
-    if (static_cast<int>(results.size()) >= games_) {
-      Later(key::F(1), Monotonic() + 1);
-      Later('Y', Monotonic() + 2);
-    } else {
-      Later(' ', Monotonic() + 1);
-    }
+    results.push_back(ResultLine());
+    NextGameOrQuit(static_cast<int>(results.size()) >= games_);
   }
 
  private:
@@ -82,15 +74,9 @@ int PlaySeries(double startTime, std::uint64_t seed, int games) {
   std::mt19937_64 rng(seed);
   MasterConsole console(rng, startTime, games);
   console.SetTimeLimit(games * 4 * 3600.0);
-  std::string name = "velkris", quiet = "S";
-  char* argv[] = {name.data(), quiet.data(), nullptr};
-  console.Later(' ', 2.0);  // the title
   int status = -1;
-  try {
-    status = VelkrisMain(2, argv, console, true);
-  } catch (const plat::HeadlessTimeout&) {
+  if (!RunQuietly(console, status))
     ADD_FAILURE() << "the series hung after " << console.results.size() << " games\n" << ScreenDump();
-  }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(static_cast<int>(console.results.size()), games);
   EXPECT_EQ(console.cappedGames, 0) << "games that only a watching person's \"!\" ended";

@@ -162,24 +162,22 @@ MoveRecord ParseCoordinates(const std::string& t) {
   return m;
 }
 
-// The game position as FEN, the way the engine is to read and write it.
+// The game position as FEN, the way the engine is to read and write it: the
+// top rank first, capitals White, a digit a run of empty squares.
 std::string Fen() {
   std::string fen;
   for (int r = boardRows; r >= 1; --r) {
-    int empty = 0;
+    std::string rank;
     for (int c = 1; c <= boardCols; ++c) {
       const PieceCode code = GameBoard[r][c];
-      if (code == EMPTY) {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) fen += std::to_string(empty);
-      empty = 0;
       const char letter = PieceLetter[KindOf(code)];
-      fen += code < 0 ? letter : static_cast<char>(std::tolower(letter));
+      if (code == EMPTY && !rank.empty() && std::isdigit(static_cast<unsigned char>(rank.back())) != 0) {
+        ++rank.back();
+      } else {
+        rank += code == EMPTY ? '1' : code < 0 ? letter : static_cast<char>(std::tolower(letter));
+      }
     }
-    if (empty > 0) fen += std::to_string(empty);
-    if (r > 1) fen += '/';
+    fen += (r < boardRows ? "/" : "") + rank;
   }
   return fen + (sideToMove == WHITE ? " w - - 0 " : " b - - 0 ") + std::to_string(roundNumber);
 }
@@ -555,6 +553,9 @@ TEST_F(XboardCase, ClaimsTheGamesEndsByItsRules) {
     ASSERT_TRUE(x_.Line(line));
     EXPECT_EQ(line, "0-1 {White has lost its king}");
     Expect("usermove d1d2", {"Illegal move (the game is over): d1d2"});
+    // undo takes back the move that ended it, and no more: Black to move
+    // again, the engine takes the king again.
+    Expect("undo", {"move b2a1", "0-1 {White has lost its king}"});
   }
   {
     const std::string fen = SetUpReferee(false, 5, 1, {{1, 1, -KING}, {5, 5, KING}}, WHITE);

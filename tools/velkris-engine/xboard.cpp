@@ -36,6 +36,8 @@
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "shell/outcome.h"
+#include "shell/record.h"
+#include "shell/takeback.h"
 #include "shell/usage.h"
 #include "state/state.h"
 #include "ui/readouts.h"
@@ -184,28 +186,17 @@ const char* Betza(int kind) {
   }
 }
 
-char FenLetter(PieceCode code) {
-  const char letter = PieceLetter[KindOf(code)];
-  return code < 0 ? letter : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-}
-
+// The board as FEN has it: the record's START form (row 1 first) turned
+// round, the top rank first.
 std::string Fen() {
+  const std::string start = PositionText(GameBoard, boardRows, boardCols, sideToMove, 1, 1);
+  std::vector<std::string> ranks;
+  std::string rows = start.substr(0, start.find(' '));
+  for (std::size_t cut; (cut = rows.find('/')) != std::string::npos; rows.erase(0, cut + 1))
+    ranks.push_back(rows.substr(0, cut));
+  ranks.push_back(rows);
   std::string fen;
-  for (int r = boardRows; r >= 1; --r) {
-    int empty = 0;
-    for (int c = 1; c <= boardCols; ++c) {
-      const PieceCode code = GameBoard[r][c];
-      if (code == EMPTY) {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) fen += std::to_string(empty);
-      empty = 0;
-      fen += FenLetter(code);
-    }
-    if (empty > 0) fen += std::to_string(empty);
-    if (r > 1) fen += '/';
-  }
+  for (auto r = ranks.rbegin(); r != ranks.rend(); ++r) fen += (fen.empty() ? "" : "/") + *r;
   fen += sideToMove == WHITE ? " w - - 0 " : " b - - 0 ";
   return fen + std::to_string(std::max(1, roundNumber));
 }
@@ -257,43 +248,6 @@ bool ParseMove(const std::string& text, MoveRecord& m, int& promo) {
 }
 
 // --- the game ------------------------------------------------------------------
-
-// Everything a move changes, kept for undo and remove.
-struct Snapshot {
-  BoardArray board;
-  BoardArray history[kHistorySlots + 1];
-  int historySlot, side, move, round;
-  bool drawPending;
-  int drawSide, drawRound, drawMaterial[3];
-};
-
-Snapshot Take() {
-  Snapshot s{};
-  std::memcpy(s.board, GameBoard, sizeof s.board);
-  std::memcpy(s.history, PositionHistory, sizeof s.history);
-  s.historySlot = HistorySlot;
-  s.side = sideToMove;
-  s.move = moveNumber;
-  s.round = roundNumber;
-  s.drawPending = drawPending;
-  s.drawSide = drawSide;
-  s.drawRound = drawRound;
-  std::memcpy(s.drawMaterial, drawMaterial, sizeof s.drawMaterial);
-  return s;
-}
-
-void Restore(const Snapshot& s) {
-  std::memcpy(GameBoard, s.board, sizeof s.board);
-  std::memcpy(PositionHistory, s.history, sizeof s.history);
-  HistorySlot = s.historySlot;
-  sideToMove = s.side;
-  moveNumber = s.move;
-  roundNumber = s.round;
-  drawPending = s.drawPending;
-  drawSide = s.drawSide;
-  drawRound = s.drawRound;
-  std::memcpy(drawMaterial, s.drawMaterial, sizeof s.drawMaterial);
-}
 
 const char* SideName(int side) { return side == WHITE ? "White" : "Black"; }
 const char* Score(int winner) { return winner == WHITE ? "1-0" : winner == BLACK ? "0-1" : "1/2-1/2"; }
@@ -497,15 +451,24 @@ class Engine {
     gameNumber = ++games_;
     master::NewGame();
     over_ = false;
-    history_.clear();
     movesInControl_ = 0;
     ownCs_ = otherCs_ = baseSeconds_ * 100;
+    FirstTurn();
+  }
+
+  // A new position: no move before it to take back.
+  void FirstTurn() {
+    ClearTakeBacks();
     StartTurn();
   }
 
-  // A turn begins as in the game: both sides' moves and scores are counted,
-  // and a side without a move has lost.
+  // A turn begins as in the game: it is kept for undo and remove, both
+  // sides' moves and scores are counted, and a side without a move has lost.
   void StartTurn() {
+    NoteTurnStart();
+    CountMoves();
+  }
+  void CountMoves() {
     CountLegalMoves(GameBoard);
     if (legalMoveCount[sideToMove] < 1)
       Claim(3 - sideToMove, std::string(SideName(sideToMove)) + " has no move");
@@ -522,17 +485,20 @@ class Engine {
   // end if it came.
   void Play(const MoveRecord& m) {
     moved_ = true;
-    history_.push_back(Take());
     const int mover = sideToMove;
     MakeGameMove(GameBoard, m);
     RecordPosition(GameBoard);
+    // A move that ends the game is kept as a turn too, so that undo takes
+    // back that move and no more.
     if (const int winner = MaterialWinner(); winner > 0) {
+      NoteTurnStart();
       const int loser = 3 - winner;
       Claim(winner, std::string(SideName(loser)) +
                         (GameBoard[0][loser] < 1 ? " has no pieces left" : " has lost its king"));
       return;
     }
     if (AgreedDrawDue()) {
+      NoteTurnStart();
       Claim(0, "the countdown of a refused draw");
       return;
     }
@@ -565,15 +531,11 @@ class Engine {
     Play(m);
   }
 
-  void TakeBack(std::size_t plies) {
-    if (history_.size() < plies)
+  void TakeBack(int plies) {
+    if (!TakeBackTurns(plies))
       return Send("Error (command not legal now): " + std::string(plies == 1 ? "undo" : "remove"));
-    for (std::size_t i = 0; i < plies; ++i) {
-      Restore(history_.back());
-      history_.pop_back();
-    }
     over_ = false;
-    StartTurn();
+    CountMoves();  // the turn taken back to is kept already
   }
 
   // A draw offered to the engine: taken by the computer's rule, and refused
@@ -594,10 +556,9 @@ class Engine {
       over_ = true;  // every move is refused until the next position
       return;
     }
-    history_.clear();
     master::NewGame();
     over_ = false;
-    StartTurn();
+    FirstTurn();
   }
 
   // The board and side of a FEN for this variant's board; the officers are
@@ -765,7 +726,6 @@ class Engine {
 
   Input input_;
   std::vector<std::string> pending_;  // read during a search, handled after it
-  std::vector<Snapshot> history_;
   std::uint64_t seed_;
   std::uint64_t draws_ = 0;  // games played since the first
   bool moved_ = false;       // a move was made in this game
