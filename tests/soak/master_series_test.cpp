@@ -52,13 +52,6 @@ class MasterConsole : public SeriesConsoleBase {
   int games_;
 };
 
-std::string Slurp(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // One series in a fresh folder (the board size is drawn once for it);
 // returns that size.
 int PlaySeries(double startTime, std::uint64_t seed, int games) {

@@ -59,13 +59,6 @@ class ReplayConsole : public SeriesConsoleBase {
   int games_;
 };
 
-std::string Slurp(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // One series in a fresh folder; the board size is drawn once per run when
 // the computer plays both sides, so each series has one size. Returns it.
 int PlayAndReplay(double startTime, std::uint64_t seed, int games) {
