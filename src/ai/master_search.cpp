@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "ai/master.h"
 #include "ai/master_board.h"
@@ -78,6 +79,7 @@ struct Shared {
 struct Frame {
   Board b;
   Move move = kNoMove;  // the move played from here
+  int pieceTo = -1;     // that move's piece and target, for the continuation history (-1: none)
   Move killer[2] = {kNoMove, kNoMove};
   int staticEval = 0;
   bool inCheck = false;
@@ -114,8 +116,17 @@ class Worker {
   Frame stack_[kMaxDepth + 4];
   Move pv_[kMaxDepth + 2][kMaxDepth + 2] = {};
   int pvLength_[kMaxDepth + 2] = {};
+  // The piece-and-target of a move, as the continuation history counts it.
+  static int PieceTo(const Board& b, Move m) {
+    return (b.code[From(m)] + kKindCount) * bits::kSquares + To(m);
+  }
+  int QuietHistory(int ply, const Board& b, Move m) const;
+
+  static constexpr int kPieceTos = (2 * kKindCount + 1) * bits::kSquares;
   int history_[3][bits::kSquares][bits::kSquares] = {};
   Move counter_[2 * kKindCount + 1][bits::kSquares] = {};
+  // How well a quiet move did after the move one and two plies before it.
+  std::int16_t continuation_[kPieceTos][kPieceTos] = {};
   std::uint64_t nodes_ = 0;
   std::uint64_t nextPoll_ = kPollNodes;
   int selDepth_ = 0;
@@ -193,7 +204,17 @@ int Worker::ScoreMove(const Board& b, Move m, Move ttMove, int ply, Move counter
   if (m == f.killer[0]) return (1 << 23) + 2;
   if (m == f.killer[1]) return (1 << 23) + 1;
   if (m == counter) return 1 << 23;
-  return history_[b.stm][From(m)][To(m)];
+  return QuietHistory(ply, b, m);
+}
+
+int Worker::QuietHistory(int ply, const Board& b, Move m) const {
+  int h = history_[b.stm][From(m)][To(m)];
+  const int pt = PieceTo(b, m);
+  for (int back = 1; back <= 2 && back <= ply; ++back) {
+    const int before = stack_[ply - back].pieceTo;
+    if (before >= 0) h += continuation_[before][pt];
+  }
+  return h;
 }
 
 // m, then the line below it, is the line from ply on.
@@ -212,9 +233,16 @@ void Worker::UpdateQuietStats(int ply, Move best, const Move* quiets, int quietC
     f.killer[0] = best;
   }
   const int bonus = std::min(depth * depth * 8, 1600);
+  auto gravity = [](auto& h, int delta) {
+    h = static_cast<std::remove_reference_t<decltype(h)>>(h + delta - h * std::abs(delta) / 16384);
+  };
   auto adjust = [&](Move m, int delta) {
-    int& h = history_[b.stm][From(m)][To(m)];
-    h += delta - h * std::abs(delta) / 16384;
+    gravity(history_[b.stm][From(m)][To(m)], delta);
+    const int pt = PieceTo(b, m);
+    for (int back = 1; back <= 2 && back <= ply; ++back) {
+      const int before = stack_[ply - back].pieceTo;
+      if (before >= 0) gravity(continuation_[before][pt], delta);
+    }
   };
   adjust(best, bonus);
   for (int i = 0; i < quietCount; ++i)
@@ -339,9 +367,11 @@ int Worker::Quiesce(int alpha, int beta, int ply) {
     }
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
+    g_table.Prefetch(child.b.Key());
     if (!Legal(b, m, child.b)) continue;
     ++legal;
     f.move = m;
+    f.pieceTo = PieceTo(b, m);
     child.nullMoved = false;
     const int score = -Quiesce(-beta, -alpha, ply + 1);
     if (sh_.stop) return 0;
@@ -405,6 +435,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   }
   const bool improving = !inCheck && ply >= 2 && f.staticEval > stack_[ply - 2].staticEval;
   stack_[ply + 1].killer[0] = stack_[ply + 1].killer[1] = kNoMove;
+  // No move known here at some depth: the node is likely new, and cheaper a ply less deep.
+  if (!root && depth >= 4 && ttMove == kNoMove) --depth;
 
   if (!pvNode && !inCheck && !IsMate(beta)) {
     // The static value is far enough above beta: so is the node, if the
@@ -423,6 +455,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
       child.nullMoved = true;
       child.countdown = false;
       f.move = kNoMove;
+      f.pieceTo = -1;
       const int score = -Search(-beta, -beta + 1, depth - r - 1, ply + 1, !cutNode);
       if (sh_.stop) return 0;
       if (score >= beta && !IsMate(score)) {
@@ -436,13 +469,16 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
 
   Move moves[kMaxMoves];
   int scores[kMaxMoves];
-  const int n = Generate(b, inCheck, Gen::kAll, moves);
+  int n = 0;
   Move counter = kNoMove;
   if (ply > 0 && stack_[ply - 1].move != kNoMove) {
     const Move pm = stack_[ply - 1].move;
     counter = counter_[b.code[To(pm)] + kKindCount][To(pm)];
   }
-  for (int i = 0; i < n; ++i) scores[i] = ScoreMove(b, moves[i], ttMove, ply, counter);
+  // The table's move first, before the others are listed: it often cuts off alone.
+  const bool ttFirst = ttMove != kNoMove && IsPseudoLegal(b, inCheck, ttMove);
+  int stage = ttFirst ? 0 : 1;  // 0: the table's move, 1: list the rest, 2: from the list
+  int next = 0;
 
   Move quiets[kMaxMoves];
   int quietCount = 0;
@@ -450,12 +486,26 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   int best = -kInfinite;
   Move bestMove = kNoMove;
   const int oldAlpha = alpha;
-  for (int i = 0; i < n; ++i) {
-    const Move m = PickNext(moves, scores, n, i);
+  for (;;) {
+    Move m;
+    if (stage == 0) {
+      m = ttMove;
+      stage = 1;
+    } else {
+      if (stage == 1) {
+        n = Generate(b, inCheck, Gen::kAll, moves);
+        for (int i = 0; i < n; ++i) scores[i] = ScoreMove(b, moves[i], ttMove, ply, counter);
+        stage = 2;
+      }
+      if (next >= n) break;
+      m = PickNext(moves, scores, n, next++);
+      if (ttFirst && m == ttMove) continue;
+    }
     const bool capture = CapturedBy(b, m) != 0;
     const bool quiet = !capture && PromoOf(m) == 0;
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
+    g_table.Prefetch(child.b.Key());
     if (!Legal(b, m, child.b)) continue;
     ++legal;
     const bool givesCheck = InCheck(child.b);
@@ -475,6 +525,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
     }
 
     f.move = m;
+    f.pieceTo = PieceTo(b, m);
     child.nullMoved = false;
     const int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
     const int newDepth = depth - 1 + extension;
@@ -486,7 +537,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
       if (!improving) ++r;
       if (inCheck || givesCheck) --r;
       if (m == f.killer[0] || m == f.killer[1] || m == counter) --r;
-      if (quiet) r -= std::clamp(history_[b.stm][From(m)][To(m)] / 4000, -2, 2);
+      if (quiet) r -= std::clamp(QuietHistory(ply, b, m) / 6000, -2, 2);
       r = std::clamp(r - 1, 0, newDepth - 1);
       score = -Search(-alpha - 1, -alpha, newDepth - r, ply + 1, true);
       if (score > alpha && r > 0) score = -Search(-alpha - 1, -alpha, newDepth, ply + 1, !cutNode);

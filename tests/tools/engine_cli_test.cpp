@@ -437,3 +437,28 @@ TEST_F(EngineCli, MasterAnalysisRefusesMixedOrBadLimits) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
   }
 }
+
+TEST_F(EngineCli, MasterBenchSearchesEveryBenchPositionAndSignsItsNodes) {
+  const Outcome a = Engine("bench --master 6");
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::istringstream in(a.out);
+  std::string l;
+  int searches = 0;
+  long sum = 0;
+  const std::regex line("master depth +(\\d+) \\S+ +(\\d+) nodes .*");
+  while (std::getline(in, l)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) continue;
+    ++searches;
+    EXPECT_LE(std::stoi(m[1]), 6) << l;
+    sum += std::stol(m[2]);
+  }
+  EXPECT_EQ(searches, 6) << a.out;
+  std::smatch total;
+  ASSERT_TRUE(std::regex_search(a.out, total, std::regex("\nmaster nodes: (\\d+)\n$"))) << a.out;
+  EXPECT_EQ(std::stol(total[1]), sum);
+  // Nodes are answers, not speed: the same again.
+  const std::string again = Engine("bench --master 6").out;
+  EXPECT_EQ(again.substr(again.rfind("master nodes")), a.out.substr(a.out.rfind("master nodes")));
+  EXPECT_EQ(Engine("bench --master 0").status, 2);
+}

@@ -48,10 +48,12 @@ constexpr Subcommand kSubcommands[] = {
      "      xboard -fcp \"velkris-engine xboard\" -variant zorp -testLegality false",
      XboardCommand},
     {"bench",
-     "bench [--threads N] [--write-positions DIR]\n      fixed perfts and searches: leaves and evaluations "
-     "per second, the "
-     "time of each search,\n      and the signature; with DIR, writes the searched positions as saved games "
-     "instead",
+     "bench [--threads N] [--write-positions DIR | --master [DEPTH]]\n      fixed perfts and searches: "
+     "leaves "
+     "and evaluations per second, the time of each search,\n      and the signature; with DIR, writes the "
+     "searched positions as saved games\n      instead; with --master, the master search to DEPTH (default "
+     "16) "
+     "from them",
      BenchCommand},
 };
 
@@ -110,7 +112,9 @@ void PrintHelp() {
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
       "           changes only when an answer of the engine changes; with\n"
-      "           --write-positions, the name of each file written, one a line\n"
+      "           --write-positions, the name of each file written, one a line;\n"
+      "           with --master, a line per position (depth, nodes, seconds, nodes\n"
+      "           per second), the time, the speed and last \"master nodes: TOTAL\"\n"
       "  A square is ROW,COL on the board, row 1 being White's home row (the screen\n"
       "  counts rows from its top instead); a promotion adds \"=KIND\", the kind's\n"
       "  number: 3 bishop, 4 knight, 5 rook, 6 queen, 7 earl, 8 wizard, 9 joker,\n"
