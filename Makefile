@@ -81,3 +81,43 @@ deps-test:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(DEB_BUILD)
+
+# --- the game as a web page ----------------------------------------------------
+# The site, in $(WEB_BUILD)/site: the game compiled with Debian's emscripten
+# into static files for any web host. emcc runs on the Node of the machine
+# (Debian's when there is none), which must find Debian's JavaScript modules.
+# The browser test drives Debian's chromium through puppeteer-core from npm
+# (tests/web/package.json).
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8080
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve test-web deps-web deps-web-test clean-web
+
+web: deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELKRIS_WERROR=ON
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "web: the site is in $(WEB_BUILD)/site (make web-serve serves it)"
+
+# Serves the site at http://localhost:$(WEB_PORT)/ with the headers it needs.
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
+# The native velkris-engine too, whose answers the page's must match.
+test-web: deps deps-web-test web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS) --target velkris-engine
+	cd tests/web && npm ci --no-audit --no-fund
+	VELKRIS_ENGINE=$(CURDIR)/$(BUILD)/tools/velkris-engine node tests/web/browser_test.mjs $(WEB_BUILD)/site
+
+deps-web:
+	@command -v node >/dev/null || tools/ensure-deps nodejs
+	@tools/ensure-deps emscripten
+
+deps-web-test: deps-web
+	@command -v npm >/dev/null || tools/ensure-deps npm
+	@tools/ensure-deps chromium
+
+clean: clean-web
+clean-web:
+	rm -rf $(WEB_BUILD)

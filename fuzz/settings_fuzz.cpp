@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fuzz_support.h"
+#include "shell/files.h"
 #include "shell/questions.h"
 #include "state/state.h"
 

@@ -1,5 +1,6 @@
 #include "ai/computer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include "ai/view.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 #include "rules/diag.h"
 #include "rules/moves.h"
 #include "state/state.h"
@@ -110,12 +110,10 @@ void ComputerMove(BoardArray& board) {
 
   const int quietPlies = CountQuietPlies();
   if (!drawPending) {
-    if (master) {
-      if (MasterOffersDraw(masterScore, quietPlies)) drawOfferedThisTurn = true;
-    } else {
-      if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;
-      if (level > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer)) drawOfferedThisTurn = true;
-    }
+    // The master's rule when the master searched; otherwise the exact one at
+    // the level as it now stands, as ever (F8 from 9 meanwhile reads as 9).
+    const int lv = master ? kMasterLevel : std::min(level, kMasterLevel - 1);
+    if (ComputerOffersDraw(lv, master ? masterScore : bestScore[1], quietPlies)) drawOfferedThisTurn = true;
     if (drawOfferedThisTurn) {
       view::AnswerDrawOffer(board);
       drawOfferedThisTurn = false;
@@ -128,8 +126,7 @@ void ComputerMove(BoardArray& board) {
     return;
   }
   if (TraceLevel > 0) {
-    ClearStatusLine();
-    plat::Write("NO MOVE FOUND");
+    ShowStatusLine("NO MOVE FOUND");
     WaitForKey();
     Stop();
   }
@@ -162,10 +159,14 @@ int CountQuietPlies() {
   return w.plies;
 }
 
-bool MasterOffersDraw(int score, int quietPlies) {
+bool ComputerOffersDraw(int lv, int best, int quietPlies) {
   if (drawPending) return false;
-  if (score <= kMasterHopelessScore || PositionRepeated(kHistorySlots, kRepetitionsForOffer)) return true;
-  return score <= 0 && (PositionRepeated(kHistorySlots, 1) || quietPlies >= kQuietPliesForOffer);
+  if (lv == kMasterLevel) {
+    if (best <= kMasterHopelessScore || PositionRepeated(kHistorySlots, kRepetitionsForOffer)) return true;
+    return best <= 0 && (PositionRepeated(kHistorySlots, 1) || quietPlies >= kQuietPliesForOffer);
+  }
+  return (lv > kDrawOfferLevel && best <= kHopelessValue) ||
+         (lv > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer));
 }
 
 bool ComputerAcceptsDraw(int side) {

@@ -36,18 +36,20 @@ extern int masterFixedDepth;
 // otherwise. Called once at each of its turns.
 int CountQuietPlies();
 constexpr int kQuietPliesForOffer = 80;
-// Whether a computer at the master level whose search scored the position
-// `score` offers a draw: when it is hopeless or the position came up three
-// times before, as at the other levels, and, when it expects no more than a
-// draw, once the position came up before or nothing was taken and no pawn
-// moved for kQuietPliesForOffer plies. Between two computers these end the
-// games that go round in a circle (one of four moves never shows a position
-// three times among the nine before it) or wander without end. Never while a
-// refused offer counts down.
-bool MasterOffersDraw(int score, int quietPlies);
 // Plays one turn of sideToMove as the computer. Its calls into the board and
 // move readouts go through ai/view.h.
 void ComputerMove(BoardArray& board);
+// Whether a computer at level `lv` whose search valued its best move `best`
+// offers a draw this turn, by the rule above; never while a refused offer
+// counts down. At kMasterLevel `best` is the master search's score: it
+// offers when that is hopeless or the position came up three times before,
+// as at the other levels, and, when it expects no more than a draw, once the
+// position came up before or `quietPlies` (CountQuietPlies) reach
+// kQuietPliesForOffer. Between two computers these end the games that go
+// round in a circle (one of four moves never shows a position three times
+// among the nine before it) or wander without end. Only the master level
+// reads `quietPlies`.
+bool ComputerOffersDraw(int lv, int best, int quietPlies);
 // The computer's answer to a draw offered to `side`, by the rule above.
 bool ComputerAcceptsDraw(int side);
 // Both sides' legal moves and evaluations of the game position, and the two

@@ -48,9 +48,12 @@ bool g_turnTakenBack = false;  // the turn ended by going back to an earlier one
 // turn, with the board drawn again.
 bool TakeBackForPerson() {
   if (!TakeBackTurns(IsComputer(3 - sideToMove) ? 2 : 1)) return false;
-  // The moves on the message lines are no longer on the board.
-  ClearMessageLine(WHITE);
-  ClearMessageLine(BLACK);
+  // The moves on the message lines are no longer on the board, nor the
+  // searches that found them.
+  for (int side = WHITE; side <= BLACK; ++side) {
+    ClearMessageLine(side);
+    ClearEvalCount(side);
+  }
   DrawBoard(GameBoard);
   return true;
 }
@@ -231,6 +234,8 @@ bool PlayTurn() {
   if (playerType[sideToMove] == KEYBOARD) {
     for (;;) {
       moved = ReadHumanMove(GameBoard);
+      // A hint's EVALS figure goes with the hint: its search played nothing.
+      if (hintSearched) ClearEvalCount(sideToMove);
       // A move made as the quit came is finished first: the game is saved at
       // the next turn boundary with the other side to move.
       if (quitRequested && !moved) return true;

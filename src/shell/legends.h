@@ -1,6 +1,7 @@
-// The panel of lines 23 to 25: one table of cells in legends.cpp says where
-// each legend stands, what it shows and which key it names. DrawPanel walks
-// it; each Show routine redraws the one cell whose setting changed.
+// The panel of lines 23 to 25: one table of cells in legends.cpp says which
+// field of the screen's map (ui/screen_map.h) each legend fills, what it
+// shows and which key it names. DrawPanel walks it; each Show routine redraws
+// the one cell whose setting changed.
 #pragma once
 
 #include "platform/keys.h"

@@ -1,6 +1,5 @@
 #include "shell/outcome.h"
 
-#include "ai/repetition.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "state/state.h"
@@ -15,18 +14,4 @@ int MaterialWinner() {
   // Decides when neither king is left.
   if (!KingPresent[1][3 - sideToMove]) side = sideToMove;
   return side;
-}
-
-bool AgreedDrawDue() {
-  if (!drawPending) return false;
-  if (PositionRepeated(10, 1)) return true;
-  if (drawSide != WHITE && drawSide != BLACK) {
-    drawPending = false;
-    return false;
-  }
-  const int now = GameBoard[0][drawSide] - GameBoard[0][3 - drawSide];
-  const int then = drawMaterial[drawSide] - drawMaterial[3 - drawSide];
-  const bool holding = then >= now;
-  if (!holding) drawPending = false;
-  return drawSide == sideToMove && drawRound <= roundNumber && holding;
 }

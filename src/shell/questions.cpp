@@ -15,6 +15,7 @@
 #include "state/state.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -126,26 +127,31 @@ char AskOneOrTwo(int line, const char* prompt) {
 }
 
 void AskVariant() {
-  variantZorper = AskOneOrTwo(3, "ZORP (1) OR ZORPER (2) CHESS? ") == '2';
+  variantZorper = AskOneOrTwo(FieldAt(Field::kVariantQuestion).line, "ZORP (1) OR ZORPER (2) CHESS? ") == '2';
   castlingAllowed = false;
   if (!variantZorper) AskCastling();
   AskEnPassant();
 }
 
 void AskCastling() {
+  const ScreenField& field = FieldAt(Field::kCastlingQuestion);
   plat::SetColour(clrMagenta + clrBright, panelBackground);
-  Blank(4, 30);
-  plat::Locate(4, 1);
+  Blank(field.line, 30);
+  LocateField(field.field);
   plat::Write("CASTLING PERMITTED (Y/N)? ");
   sideToMove = WHITE;  // the echo comes in White's colour
   castlingAllowed = ReadYesNo() == 'Y';
   NoticeStopRequest();
-  if (castlingAllowed) queenSideCastling = AskOneOrTwo(4, "QUEEN SIDE (1) OR KING SIDE (2)? ") == '1';
+  if (castlingAllowed)
+    queenSideCastling = AskOneOrTwo(field.line, "QUEEN SIDE (1) OR KING SIDE (2)? ") == '1';
   plat::SetColour(7, panelBackground);
-  Blank(4, 80);
+  Blank(field.line, field.width);
 }
 
-void AskEnPassant() { enPassantAllowed = AskOneOrTwo(5, "EN PASSANT ALLOWED (1=NO, 2=YES)? ") == '2'; }
+void AskEnPassant() {
+  enPassantAllowed =
+      AskOneOrTwo(FieldAt(Field::kEnPassantOrSizeQuestion).line, "EN PASSANT ALLOWED (1=NO, 2=YES)? ") == '2';
+}
 
 void AskBoardSize() {
   if (BothComputer()) {
@@ -155,31 +161,34 @@ void AskBoardSize() {
     }
     return;
   }
-  const char answer = AskSizeOrSide(5, "BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)? ");
+  const char answer = AskSizeOrSide(FieldAt(Field::kEnPassantOrSizeQuestion).line,
+                                    "BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)? ");
   boardRows = answer == '1' ? 5 : 6;
   boardCols = 5;
 }
 
 void AskHomeRow() {
-  whiteAtBottom = AskSizeOrSide(6, "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN? ") == '1';
+  whiteAtBottom = AskSizeOrSide(FieldAt(Field::kHomeRowQuestion).line,
+                                "WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN? ") == '1';
 }
 
 void ShowTitleLine() {
+  const ScreenField& field = FieldAt(Field::kTitleLine);
   plat::SetColour(7, panelBackground);
-  Blank(2, 80);
+  Blank(field.line, field.width);
   std::string title = variantZorper ? "ZORPER" : "ZORP";
   title += "(TM) CHESS VARIANT. (C) THE VELKRIS DEVELOPERS, ALL RIGHTS RESERVED.";
   plat::SetColour(0, panelBackground);
-  plat::Locate(2, Centre(title));
+  plat::Locate(field.line, Centre(title));
   plat::Write(title);
 }
 
 void ShowOptions() {
   plat::SetColour(clrRed, panelBackground);
-  plat::Locate(1, 60);
+  LocateField(Field::kCastlingNote);
   plat::Write(castlingAllowed ? "CASTLING" : "        ");
   plat::SetColour(clrMagenta, panelBackground);
-  plat::Locate(1, 70);
+  LocateField(Field::kEnPassantNote);
   plat::Write(enPassantAllowed ? "EN PASSANT" : "          ");
 }
 
@@ -194,14 +203,16 @@ std::string MasterLevelNote() {
 }
 
 void AskDifficultyLevel() {
+  const ScreenField& field = FieldAt(Field::kLevelQuestion);
+  const ScreenField& noteField = FieldAt(Field::kMasterLevelNote);
   const std::string note = MasterLevelNote();
-  const ClickMark mark{kMasterNoteLine, 4, 'M'};  // the M of "OR M FOR"
+  const ClickMark mark{noteField.line, noteField.col + 3, 'M'};  // the M of "OR M FOR"
   for (;;) {
     plat::SetColour(clrPrompt, panelBackground);
-    Blank(1, 80);
+    Blank(field.line, field.width);
     if (soundOn) plat::Beep(432, 0.5, 0.1);
     plat::SetColour(clrPrompt, panelBackground);
-    plat::Locate(1, 1);
+    LocateField(field.field);
     std::string prompt = "DIFFICULTY LEVEL (";
     for (int n = 1; n <= maxLevel; ++n) {
       if (n > 1) prompt += ',';
@@ -210,7 +221,7 @@ void AskDifficultyLevel() {
     prompt += ")? ";
     plat::Write(prompt);
     const int l = plat::CursorLine(), c = plat::CursorCol();
-    plat::Locate(kMasterNoteLine, 1);
+    LocateField(noteField.field);
     plat::Write(note);
     plat::Locate(l, c);
     plat::WaitMusicDone();
@@ -230,7 +241,7 @@ void AskDifficultyLevel() {
     break;
   }
   plat::SetColour(7, panelBackground);
-  Blank(1, 80);
-  plat::Locate(kMasterNoteLine, 1);
+  Blank(field.line, field.width);
+  LocateField(noteField.field);
   plat::Write(std::string(note.size(), ' '));
 }

@@ -1,9 +1,8 @@
 #include "shell/usage.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/format.h"
 #include "state/state.h"
 
 // The build may pass the project's version; this is the same number.
@@ -64,22 +63,27 @@ std::string UsageText() {
          "makes it play the best move it has found, EVALS counts the positions it\n"
          "searched, and H asks it for the hint.\n"
          "\n"
-         "Files, in the folder VELKRIS_DIR names or else the current directory:\n"
-         "VELKRIS.SET (settings), VELKRIS.SCR (match score), VELKRIS.TMP (a game\n"
-         "interrupted by quitting) with VELKRIS.MOV (its moves so far), VELKRIS.REC\n"
-         "(every finished game; velkris-engine replay plays one back), and\n"
+         "Files, in the folder VELKRIS_DIR names or else the current directory\n"
+         "(either must be one the game can write):\n"
+         "VELKRIS.SET (settings), VELKRIS.SCR (match score; one that cannot be\n"
+         "read is kept as VELKRIS.SCR.BAD), VELKRIS.TMP (a game interrupted by\n"
+         "quitting) with VELKRIS.MOV (its moves so far), VELKRIS.REC (every move of\n"
+         "every finished game; velkris-engine replay plays one back), and\n"
          "VELKRIS.LCK, which keeps a second copy of the game off the same files.\n"
-         "Files that could not be written are named on stderr at the end.\n"
+         "A link, a read-only file or anything else but a regular file under these\n"
+         "names is never written, deleted or resumed from. Files that could not be\n"
+         "written are named on stderr at the end.\n"
          "\n"
-         "VELKRIS_THREADS=N: the computer thinks on N threads (1 to 64; default:\n"
-         "every core). Its moves are the same whatever N is.\n"
+         "VELKRIS_THREADS=N: the computer thinks on N threads (1 to 64, in digits\n"
+         "alone; default: every core). Its moves are the same whatever N is.\n"
          "\n"
          "Exit status: 0 when the game ends normally, 1 when it cannot start (a\n"
-         "VELKRIS_DIR that does not exist or cannot be written, a bad\n"
-         "VELKRIS_THREADS, another copy on the same files, a terminal it cannot\n"
-         "use) or the game in progress could not be saved, 2 for an unknown\n"
-         "option or a bad --think, 128 plus the signal's number when a signal\n"
-         "ended it (its game saved first).\n";
+         "VELKRIS_DIR or a current directory it cannot write, a VELKRIS.LCK that is\n"
+         "not a regular file, a bad VELKRIS_THREADS, another copy on the same\n"
+         "files, a terminal it cannot use), when the game in progress could not be\n"
+         "saved or a finished game could not be recorded, 2 for an unknown option\n"
+         "or a bad --think, 128 plus the signal's number when a signal ended it\n"
+         "(its game saved first).\n";
 }
 
 std::string VersionText() {
@@ -93,13 +97,10 @@ bool ReadThinkOption(int argc, char** argv, float& seconds, std::string& problem
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], kThinkOption) != 0) continue;
     const char* text = i + 1 < argc ? argv[++i] : "";
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
+    double v = 0;
     // Compared in single precision, as the setting is kept, once it is known
     // to fit.
-    if (*text == 0 || *end != 0 || errno != 0 || !(v >= 0 && v <= kThinkSecondsHigh) ||
-        static_cast<float>(v) < kThinkSecondsLow) {
+    if (!ParseDecimal(text, v) || v > kThinkSecondsHigh || static_cast<float>(v) < kThinkSecondsLow) {
       problem = std::string(kThinkOption) + " needs a number of seconds from 0.1 to 60";
       return false;
     }

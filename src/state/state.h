@@ -69,9 +69,15 @@ extern int interruptReason;  // 1 move now, 2 drawn from the keyboard, 3 quit
 extern double gameTime;
 extern double totalTime[3];  // [side]
 extern double moveTime[3];   // [side]
+// The largest clock values their screen fields hold: the game clock's eight
+// characters before the time of day (99:59:59), a side's or the move's seven
+// digits. The clocks stop there.
+constexpr double kGameTimeLimit = 99 * 3600.0 + 59 * 60 + 59;
+constexpr double kSideTimeLimit = 9999999;
 
 // --- match score ------------------------------------------------------------
-extern int matchTally[3];  // [0] draws, [1] White wins, [2] Black wins
+extern int matchTally[3];           // [0] draws, [1] White wins, [2] Black wins
+constexpr int kTallyLimit = 32767;  // tallies are 16-bit; they stop here
 
 // --- palette, fixed at start-up from colourDisplay --------------------------
 extern int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown, clrWhite, clrBright, clrPrompt;

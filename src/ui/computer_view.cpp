@@ -13,6 +13,7 @@
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
+#include "ui/trace_view.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -168,7 +169,18 @@ void ConnectComputerView() {
   hooks.sideScores = ShowSideScores;
   hooks.answerDrawOffer = AnswerDrawOffer;
   hooks.announceAndMakeMove = PlayComputerMove;
+  ConnectTraceView(hooks);
   SetAiViewHooks(hooks);
+}
+
+void ClearEvalCount(int side) {
+  int line = 0;
+  int col = 0;
+  MessageLinePos(side, line, col);
+  plat::SetColour(7, panelBackground);
+  plat::Locate(line, 1);
+  plat::Write(std::string(static_cast<std::size_t>(col - 1), ' '));
+  g_readout.valid = false;
 }
 
 void ResetComputerViewState() {

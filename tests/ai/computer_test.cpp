@@ -233,6 +233,21 @@ TEST_F(ComputerTest, ScoresBeyondSixteenBitsAreHeldAtTheEnds) {
   EXPECT_EQ(std::string(plat::LineText(4)).substr(21, 6), " 32767");
 }
 
+// With the trace on, a side that has no move says so on the status line and
+// waits for a key before the program stops (in play the turn loop ends such
+// a game before the computer's turn).
+TEST_F(ComputerTest, WithTheTraceOnATurnWithoutAMoveSaysSoOnTheStatusLineThenStops) {
+  // White's one pawn is blocked and has nothing to take.
+  SetBoard({{2, 1, White(PAWN)}, {3, 1, Black(PAWN)}, {5, 5, Black(KING)}}, WHITE);
+  level = 2;
+  debugLevel = 1;
+  plat::SetTextMode(true);
+  console->Key(' ', console->Monotonic() + 1);
+  EXPECT_THROW(ComputerMove(GameBoard), FatalStop);
+  EXPECT_EQ(std::string(plat::LineText(2)), "NO MOVE FOUNDSTOP" + std::string(plat::kCols - 17, ' '));
+  EXPECT_EQ(plat::AttrForeground(plat::ReadAttr(2, 1)), 7);
+}
+
 TEST_F(ComputerTest, WithoutItsViewTheSearchShowsNothingAndTheTurnStopsRatherThanSkipItsMove) {
   StartPosition();
   level = 3;
@@ -368,9 +383,14 @@ TEST_F(MasterLevelTest, EscPlaysTheBestMoveSoFarAndExclamationMarkEndsTheGameAsA
   }
 }
 
+// One routine decides the offer at every level: the master's rule at M; at 9
+// the exact levels' rule (DrawOffersByLevel has the others), in their own
+// units and without the master's extra offers.
 TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
+  constexpr int M = kMasterLevel;
   struct Case {
     const char* name;
+    int level;
     int score;
     int repeats;  // the position before, among the nine: 0, 1 or 3 times
     int quiet;
@@ -378,15 +398,19 @@ TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
     bool offers;
   };
   const Case cases[] = {
-      {"hopeless: two thirds of the levels' -500", kMasterHopelessScore, 0, 0, false, true},
-      {"a hundredth of a pawn better is not hopeless", kMasterHopelessScore + 1, 0, 0, false, false},
-      {"no better than a draw, the position came before", 0, 1, 0, false, true},
-      {"better than a draw, the position came before", 1, 1, 0, false, false},
-      {"three times before, however good", 500, 3, 0, false, true},
-      {"no better than a draw after 80 quiet plies", 0, 0, kQuietPliesForOffer, false, true},
-      {"two plies short of that", 0, 0, kQuietPliesForOffer - 2, false, false},
-      {"better than a draw, however quiet", 1, 0, 500, false, false},
-      {"never while a refused offer counts down", -20000, 3, 500, true, false},
+      {"hopeless: two thirds of the levels' -500", M, kMasterHopelessScore, 0, 0, false, true},
+      {"a hundredth of a pawn better is not hopeless", M, kMasterHopelessScore + 1, 0, 0, false, false},
+      {"no better than a draw, the position came before", M, 0, 1, 0, false, true},
+      {"better than a draw, the position came before", M, 1, 1, 0, false, false},
+      {"three times before, however good", M, 500, 3, 0, false, true},
+      {"no better than a draw after 80 quiet plies", M, 0, 0, kQuietPliesForOffer, false, true},
+      {"two plies short of that", M, 0, 0, kQuietPliesForOffer - 2, false, false},
+      {"better than a draw, however quiet", M, 1, 0, 500, false, false},
+      {"never while a refused offer counts down", M, -20000, 3, 500, true, false},
+      {"level 9: the master's hopeless is not the level's", 9, kMasterHopelessScore, 0, 0, false, false},
+      {"level 9: hopeless in its own units", 9, kHopelessValue, 0, 0, false, true},
+      {"level 9: a draw expected after a repeat, quiet plies", 9, 0, 1, 500, false, false},
+      {"level 9: three times before", 9, 500, 3, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,7 +423,7 @@ TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
       HistorySlot = 2;
     }
     drawPending = c.pending;
-    EXPECT_EQ(MasterOffersDraw(c.score, c.quiet), c.offers);
+    EXPECT_EQ(ComputerOffersDraw(c.level, c.score, c.quiet), c.offers);
   }
   // In the computer's turn: a lost master offers, and the computer on the
   // other side takes it; also when F7 took the level down to 9 while it

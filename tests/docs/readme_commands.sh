@@ -159,6 +159,24 @@ check_command() {
       dry_run bench
       expect_dry "velkris-engine bench" "make bench does not run the bench"
       ;;
+    "make web")
+      dry_run web
+      expect_dry "emcmake cmake -S . -B build-web" "make web does not configure with emscripten in build-web"
+      expect_dry "cmake --build build-web" "make web does not build in build-web"
+      expect_dry "ensure-deps emscripten" "make web does not check for emscripten"
+      ;;
+    "make web-serve")
+      dry_run web-serve
+      expect_dry "cmake --build build-web" "make web-serve does not build the page"
+      expect_dry "node web/serve.mjs build-web/site 8080" "make web-serve does not serve build-web/site on port 8080"
+      ;;
+    "make test-web")
+      dry_run test-web
+      expect_dry "cmake --build build-web" "make test-web does not build the page"
+      expect_dry "npm ci" "make test-web does not install the test's npm packages"
+      expect_dry "tests/web/browser_test.mjs build-web/site" "make test-web does not run the browser test"
+      expect_dry "ensure-deps chromium" "make test-web does not check for chromium"
+      ;;
     'make install PREFIX=$HOME/.local')
       dry_run install PREFIX="$WORK/home/.local"
       expect_dry "cmake --install $BUILD --prefix $WORK/home/.local" "make install does not install into PREFIX"
@@ -236,6 +254,22 @@ check_command() {
       ;;
     "build/tools/velkris-screen")
       check_picture "$c"
+      ;;
+    "build/bench/velkris-match --help")
+      local out
+      out=$("$BUILD/bench/velkris-match" --help) || fail "velkris-match --help failed"
+      for w in "players:" "fsf:MS" "fsf:dN" "--movetime" "--jobs" "--max-rounds" "--record" "--openings" \
+        "--choose-openings" "stdout" "exit status"; do
+        grep -qF -- "$w" <<<"$out" || fail "velkris-match --help lacks \"$w\""
+      done
+      ;;
+    build/bench/velkris-match\ *)
+      # A match takes minutes: the games it would play are listed instead,
+      # which checks its arguments, its players and its openings.
+      # shellcheck disable=SC2086
+      "$BUILD/bench/velkris-match" ${c#build/bench/velkris-match } --list >"$WORK/match.list" 2>&1 ||
+        fail "$c --list failed: $(cat "$WORK/match.list")"
+      grep -q '^game 1: ' "$WORK/match.list" || fail "$c --list lists no game"
       ;;
     "tmux set -sg escape-time 10")
       session

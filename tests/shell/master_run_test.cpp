@@ -84,8 +84,9 @@ TEST_F(MasterRunTest, ChosenWithMItPlaysAtTheMasterLevelAndIsKeptForTheResumedGa
       << "the resumed game lost its record: " << resumed;
 }
 
-// --think SECONDS: 0.1 to 60, the last one given counting; anything else is
-// refused with one line (main then exits with status 2 before the screen).
+// --think SECONDS: 0.1 to 60 in digits with a point, the last one given
+// counting; anything else is refused with one line (main then exits with
+// status 2 before the screen).
 TEST(ThinkOption, TakesSecondsFromATenthToAMinute) {
   struct Case {
     std::vector<std::string> args;
@@ -98,7 +99,7 @@ TEST(ThinkOption, TakesSecondsFromATenthToAMinute) {
       {{"--think", "2"}, true, 2},
       {{"--think", "0.1"}, true, 0.1f},
       {{"--think", "60"}, true, 60},
-      {{"--think", "1e1"}, true, 10},
+      {{"--think", ".5"}, true, 0.5f},
       {{"--think", "3", "s", "--think", "0.5"}, true, 0.5f},
       {{"--think", "0.09"}, false, 0},
       {{"--think", "60.5"}, false, 0},
@@ -107,6 +108,13 @@ TEST(ThinkOption, TakesSecondsFromATenthToAMinute) {
       {{"--think", ""}, false, 0},
       {{"--think", "nan"}, false, 0},
       {{"--think", "1e400"}, false, 0},
+      // Digits and a point alone, as every number the game reads from outside.
+      {{"--think", "1e1"}, false, 0},
+      {{"--think", " 2"}, false, 0},
+      {{"--think", "+2"}, false, 0},
+      {{"--think", "0x2"}, false, 0},
+      {{"--think", "1.2.3"}, false, 0},
+      {{"--think", "."}, false, 0},
       {{"--think"}, false, 0},
   };
   for (const Case& k : cases) {

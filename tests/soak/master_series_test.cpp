@@ -89,7 +89,7 @@ int PlaySeries(double startTime, std::uint64_t seed, int games) {
     }
     EXPECT_EQ(g->level, kMasterLevel);
     EXPECT_EQ(ending, "RESULT " + console.results[i]);
-    EXPECT_TRUE(ReplayRecord(*g, g->plies, error)) << error;
+    EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
     ++tally[console.results[i].substr(0, console.results[i].find(" GAME"))];
   }
   std::string summary;

@@ -408,8 +408,10 @@ TEST_F(XboardCase, APositionItCannotPlayIsRefusedUntilTheNext) {
       "4k/5/5/K4 w - - 0 1",                  // four ranks on five
       "4k/6/5/5/K4 w - - 0 1",                // a rank of six squares
       "4k/5/5/5/K3X w - - 0 1",               // no kind X
-      "PPPPP/PPPPP/PPk2/PPPP1/K4 w - - 0 1",  // more White pieces than a side can hold
+      "NNNNN/PPPPP/PPk2/PPPP1/K4 w - - 0 1",  // more White pieces than a side can hold
       "4k/5/5/5/K4/5 w - - 0 1",              // six ranks on five
+      "P3k/5/5/5/K4 w - - 0 1",               // a White pawn on its last rank
+      "4k/5/5/5/K3p b - - 0 1",               // a Black pawn on its last rank
   };
   for (const char* fen : bad) {
     Expect(std::string("setboard ") + fen, {"tellusererror Illegal position"});

@@ -16,6 +16,10 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The whole tool: argv[1] is the subcommand. Returns the exit status. The
+// web page runs it too, inside the game's program.
+int EngineMain(int argc, char** argv);
+
 using Args = std::vector<std::string>;  // the words after the subcommand
 
 // One subcommand: its words, its output on stdout, its exit status.
@@ -57,7 +61,8 @@ void OpenOutput(plat::TextWriter& out, const std::string& path);
 // Throws UsageError naming FILE and the reason when Close failed.
 void CloseOutput(plat::TextWriter& out, const std::string& path, bool written);
 
-// Parses a whole number within [low, high]; `what` names it in the message.
+// Parses a whole number within [low, high] (0 <= low), in digits alone;
+// `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);
 // Parses a number of seconds above 0 and up to `most`.
 double ParseSeconds(const std::string& text, double most, const char* what);

@@ -3,43 +3,26 @@
 #include <string>
 
 #include "command.h"
+#include "platform/format.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "state/state.h"
 
-namespace {
-
-// The whole of `text` read by `read` (std::stol, std::stod), or false.
-template <class T, class Read>
-bool ReadWhole(const std::string& text, Read read, T& value) {
-  std::size_t used = 0;
-  try {
-    value = read(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  return !text.empty() && used == text.size();
-}
-
-}  // namespace
-
 long ParseNumber(const std::string& text, long low, long high, const char* what) {
-  long value = 0;
-  if (!ReadWhole(
-          text, [](const std::string& t, std::size_t* used) { return std::stol(t, used); }, value) ||
-      value < low || value > high) {
+  // Digits alone, as the game takes VELKRIS_THREADS.
+  unsigned long long value = 0;
+  if (!ParseDigits(text, static_cast<unsigned long long>(high), value) ||
+      value < static_cast<unsigned long long>(low)) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not \"" + text + "\"");
   }
-  return value;
+  return static_cast<long>(value);
 }
 
 double ParseSeconds(const std::string& text, double most, const char* what) {
   double value = 0;
-  if (!ReadWhole(
-          text, [](const std::string& t, std::size_t* used) { return std::stod(t, used); }, value) ||
-      !(value > 0) || value > most) {
+  if (!ParseDecimal(text, value) || !(value > 0) || value > most) {
     throw UsageError(std::string(what) + " must be a number of seconds above 0 and up to " +
                      std::to_string(static_cast<long>(most)) + ", not \"" + text + "\"");
   }
@@ -74,15 +57,10 @@ std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions&
       o.enPassant = true;
     } else if (a == "--seed") {
       const std::string& text = value("--seed");
-      std::size_t used = 0;
-      try {
-        o.seed = std::stoull(text, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (text.empty() || used != text.size() || text[0] == '-') {
+      unsigned long long seed = 0;
+      if (!ParseDigits(text, ~0ull, seed))
         throw UsageError("--seed must be a whole number, not \"" + text + "\"");
-      }
+      o.seed = seed;
       o.seeded = true;
     } else {
       break;

@@ -35,6 +35,7 @@
 #include "rules/kinds.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
+#include "shell/files.h"
 #include "shell/outcome.h"
 #include "shell/record.h"
 #include "shell/takeback.h"
@@ -120,12 +121,13 @@ std::string After(const std::string& line, const std::string& word) {
   return line.substr(i);
 }
 
+// errno is left alone: it may hold why a line could not be sent, which the
+// tool reports at its end.
 bool ParseDouble(const std::string& text, double& value) {
   if (text.empty()) return false;
   char* end = nullptr;
-  errno = 0;
   value = std::strtod(text.c_str(), &end);
-  return *end == 0 && errno == 0 && std::isfinite(value);
+  return *end == 0 && std::isfinite(value);
 }
 
 // --- the board in the GUI's terms ------------------------------------------------
@@ -251,15 +253,6 @@ bool ParseMove(const std::string& text, MoveRecord& m, int& promo) {
 
 const char* SideName(int side) { return side == WHITE ? "White" : "Black"; }
 const char* Score(int winner) { return winner == WHITE ? "1-0" : winner == BLACK ? "0-1" : "1/2-1/2"; }
-
-// The refused-draw countdown starts as the game starts it: `refuser` said no.
-void StartCountdown(int refuser) {
-  drawPending = true;
-  drawSide = refuser;
-  drawRound = CountedOn(roundNumber, 10);
-  drawMaterial[WHITE] = GameBoard[0][WHITE];
-  drawMaterial[BLACK] = GameBoard[0][BLACK];
-}
 
 class Engine {
  public:
@@ -546,7 +539,7 @@ class Engine {
     if (ComputerAcceptsDraw(me)) {
       Send("offer draw");
     } else {
-      StartCountdown(me);
+      StartDrawCountdown(GameBoard, me);
     }
   }
 
@@ -568,8 +561,6 @@ class Engine {
     const std::vector<std::string> f = Words(fen);
     if (f.size() < 2 || (f[1] != "w" && f[1] != "b")) return false;
     BoardArray board{};
-    int counts[3] = {0, 0, 0};
-    int kings[3] = {0, 0, 0};
     int r = boardRows, c = 1;
     for (char ch : f[0]) {
       if (ch == '/') {
@@ -585,13 +576,10 @@ class Engine {
         if (kind == 0 || c > boardCols) return false;
         const int side = std::isupper(static_cast<unsigned char>(ch)) ? WHITE : BLACK;
         board[r][c++] = static_cast<PieceCode>(side == WHITE ? -kind : kind);
-        ++counts[side];
-        if (kind == KING) ++kings[side];
+        ++board[0][side];
       }
     }
     if (r != 1 || c != boardCols + 1) return false;
-    for (int side = WHITE; side <= BLACK; ++side)
-      if (kings[side] != 1 || counts[side] > kBlocSize) return false;
 
     int officers[5] = {0, 0, 0, 0, 0};
     int found = 0;
@@ -606,10 +594,10 @@ class Engine {
         if (board[row][col] != EMPTY) add(KindOf(board[row][col]));
     for (int slot = 1; slot <= 4; ++slot) add(OfficerKinds[slot]);
     for (int kind : {ROOK, BISHOP, QUEEN, KNIGHT}) add(kind);
+    // Only a position the rules can reach, as for a saved game.
+    if (!PositionProblem(board, boardRows, boardCols, officers).empty()) return false;
 
     std::memcpy(GameBoard, board, sizeof board);
-    GameBoard[0][WHITE] = static_cast<PieceCode>(counts[WHITE]);
-    GameBoard[0][BLACK] = static_cast<PieceCode>(counts[BLACK]);
     for (int slot = 1; slot <= 4; ++slot) OfficerKinds[slot] = officers[slot];
     ChooseDefaultPromoSlot();
     PrepareNewGame();
@@ -716,9 +704,9 @@ class Engine {
     // The computer's own offer, before its move; the game has the other side
     // answer at once, and here a refusal is the move that follows, so the
     // countdown starts now and an acceptance ends the game through the GUI.
-    if (MasterOffersDraw(r.score, CountQuietPlies())) {
+    if (ComputerOffersDraw(kMasterLevel, r.score, CountQuietPlies())) {
       Send("offer draw");
-      StartCountdown(3 - sideToMove);
+      StartDrawCountdown(GameBoard, 3 - sideToMove);
     }
     Send("move " + CoordinateText(r.best));
     Play(r.best);
