@@ -101,12 +101,16 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
 
 // --- reading -------------------------------------------------------------------
 struct RecordBlock {
-  int firstLine;  // 1-based line of the file the block starts on
   std::vector<std::string> lines;
+  std::vector<int> numbers;  // each line's 1-based line in the file
+  void Add(const std::string& line, int number) {
+    lines.push_back(line);
+    numbers.push_back(number);
+  }
 };
-// The blocks of a record file: each starts at a DATE line; blank lines
-// between them are dropped; anything before the first DATE line is a block
-// of its own, which does not parse.
+// The blocks of a record file: each starts at a DATE line; blank lines are
+// dropped; anything before the first DATE line is a block of its own, which
+// does not parse.
 std::vector<RecordBlock> SplitRecord(const std::string& text);
 // One block into g; its last line (RESULT ... or SAVED ...) into `ending`.
 // False, with the reason, when a line is missing, out of order or malformed.

@@ -66,14 +66,6 @@ session() {
   start_session 80 25
   SESSION_UP=1
 }
-answer() {  # answer REGEX KEYS...: waits for the text, then presses the keys
-  local re=$1
-  shift
-  wait_for 10 pane_has "$re" || fail "never shown: $re"
-  sleep 0.2
-  t send-keys -t "$PANE" "$@"
-}
-
 # velkris with the given arguments in an empty folder: the title, the first
 # question, the panel's sound legend, optionally the instructions, then F1 Y.
 play_game() {  # play_game SOUND_LEGEND HELP(0|1) [ARGS...]
@@ -130,6 +122,8 @@ check_command() {
     "make play")
       dry_run play
       expect_dry "cmake --build $BUILD" "make play does not build"
+      expect_dry "--target velkris " "make play builds more than the game"
+      expect_dry "-DVELKRIS_PGO=OFF" "make play waits for the profile's training run"
       expect_dry "$BUILD/src/velkris" "make play does not start the game"
       play_game MUTE 0
       ;;
@@ -141,8 +135,15 @@ check_command() {
     "make test")
       dry_run test
       expect_dry "cmake --build $BUILD" "make test does not build"
+      expect_dry "-DVELKRIS_PGO=OFF" "make test waits for the profile's training run"
       expect_dry "ctest" "make test does not run the suite"
       expect_dry "ensure-deps" "make test does not check its packages"
+      ;;
+    "make test-unit")
+      dry_run test-unit
+      expect_dry "--target unit-tests" "make test-unit does not build the unit suites"
+      expect_dry "ctest" "make test-unit does not run the suites"
+      expect_dry "-L '^unit\$'" "make test-unit does not pick the unit label"
       ;;
     "make test-asan")
       dry_run test-asan
@@ -152,8 +153,9 @@ check_command() {
     "make test-tsan")
       dry_run test-tsan
       expect_dry "-DVELKRIS_TSAN=ON" "make test-tsan does not build with ThreadSanitizer"
+      expect_dry "-DCMAKE_CXX_COMPILER=clang++" "make test-tsan does not build with clang"
       expect_dry "halt_on_error=1" "make test-tsan does not fail on a report"
-      expect_dry "ParallelSearch" "make test-tsan does not run the parallel search's tests"
+      expect_dry "-L '^(unit|slow|soak)\$'" "make test-tsan does not run every GoogleTest suite"
       ;;
     "make bench")
       dry_run bench
@@ -179,13 +181,15 @@ check_command() {
       ;;
     'make install PREFIX=$HOME/.local')
       dry_run install PREFIX="$WORK/home/.local"
-      expect_dry "cmake --install $BUILD --prefix $WORK/home/.local" "make install does not install into PREFIX"
+      expect_dry "-DVELKRIS_PGO=ON" "make install does not build with the profile"
+      expect_dry "cmake --install build-install --prefix $WORK/home/.local" "make install does not install into PREFIX"
       ;;
     "make deb")
       # Built, linted and run by the package's own test (package.deb).
       dry_run deb
       expect_dry "-DVELKRIS_NATIVE=OFF" "make deb does not build portable"
       expect_dry "-DVELKRIS_DEB=ON" "make deb does not lay the install out as the package"
+      expect_dry "-DVELKRIS_PGO=ON" "make deb does not build with the profile"
       expect_dry "cmake --build build-deb" "make deb does not build in build-deb"
       expect_dry "cpack -G DEB" "make deb does not pack with CPack"
       expect_dry "ensure-deps" "make deb does not check its packages"

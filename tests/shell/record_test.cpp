@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/textfile.h"
@@ -247,12 +248,20 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
       "RESULT WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\r\n"
       "\r\n";
   struct Case {
-    const char* from;
-    const char* to;
+    std::string from;
+    std::string to;
     const char* error;  // what the message must say
   };
   const Case cases[] = {
+      // A date the game would not write back whole.
+      {"12:00:05", std::string("12:00:05").replace(5, 1, 1, '\0'), "line 1: expected DATE"},
+      {"12:00:05", "12:00:5x", "line 1: expected DATE"},
+      {"2026-12-21 ", "2026/12/21 ", "line 1: expected DATE"},
       {"BOARD 5 X 5", "BOARD 7 X 5", "line 3: expected BOARD"},
+      // Blank lines inside a block are passed over, but counted.
+      {"1. 1,5->3,4 4,1->3,1\r\n2. 3,4->5,3\r\nRESULT", "\r\n1. 1,5->3,4 4,1->3,1\r\n\n2. 3,4->5,3\r\nRESOLT",
+       "line 14: expected a move line, RESULT or SAVED"},
+      {"BOARD 5 X 5", "\r\n\r\nBOARD 7 X 5", "line 5: expected BOARD"},
       {"CASTLING NO", "CASTLING MAYBE", "line 4: expected CASTLING"},
       {"VARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO", "VARIANT ZORPER\r\nBOARD 5 X 5\r\nCASTLING KING SIDE",
        "line 4: castling is played only in ZORP"},
@@ -293,7 +302,7 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
     SCOPED_TRACE(k.to);
     std::string text = good;
     ASSERT_NE(text.find(k.from), std::string::npos);
-    text.replace(text.find(k.from), std::strlen(k.from), k.to);
+    text.replace(text.find(k.from), k.from.size(), k.to);
     const std::vector<RecordBlock> blocks = SplitRecord(text);
     ASSERT_EQ(blocks.size(), 1u);
     auto g = std::make_unique<GameRecord>();
@@ -361,9 +370,7 @@ TEST_F(RecordTest, EveryMoveOfALongGameIsRecordedAndPlaysBack) {
 // the top round, as the turn loop's counter does, so the block reads back.
 TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
   ResetRulesState();
-  UseZorpBoard(5);
-  SetUpPosition();
-  sideToMove = WHITE;
+  StartZorp(5);
   roundNumber = moveNumber = kCounterLimit;
   BeginRecord();
   const RecordedMove moves[] = {{2, 1, 3, 1, 0}, {4, 1, 3, 2, 0}, {2, 2, 3, 2, 0}};
@@ -381,9 +388,7 @@ TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
 // short inside a line gets that line ended before the next block.
 TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
   ResetRulesState();
-  UseZorpBoard(5);
-  SetUpPosition();
-  sideToMove = WHITE;
+  StartZorp(5);
   roundNumber = moveNumber = 1;
   playerType[WHITE] = KEYBOARD;
   playerType[BLACK] = COMPUTER;

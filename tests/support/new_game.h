@@ -31,6 +31,10 @@ inline void StartNewGame(const GameOptions& o, std::uint64_t seed) {
   SetUpGameWith(o, seed);
 }
 
+// The ZORP start of `rows` rows without castling or en passant (its set-up
+// draws nothing at random): White to move.
+inline void StartZorp(int rows) { SetUpGameWith(GameOptions{false, rows, false, false, false}, 1); }
+
 // Level 1 holds the game position after sideToMove's move: it becomes the game
 // position, recorded as the game records it (en passant and repetitions read
 // the record), and the other side is to move.
