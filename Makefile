@@ -130,9 +130,12 @@ web: deps-web
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
-test-web: deps-web-test web
+# The native velkris-engine too, whose answers the page's must match.
+test-web: deps deps-web-test web
+	$(CONFIGURE) -B $(BUILD) $(DEV_CONFIG) -DVELKRIS_WERROR=ON $(BUILD_STEPS)
+	cmake --build $(BUILD) -j $(JOBS) --target velkris-engine $(BUILD_STEPS)
 	cd tests/web && npm ci --no-audit --no-fund
-	node tests/web/browser_test.mjs $(WEB_BUILD)/site
+	VELKRIS_ENGINE=$(CURDIR)/$(BUILD)/tools/velkris-engine node tests/web/browser_test.mjs $(WEB_BUILD)/site
 
 deps-web:
 	@command -v node >/dev/null || tools/ensure-deps nodejs

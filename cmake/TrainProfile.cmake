@@ -1,11 +1,12 @@
 # The training run of the profile-guided build: the instrumented copy is
-# configured and built in WORK/build, and its engine plays its bench from a
-# clean profile folder, then the master search's bench. Each step writes its
-# log in WORK, shown only when the step fails: the real build compiles the
-# same sources and shows their warnings. Run with -DSOURCE=... -DWORK=... -DPROFILE=... -DGENERATOR=...
-# -DJOBS=... and the real build's settings (-DBUILD_TYPE, -DCXX, -DCXX_FLAGS,
-# -DNATIVE, -DDEB, and -DROOMS, its room folders, so that both builds name
-# every header alike, which the profile's checks compare) -P.
+# configured and built in WORK/build, and its engine plays its bench, then the
+# master search's, from a clean profile folder. Each step writes its log in
+# WORK, shown only when the step fails: the real build compiles the same
+# sources and shows their warnings. Run with -DSOURCE=... -DWORK=...
+# -DPROFILE=... -DGENERATOR=... -DJOBS=... and the real build's settings
+# (-DBUILD_TYPE, -DCXX, -DCXX_FLAGS, -DNATIVE, -DDEB, and -DROOMS, its room
+# folders, so that both builds name every header alike, which the profile's
+# checks compare) -P.
 #
 # The bench runs on one thread: the counters are not updated atomically, and
 # helper threads would tear them (a profile GCC then refuses); the helpers run
@@ -33,4 +34,4 @@ step(build ${CMAKE_COMMAND} --build ${WORK}/build --target velkris-engine --para
 file(REMOVE_RECURSE ${PROFILE})
 step(training ${WORK}/build/tools/velkris-engine bench --threads 1)
 # The master search, which the bench does not run.
-step(training-master ${WORK}/build/tools/velkris-engine bench --master)
+step(master-training ${WORK}/build/tools/velkris-engine bench --master)

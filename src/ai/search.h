@@ -14,7 +14,7 @@ void SearchNode();
 void ScoreLeaf(int L);
 void PollSearchKeys();
 // The keyboard as PollSearchKeys reads it, for any search: Esc stops it only
-// when it has a move to play.
+// when it has a move to play, or at once while escapeStopsAtOnce is set.
 void PollStopKeys(bool moveToPlay);
 void UndoTriedMove(int L, int i);
 void RecordBestMove(int L, int i);

@@ -57,10 +57,10 @@ void WritePause(const LegendCell& c) { Legend(c, FormatNumber(computerPause, "#.
 void WriteLevel(const LegendCell& c) {
   if (level < 1) {
     level = 1;
-  } else if (level > maxLevel) {
-    level = maxLevel;
+  } else if (level > kMasterLevel) {
+    level = kMasterLevel;  // the master level is past the highest
   }
-  Legend(c, FormatNumber(level, "F7/F8=LEVEL (#)").c_str());
+  Legend(c, (std::string("F7/F8=LEVEL (") + LevelMark(level) + ")").c_str());
 }
 
 void SideColourLegend(const LegendCell& c, const char* label, std::uint8_t face, int colour) {

@@ -12,7 +12,7 @@ void DrawPanel();
 void ShowSoundLegend();
 void ShowPlayerTypes();
 void ShowPause();
-// Brings `level` into 1..maxLevel first.
+// Brings `level` into 1..maxLevel, or the master level past them, first.
 void ShowLevel();
 // On a monochrome display these write nothing and put the side and tie
 // colours back to their monochrome values.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "mouse/mouse.h"
@@ -28,10 +29,19 @@ char UpperKey(int code) {
   return static_cast<char>(std::toupper(code));
 }
 
+// A letter on the screen that a click answers a question with, as it does
+// with the question's digits.
+struct ClickMark {
+  int line = 0;
+  int col = 0;
+  char letter = 0;
+};
+
 // Waits for a key or a click on a digit lo..hi of the question whose cursor
-// stood at (line, col). Returns the key (or picked digit); a stop request
-// shuts down, as no game runs while the questions are asked.
-char ReadAnswerKey(int line, int col, int lo, int hi) {
+// stood at (line, col), or on the mark. Returns the key (or picked digit or
+// letter); a stop request shuts down, as no game runs while the questions
+// are asked.
+char ReadAnswerKey(int line, int col, int lo, int hi, const ClickMark& mark = {}) {
   for (;;) {
     char answer = UpperKey(plat::ReadKey());
     MouseShow();
@@ -40,6 +50,9 @@ char ReadAnswerKey(int line, int col, int lo, int hi) {
       MouseWaitRelease();
       MouseHide();
       MousePickDigit(answer, line, col, lo, hi);
+      if (answer == 0 && mark.letter != 0 && mousePresent && mouseRow == mark.line && mouseCol == mark.col &&
+          plat::ReadChar(mark.line, mark.col) == static_cast<std::uint8_t>(mark.letter))
+        answer = mark.letter;
     }
     if (answer != 0) return answer;
     NoticeStopRequest();
@@ -80,6 +93,7 @@ void ApplyDefaults() {
   borderColour = colourDisplay ? 1 : 0;
   panelBackground = colourDisplay ? 1 : 0;
   computerPause = 1.0f;
+  masterThinkSeconds = kDefaultThinkSeconds;
   playerType[WHITE] = KEYBOARD;
   playerType[BLACK] = COMPUTER;
   blackColour = clrRed;
@@ -178,8 +192,21 @@ void ShowOptions() {
   plat::Write(enPassantAllowed ? "EN PASSANT" : "          ");
 }
 
+// The master level's offer under the difficulty question, with its think
+// time: "2.0", "2.5", "0.25".
+std::string MasterLevelNote() {
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(masterThinkSeconds));
+  std::string text = seconds;
+  if (text.size() > 3 && text.back() == '0') text.pop_back();
+  return "OR M FOR THE MASTER LEVEL (" + text + " SECONDS A MOVE)";
+}
+
 void AskDifficultyLevel() {
   const ScreenField& field = FieldAt(Field::kLevelQuestion);
+  const ScreenField& noteField = FieldAt(Field::kMasterLevelNote);
+  const std::string note = MasterLevelNote();
+  const ClickMark mark{noteField.line, noteField.col + 3, 'M'};  // the M of "OR M FOR"
   for (;;) {
     plat::SetColour(clrPrompt, panelBackground);
     Blank(field.line, field.width);
@@ -194,21 +221,27 @@ void AskDifficultyLevel() {
     prompt += ")? ";
     plat::Write(prompt);
     const int l = plat::CursorLine(), c = plat::CursorCol();
+    LocateField(noteField.field);
+    plat::Write(note);
+    plat::Locate(l, c);
     plat::WaitMusicDone();
     plat::DiscardKeys();
-    const char key = ReadAnswerKey(l, c, 1, maxLevel);
+    const char key = ReadAnswerKey(l, c, 1, maxLevel, mark);
     MouseHide();
     plat::Locate(l, c);
+    const bool master = key == 'M';
     const std::string highest = std::to_string(maxLevel);
     const std::string typed(1, key);
-    if (typed < "1" || typed > highest) continue;
+    if (!master && (typed < "1" || typed > highest)) continue;
     plat::SetColour(clrPrompt, panelBackground);
     plat::WriteChar(static_cast<std::uint8_t>(key));
     Pause(0.25);
-    level = key - '0';
-    if (level < 1 || level > maxLevel) continue;
+    level = master ? kMasterLevel : key - '0';
+    if (!master && (level < 1 || level > maxLevel)) continue;
     break;
   }
   plat::SetColour(7, panelBackground);
   Blank(field.line, field.width);
+  LocateField(noteField.field);
+  plat::Write(std::string(note.size(), ' '));
 }

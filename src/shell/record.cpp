@@ -274,7 +274,7 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
   line(std::string("EN PASSANT ") + (g.enPassant ? "YES" : "NO"));
   line(std::string("PLAYERS WHITE ") + PlayerTypeName[g.players[WHITE]] + " BLACK " +
        PlayerTypeName[g.players[BLACK]]);
-  line("LEVEL " + std::to_string(g.level));
+  line(std::string("LEVEL ") + LevelMark(g.level));
   line("START " + PositionText(g.start, g.rows, g.cols, g.startSide, g.startRound, g.startMove));
   std::string officers = "OFFICERS ";
   for (int slot = 1; slot <= 4; ++slot) officers += PieceLetter[g.officers[slot]];
@@ -457,7 +457,12 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
       return fail("expected PLAYERS WHITE KBD|CMP BLACK KBD|CMP");
   }
   ++i;
-  if (!header("LEVEL", rest) || !WholeNumber(rest, 1, 9, g.level)) return fail("expected LEVEL 1 to 9");
+  if (!header("LEVEL", rest)) return fail("expected LEVEL 1 to 9 or M");
+  if (rest == "M") {
+    g.level = kMasterLevel;
+  } else if (!WholeNumber(rest, 1, 9, g.level)) {
+    return fail("expected LEVEL 1 to 9 or M");
+  }
   ++i;
   const char* const startForm = "expected START, a position, WHITE or BLACK, ROUND r MOVE m";
   if (!header("START", rest)) return fail(startForm);

@@ -11,7 +11,7 @@
 //   CASTLING NO                        (or QUEEN SIDE, KING SIDE)
 //   EN PASSANT NO                      (or YES)
 //   PLAYERS WHITE KBD BLACK CMP
-//   LEVEL 2
+//   LEVEL 2                            (1 to 9, or M for the master level)
 //   START RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1
 //   OFFICERS RBQN
 //   1. 2,3->3,3 4,3->3,2

@@ -18,8 +18,15 @@ extern bool mouseDisabled;
 extern int debugLevel;       // 0..2
 extern float computerPause;  // seconds, 0.1..9.9 (single precision on purpose)
 extern int playerType[3];    // [side]: 1 keyboard, 2 computer
-extern int level;            // 1..maxLevel
+extern int level;            // 1..maxLevel, or kMasterLevel
 extern int maxLevel;
+// The level past the fixed-depth ones: the master search, which thinks
+// masterThinkSeconds a move. Shown as "M" where the others show their digit.
+constexpr int kMasterLevel = 10;
+constexpr float kDefaultThinkSeconds = 2.0f;
+constexpr float kThinkSecondsLow = 0.1f;
+constexpr float kThinkSecondsHigh = 60.0f;
+extern float masterThinkSeconds;  // kThinkSecondsLow..kThinkSecondsHigh
 extern bool variantZorper;
 extern bool castlingAllowed;
 extern bool queenSideCastling;
@@ -89,6 +96,10 @@ void FixPalette(bool colour);
 
 // Puts the shell's program-wide state back to its start values.
 void ResetShellState();
+
+inline bool IsMasterLevel() { return level == kMasterLevel; }
+// The level as the legends and the record show it: its digit, or M.
+inline char LevelMark(int lv) { return lv == kMasterLevel ? 'M' : static_cast<char>('0' + lv); }
 
 inline bool IsComputer(int side) { return playerType[side] == COMPUTER; }
 inline bool BothComputer() { return IsComputer(1) && IsComputer(2); }

@@ -13,13 +13,14 @@
 
 // When a field stands on the screen.
 enum Shown : unsigned {
-  kSettingUp = 1,  // the questions before a game's first turn
-  kPlaying = 2,    // from the first turn on
-  kGameOver = 4,   // the result and the wait for the next game
-  kAlways = kSettingUp | kPlaying | kGameOver,
+  kSettingUp = 1,    // the questions before a game's first turn, up to the level's
+  kAskingLevel = 2,  // the level's question, the last of them
+  kPlaying = 4,      // from the first turn on
+  kGameOver = 8,     // the result and the wait for the next game
+  kAlways = kSettingUp | kAskingLevel | kPlaying | kGameOver,
   // Written over whatever stands there: the diagnostics, the quit box and
   // the notice of a confirmed quit. They share no cell with each other.
-  kOverlay = 8,
+  kOverlay = 16,
 };
 
 // The fields, in the order of their rows in kScreenMap.
@@ -33,8 +34,10 @@ enum class Field {
   // line 2
   kTitleLine,
   kTraceStatus,
-  // lines 3 to 6: the set-up questions, each erased once answered
+  // lines 3 to 6: the set-up questions, each erased once answered, and the
+  // level question's second line
   kVariantQuestion,
+  kMasterLevelNote,
   kMemoryFigure,
   kCastlingQuestion,
   kEnPassantOrSizeQuestion,
@@ -75,11 +78,12 @@ inline constexpr ScreenField kScreenMap[] = {
     {Field::kTurnHeader,        1,  1, 50, kPlaying | kGameOver, "GAME:, ROUND:, MOVE: and PLAYER: the side to move"},
     {Field::kCastlingNote,      1, 60,  8, kPlaying | kGameOver, "CASTLING while castling is allowed"},
     {Field::kEnPassantNote,     1, 70, 10, kPlaying | kGameOver, "EN PASSANT while en passant is allowed"},
-    {Field::kLevelQuestion,     1,  1, 80, kSettingUp, "DIFFICULTY LEVEL (1,...)?"},
+    {Field::kLevelQuestion,     1,  1, 80, kAskingLevel, "DIFFICULTY LEVEL (1,...)?"},
     {Field::kQuitNotice,        1, 77,  4, kOverlay, "QUIT, blinking, once a quit is confirmed during a game"},
     {Field::kTitleLine,         2,  1, 80, kAlways, "the variant's name and the notice, centred"},
     {Field::kTraceStatus,       2,  1, 80, kOverlay, "the search trace's value lines and the engine's messages"},
     {Field::kVariantQuestion,   3,  1, 80, kSettingUp, "ZORP (1) OR ZORPER (2) CHESS?"},
+    {Field::kMasterLevelNote,   3,  1, 48, kAskingLevel, "OR M FOR THE MASTER LEVEL (12.25 SECONDS A MOVE)"},
     {Field::kMemoryFigure,      3, 72,  7, kOverlay, "free memory, at debug levels 1 and 2"},
     {Field::kCastlingQuestion,  4,  1, 80, kSettingUp, "CASTLING PERMITTED (Y/N)?, then QUEEN SIDE (1) OR KING SIDE (2)?"},
     {Field::kEnPassantOrSizeQuestion, 5, 1, 80, kSettingUp, "EN PASSANT ALLOWED (1=NO, 2=YES)?, then BOARD SIZE ...?"},

@@ -213,7 +213,7 @@ check_command() {
     "velkris --help")
       local out
       out=$(velkris --help) || fail "velkris --help failed"
-      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-C" "Alt-Q"; do
+      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "--think" "F10" "Alt-C" "Alt-Q"; do
         grep -qF -- "$w" <<<"$out" || fail "velkris --help lacks \"$w\""
       done
       ;;
@@ -244,6 +244,17 @@ check_command() {
         grep -q 'unknown subcommand' "$WORK/err" && fail "velkris-engine --help lists \"$sub\", which it does not know"
       done
       [ -n "${sub:-}" ] || fail "velkris-engine --help lists no subcommands"
+      ;;
+    'xboard -fcp "velkris-engine xboard" -variant zorp -testLegality false')
+      # Not run here (xboard needs a display): the engine it starts must take
+      # xboard's handshake and offer the variant the command names, and
+      # answer it with the board.
+      local out
+      out=$(printf 'xboard\nprotover 2\nnew\nvariant zorp\nping 1\nquit\n' | velkris-engine xboard) ||
+        fail "velkris-engine xboard failed the handshake"
+      grep -qF 'feature variants="zorp,' <<<"$out" || fail "velkris-engine xboard does not offer zorp: $out"
+      grep -q '^setup (.*) 5x5+0_fairy ' <<<"$out" || fail "velkris-engine xboard sent no board for zorp: $out"
+      grep -qx 'pong 1' <<<"$out" || fail "velkris-engine xboard did not answer the ping: $out"
       ;;
     "build/tools/velkris-screen")
       check_picture "$c"

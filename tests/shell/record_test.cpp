@@ -267,6 +267,8 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
        "line 4: castling is played only in ZORP"},
       {"PLAYERS WHITE KBD BLACK KBD", "PLAYERS WHITE KBD", "line 6: expected PLAYERS"},
       {"LEVEL 1", "LEVEL 0", "line 7: expected LEVEL"},
+      {"LEVEL 1", "LEVEL 10", "line 7: expected LEVEL 1 to 9 or M"},  // the master is M, never 10
+      {"LEVEL 1", "LEVEL MM", "line 7: expected LEVEL 1 to 9 or M"},
       {"ppppp/rbkqn", "rbkqn", "line 8: expected START"},
       {"/5/", "/6/", "line 8: expected START"},
       {"/5/", "/PPPPP/", "line 8: expected START"},  // eleven White pieces
@@ -310,11 +312,19 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
     }
     EXPECT_NE(error.find(k.error), std::string::npos) << error;
   }
-  // The good block itself plays through.
-  auto g = std::make_unique<GameRecord>();
-  std::string ending, error;
-  ASSERT_TRUE(ParseRecordBlock(SplitRecord(good)[0], *g, ending, error)) << error;
-  EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+  // The good block itself plays through, and so does it at the master level,
+  // which it writes back as it read it.
+  for (const char* level : {"LEVEL 1", "LEVEL M"}) {
+    SCOPED_TRACE(level);
+    std::string text = good;
+    text.replace(text.find("LEVEL 1"), 7, level);
+    auto g = std::make_unique<GameRecord>();
+    std::string ending, error;
+    ASSERT_TRUE(ParseRecordBlock(SplitRecord(text)[0], *g, ending, error)) << error;
+    EXPECT_EQ(g->level, level[6] == 'M' ? kMasterLevel : 1);
+    EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+    EXPECT_EQ(RecordBlockText(*g, ending, true), text);
+  }
 }
 
 // Every move of a long game is recorded, however many there are: two knights

@@ -128,10 +128,11 @@ TEST_F(ScreenMapTest, EveryWriterStaysInsideItsFields) {
          AskBoardSize();
          AskHomeRow();
        }},
-      {"the difficulty question",
-       {Field::kLevelQuestion},
+      {"the difficulty question with the master level's longest think time",
+       {Field::kLevelQuestion, Field::kMasterLevelNote},
        [&](ScriptedConsole& c) {
          maxLevel = 9;
+         masterThinkSeconds = 12.25f;
          keysFromNow(c, "9");
          AskDifficultyLevel();
        }},

@@ -445,7 +445,8 @@ TEST_F(EngineCli, MasterAnalysisRefusesMixedOrBadLimits) {
        {p + "--master --time 1 --depth 3", p + "--master --nodes 9 --depth 3", p + "--master --level 3",
         p + "--master --seed 2", p + "--depth 3", p + "--nodes 300", p + "--master --nodes 0",
         p + "--level 3 --time 1", p + "--master --time 0", p + "--master --time x", p + "--master --depth 65",
-        p + "--master --time"}) {
+        p + "--master --time", p + "--master --time ' 1'", p + "--master --time +1",
+        p + "--master --time 1e0"}) {
     const Outcome r = Engine(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -485,6 +486,8 @@ TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
   ASSERT_EQ(Engine("start zorp --rows 5 -o '" + start + "'").status, 0);
   std::ofstream(rec, std::ios::binary) << kRecord;
   ::mkdir((dir_ + "/positions").c_str(), 0700);
+  const std::string session = dir_ + "/session.txt";
+  std::ofstream(session) << "xboard\nprotover 2\nquit\n";
   struct Case {
     std::string args;
     std::string who;
@@ -493,6 +496,8 @@ TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
       {"perft 2 --start zorp --rows 5", "velkris-engine perft"},
       {"perft 1 --position '" + start + "'", "velkris-engine perft"},
       {"analyse --level 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"analyse --master --depth 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"xboard --seed 1 < '" + session + "'", "velkris-engine xboard"},
       {"replay '" + rec + "'", "velkris-engine replay"},
       {"replay '" + rec + "' --game 1 -o -", "velkris-engine replay"},
       {"start zorper --rows 6 --seed 3 -o -", "velkris-engine start"},

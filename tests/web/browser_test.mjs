@@ -2,14 +2,18 @@
 // puppeteer-core): the title, the set-up questions and a move against the
 // computer, the screen's text and colours, a quit by F1 and Y and the game
 // resumed after a reload, a tab closed in the middle of a game and resumed,
-// the page answering F5, Esc and the clock while the computer searches, and
-// the engine's bench signature computed in the page.
+// the page answering F5, Esc and the clock while the computer searches, the
+// engine's bench signature computed in the page, and the master search in the
+// page giving the native engine's answers.
 //
 //   node tests/web/browser_test.mjs SITE_DIR    (make test-web)
 //
-// CHROMIUM names the browser (default /usr/bin/chromium). Prints the times
-// it measured (page load to the title, the bench in the page).
-import { readFileSync } from 'node:fs';
+// CHROMIUM names the browser (default /usr/bin/chromium), VELKRIS_ENGINE the
+// native velkris-engine (default build/tools/velkris-engine). Prints the
+// times it measured (page load to the title, the bench in the page).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { openSite, runEngine, serve, source } from './site.mjs';
 
@@ -258,6 +262,31 @@ check(/PLAYER: BLACK/.test((await screenLines())[0]), 'Black to move');
 const { finished: done, out } = await engine('bench');
 const signature = (/bench: (\d+)/.exec(out) || [])[1];
 check(done && signature === pinned, `the bench signature in the page (${signature}, native ${pinned})`);
+
+// --- the master search in the page ------------------------------------------------------
+// To a fixed depth on one thread the master search's answer is the same every
+// time: in the page, from two of the bench's positions (ZORPER's own kinds on
+// the 6 x 5 board, and ZORP's start), it must be the native engine's to the
+// last position searched.
+const masterSearches = ['zorper-6x5-middle', 'zorp-5x5'].map(
+  (p) => [`/${p}.tmp`, '--master', '--depth', '16', '--threads', '1']);
+const answers = (text) => text.split('\n').filter((l) => /^(move|score|depth|nodes|pv):/.test(l)).join('\n');
+const inPage = await engine(['bench --write-positions /tmp']
+  .concat(masterSearches.map((a) => `analyse --position /tmp${a.join(' ')}`)).join(';'));
+let native = '';
+const nativeEngine = process.env.VELKRIS_ENGINE || join(source, 'build/tools/velkris-engine');
+const positions = mkdtempSync(join(tmpdir(), 'velkris-positions-'));
+try {
+  execFileSync(nativeEngine, ['bench', '--write-positions', positions]);
+  for (const [file, ...rest] of masterSearches)
+    native += execFileSync(nativeEngine, ['analyse', '--position', positions + file, ...rest], { encoding: 'utf8' });
+} catch (e) {
+  console.log(`the native engine (${nativeEngine}): ${e.message}`);
+}
+rmSync(positions, { recursive: true, force: true });
+const pageMaster = answers(inPage.out);
+check(inPage.finished && (pageMaster.match(/^nodes: \d+$/gm) || []).length === 2 && pageMaster === answers(native),
+  `the master search in the page as native (${pageMaster.replace(/\n/g, ', ')})`);
 // A monochrome start (the letter M): the title grey on black, the margin black.
 await page.goto(`${url}?args=m`);
 check(await waitScreen(/PRESS SPACE BAR TO BEGIN-/, 30), 'the monochrome title');

@@ -115,7 +115,8 @@ int AnalyseCommand(const Args& args) {
     if (seeded) throw UsageError("--seed is for the game's levels, not --master");
     const int given = (limits.seconds > 0) + (limits.depth > 0) + (limits.nodes > 0);
     if (given > 1) throw UsageError("--time, --depth and --nodes exclude each other");
-    if (given == 0) limits.seconds = kDefaultMasterSeconds;
+    // As long as the game's master level thinks by default.
+    if (given == 0) limits.seconds = kDefaultThinkSeconds;
     LoadPositionFile(path);
     PrintMasterAnalysis(limits);
     return 0;

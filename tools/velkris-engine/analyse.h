@@ -10,8 +10,6 @@
 // side to move, as its turn runs it; with --master [--time S | --depth D]
 // instead, the master search's move, score, depth, nodes and line.
 int AnalyseCommand(const Args& args);
-// The master search's thinking time when neither --time nor --depth is given.
-constexpr double kDefaultMasterSeconds = 2.0;
 
 // Searches at a few levels from fixed positions, with evaluations per second;
 // returns the total of evaluated positions.

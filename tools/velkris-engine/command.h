@@ -29,6 +29,7 @@ int PerftCommand(const Args& args);
 int StartCommand(const Args& args);
 int BenchCommand(const Args& args);
 int ReplayCommand(const Args& args);
+int XboardCommand(const Args& args);
 
 // --- positions -----------------------------------------------------------------
 struct NewGameOptions {

@@ -21,15 +21,8 @@ long ParseNumber(const std::string& text, long low, long high, const char* what)
 }
 
 double ParseSeconds(const std::string& text, double most, const char* what) {
-  // Digits with at most one decimal point: no signs, exponents or names.
-  int digits = 0, points = 0;
-  for (const char c : text) {
-    digits += c >= '0' && c <= '9';
-    points += c == '.';
-  }
-  const bool plain = digits > 0 && points <= 1 && digits + points == static_cast<int>(text.size());
-  const double value = plain && text.size() <= 12 ? std::stod(text) : 0;
-  if (!(value > 0) || value > most) {
+  double value = 0;
+  if (!ParseDecimal(text, value) || !(value > 0) || value > most) {
     throw UsageError(std::string(what) + " must be a number of seconds above 0 and up to " +
                      std::to_string(static_cast<long>(most)) + ", not \"" + text + "\"");
   }

@@ -41,6 +41,14 @@ constexpr Subcommand kSubcommands[] = {
      "      with -o, writes the position after ply K (one side's move; default: the\n"
      "      last) as a saved game (-o - to standard output)",
      ReplayCommand},
+    {"xboard",
+     "xboard [--seed N]\n"
+     "      the master search as an engine for XBoard, WinBoard and match scripts\n"
+     "      (the engine protocol, version 2, on standard input and output):\n"
+     "      variants zorp, zorper (5 x 5), 5x6+0_zorp, 5x6+0_zorper (6 rows), no\n"
+     "      castling or en passant; play with the GUI's legality testing off, e.g.\n"
+     "      xboard -fcp \"velkris-engine xboard\" -variant zorp -testLegality false",
+     XboardCommand},
     {"bench",
      "bench [--threads N] [--write-positions DIR | --master [DEPTH]]\n      fixed perfts and searches: "
      "leaves and evaluations per second, the time of each search,\n      and the signature; with DIR, writes "
@@ -97,6 +105,13 @@ void PrintHelp() {
       "           TEXT\" as the game showed it (after the plies, \"cut after move N\"\n"
       "           for an older version's record that kept only its first 2000\n"
       "           moves); with -o, as start\n"
+      "  xboard   the protocol's lines: moves as e2e3 (files a.., ranks from 1 at\n"
+      "           White's home row; a promotion adds the kind's letter, e5e6q),\n"
+      "           the game's ends claimed by its rules (\"1-0 {Black has no move}\"),\n"
+      "           \"Illegal move: MOVE\" for a move the game refuses, and after post\n"
+      "           its thinking (depth, score in hundredths of a pawn, hundredths of\n"
+      "           a second, positions, line); --seed N gives ZORPER's home rows\n"
+      "           from N, one draw a game played (default: from the clock)\n"
       "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
@@ -125,10 +140,14 @@ void PrintHelp() {
 // tool says it is done: output lost on a full device or a closed pipe is no
 // success.
 int Finish(int status, const std::string& who) {
+  // A write that failed before now (a long output, or a line flushed at
+  // once) left its reason in errno: stdio keeps only the error flag, and
+  // drops what it could not write, so the flush below then has nothing to say.
+  const int before = errno;
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-  std::fprintf(stderr, "%s: cannot write standard output: %s\n", who.c_str(),
-               std::strerror(errno != 0 ? errno : EIO));
+  const int why = errno != 0 ? errno : before != 0 ? before : EIO;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", who.c_str(), std::strerror(why));
   return 2;
 }
 
