@@ -224,4 +224,6 @@ TurnChoice FairyStockfishPlayer::ChooseMove(const GameRecord& game) {
   return choice;
 }
 
-bool FairyStockfishPlayer::AcceptsDraw(int side) { return ComputerAcceptsDraw(side); }
+bool FairyStockfishPlayer::AcceptsDraw(int side) {
+  return ComputerAcceptsDraw(kFairyStockfishOfferLevel, side);
+}

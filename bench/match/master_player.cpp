@@ -1,5 +1,6 @@
 #include "master_player.h"
 
+#include "ai/computer.h"
 #include "ai/helpers.h"
 #include "ai/master.h"
 
@@ -24,7 +25,7 @@ TurnChoice MasterPlayer::ChooseMove(const GameRecord&) {
   }
   lastScore_ = r.score;
   choice.move = r.best;
-  choice.offersDraw = master::OffersDraw(r);
+  choice.offersDraw = master::OffersDraw(r.score, CountQuietPlies());
   return choice;
 }
 

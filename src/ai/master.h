@@ -100,16 +100,21 @@ Report Search(const Limits& limits, const Hooks& hooks = {});
 // the game's own search does. `user` is unused.
 bool PollGameKeys(void* user, const Report& sofar);
 
-// The master player's draws, as the game's computer has its own rules (a
-// side offers before its move; the other answers). It offers one when the
-// position came before (PositionRepeated(10, 1)) and its search finds it no
-// better than even, or when the search finds it at kOfferWhenLosing or
-// worse, and never while a refused offer counts down; it accepts one when
-// its last search found it no better than even. An offer at a small deficit
-// would be a mistake: once refused, the countdown ends the game as a draw
-// unless the refusing side takes pieces, however the game turns.
+// The master player's draws, wherever it plays (the game's master level,
+// the engine protocol, the match tool), as the game's computer has its own
+// rules: a side offers before its move; the other answers. Given its
+// search's `score` this turn, it offers one when the search finds it at
+// kOfferWhenLosing or worse, or, no better than even, when the position came
+// before (PositionRepeated(10, 1)) or `quietPlies` (plies without a capture
+// or a pawn-like piece's move) reach kQuietPliesForOffer; never while a
+// refused offer counts down. It accepts one when its last search found it no
+// better than even. An offer at a small deficit would be a mistake: once
+// refused, the countdown ends the game as a draw unless the refusing side
+// takes pieces, however the game turns. The quiet plies end the games two
+// masters would otherwise wander on in for ever.
 constexpr int kOfferWhenLosing = -800;
-bool OffersDraw(const Report& search);
+constexpr int kQuietPliesForOffer = 80;
+bool OffersDraw(int score, int quietPlies);
 bool AcceptsDraw(int lastScore);
 
 // Forgets everything learnt: the next search starts from empty tables.

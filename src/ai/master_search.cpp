@@ -791,9 +791,10 @@ Limits ClockLimits(double left, double increment, int movesToGo) {
   return limits;
 }
 
-bool OffersDraw(const Report& search) {
-  if (drawPending || search.best.MoveStatus < 1) return false;
-  return search.score <= kOfferWhenLosing || (search.score <= 0 && PositionRepeated(kHistorySlots, 1));
+bool OffersDraw(int score, int quietPlies) {
+  if (drawPending) return false;
+  return score <= kOfferWhenLosing ||
+         (score <= 0 && (PositionRepeated(kHistorySlots, 1) || quietPlies >= kQuietPliesForOffer));
 }
 
 bool AcceptsDraw(int lastScore) { return lastScore <= 0; }

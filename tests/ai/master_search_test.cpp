@@ -338,21 +338,26 @@ TEST_F(MasterSearchTest, OnAClockNoNewDepthIsBegunPastTheMovesTime) {
   }
 }
 
-TEST_F(MasterSearchTest, OffersADrawOnARepeatedPositionOrWhenLostAndAcceptsWhenNoBetter) {
+TEST_F(MasterSearchTest, OffersADrawWhenLostOrWhenNoBetterOnARepeatOrAfterQuietPliesAndAcceptsWhenNoBetter) {
   StartPosition();
+  constexpr int kQuiet = master::kQuietPliesForOffer;
   struct Case {
     int score;
     bool repeated;
+    int quietPlies;
     bool pending;
     bool offers;
   };
   const Case cases[] = {
-      {master::kOfferWhenLosing, false, false, true},
-      {master::kOfferWhenLosing + 1, false, false, false},
-      {0, true, false, true},
-      {1, true, false, false},
-      {-300, true, true, false},
-      {-master::kMate + 3, false, false, true},
+      {master::kOfferWhenLosing, false, 0, false, true},
+      {master::kOfferWhenLosing + 1, false, kQuiet - 1, false, false},
+      {-master::kMate + 3, false, 0, false, true},
+      {0, true, 0, false, true},
+      {1, true, kQuiet, false, false},
+      {0, false, kQuiet, false, true},
+      {-300, false, kQuiet - 1, false, false},
+      {-300, true, kQuiet, true, false},
+      {-master::kMate + 3, false, 0, true, false},
   };
   for (const Case& c : cases) {
     // The newest recorded position is the game's; with `repeated` it came before.
@@ -361,14 +366,10 @@ TEST_F(MasterSearchTest, OffersADrawOnARepeatedPositionOrWhenLostAndAcceptsWhenN
     std::memset(PositionHistory[1], 0, sizeof PositionHistory[1]);
     if (c.repeated) std::memcpy(PositionHistory[1], GameBoard, sizeof GameBoard);
     drawPending = c.pending;
-    master::Report r;
-    r.best = MoveList[1].move[1];
-    r.best.MoveStatus = 1;
-    r.score = c.score;
-    EXPECT_EQ(master::OffersDraw(r), c.offers) << c.score << (c.repeated ? " repeated" : "");
-    r.best.MoveStatus = 0;
-    EXPECT_FALSE(master::OffersDraw(r)) << "without a move to play";
+    EXPECT_EQ(master::OffersDraw(c.score, c.quietPlies), c.offers)
+        << c.score << (c.repeated ? " repeated " : " ") << c.quietPlies << (c.pending ? " pending" : "");
   }
+  drawPending = false;
   EXPECT_TRUE(master::AcceptsDraw(0));
   EXPECT_TRUE(master::AcceptsDraw(-5));
   EXPECT_FALSE(master::AcceptsDraw(1));

@@ -442,7 +442,7 @@ class Engine {
     moved_ = false;
     SetUpNewGame(NewGameOptions{zorper, rows, false, false, false, true, seed_ + draws_});
     gameNumber = ++games_;
-    master::NewGame();
+    ForgetSearches();
     over_ = false;
     movesInControl_ = 0;
     ownCs_ = otherCs_ = baseSeconds_ * 100;
@@ -531,12 +531,13 @@ class Engine {
     CountMoves();  // the turn taken back to is kept already
   }
 
-  // A draw offered to the engine: taken by the computer's rule, and refused
-  // it starts the countdown; while one runs no offer can be made.
+  // A draw offered to the engine: taken by the master's rule on its last
+  // search for its side, and refused it starts the countdown; while one runs
+  // no offer can be made.
   void DrawOffered() {
     if (over_ || drawPending) return;
     const int me = engineSide_ != 0 ? engineSide_ : 3 - sideToMove;
-    if (ComputerAcceptsDraw(me)) {
+    if (master::AcceptsDraw(lastScore_[me])) {
       Send("offer draw");
     } else {
       StartDrawCountdown(GameBoard, me);
@@ -549,9 +550,15 @@ class Engine {
       over_ = true;  // every move is refused until the next position
       return;
     }
-    master::NewGame();
+    ForgetSearches();
     over_ = false;
     FirstTurn();
+  }
+
+  // What the searches learnt of the game before: the tables and the scores.
+  void ForgetSearches() {
+    master::NewGame();
+    lastScore_[WHITE] = lastScore_[BLACK] = 0;
   }
 
   // The board and side of a FEN for this variant's board; the officers are
@@ -692,6 +699,7 @@ class Engine {
     const double start = plat::RealSeconds();
     const master::Report r = master::Search(limits, hooks);
     if (abort_ || r.best.MoveStatus < 1) return;
+    lastScore_[sideToMove] = r.score;
     // The clock as the GUI will count it, until it says otherwise.
     ownCs_ -= (plat::RealSeconds() - start) * 100;
     ++movesInControl_;
@@ -704,7 +712,7 @@ class Engine {
     // The computer's own offer, before its move; the game has the other side
     // answer at once, and here a refusal is the move that follows, so the
     // countdown starts now and an acceptance ends the game through the GUI.
-    if (ComputerOffersDraw(kMasterLevel, r.score, CountQuietPlies())) {
+    if (master::OffersDraw(r.score, CountQuietPlies())) {
       Send("offer draw");
       StartDrawCountdown(GameBoard, 3 - sideToMove);
     }
@@ -725,6 +733,7 @@ class Engine {
   bool moveNow_ = false;
   bool abort_ = false;
   bool drawOffer_ = false;
+  int lastScore_[3] = {0, 0, 0};  // each side's last search, for that side
   int depth_ = 0;
   double moveSeconds_ = 0;  // st
   int movesPerControl_ = 0;
