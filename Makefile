@@ -45,12 +45,13 @@ test-clang: deps-test
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(tmux|docs|sound|package)[.]'
 
 # The search's threads under ThreadSanitizer: the parallel search against one
-# thread and the search tests, in smaller searches; any report fails the run.
-TSAN_TESTS := ^(ParallelSearch|SearchTest|TraceTest|ComputerTest|EngineToolTest)[.]
+# thread, the split points and the worker threads on their own, and the search
+# tests, in smaller searches; any report fails the run.
+TSAN_TESTS := ^(ParallelSearch|SplitPoints|Workers|SearchTest|TraceTest|ComputerTest|EngineToolTest)[.]
 
 test-tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKRIS_WERROR=ON -DVELKRIS_TSAN=ON -DVELKRIS_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_ai velkris-engine
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_ai test_platform velkris-engine
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # One style across the tree: every C++ file as clang-format writes it.

@@ -1,14 +1,13 @@
-// The helper threads, their sleep and their wake-up.
+// The helpers' loop, their sleep and their wake-up.
 #include "ai/helpers.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "ai/search_context.h"
 #include "ai/split_points.h"
+#include "platform/workers.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -18,64 +17,59 @@ namespace {
 
 int g_wanted = 0;  // SetSearchThreads' number; 0: the cores
 
-std::mutex g_m;
-std::condition_variable g_wake;  // for the helpers: work, or the end
-std::condition_variable g_idle;  // for StopHelping: the last helper asleep
-HelperWork g_work = nullptr;
-int g_helpers = 0;  // helpers wanted in this search
-int g_busy = 0;     // helpers awake
-bool g_quit = false;
-std::atomic<bool> g_active{false};
+HelperWork g_work = nullptr;  // set before the helpers start
+bool g_helping = false;       // the game's thread's own: a scope's helpers run
 // A new split point bumps the epoch; a helper sleeps only while it is the
-// one it last looked at, and says so first (g_sleeping), so no wake-up is
-// lost between its look and its sleep.
-std::atomic<std::uint64_t> g_epoch{0};
+// one it last looked at. It says that it sleeps before it looks again
+// (g_sleeping), and NewWork bumps the epoch before it looks whether anyone
+// sleeps: a store-buffering pair, sequentially consistent on both sides (the
+// default order), so that one of the two always sees the other and no
+// wake-up is lost.
+std::atomic<std::uint32_t> g_epoch{0};
 std::atomic<int> g_sleeping{0};
 
-void HelperMain(int id) {
+void HelperLoop(int id) {
   SearchContext ctx(leafTable, childValueTable);
   ctx.thread = id;
   ctx.helper = true;
   ctx.parallel = true;
-  std::uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(g_m);
-  for (;;) {
+  ctx.clock = plat::ThisThreadsCpuClock();
+  const std::int64_t cpuBefore = plat::CpuNanos(ctx.clock);
+  const HelperWork work = g_work;
+  while (!plat::JobStopping()) {
+    const std::uint32_t seen = g_epoch.load();
+    if (work(ctx)) continue;
     g_sleeping.fetch_add(1);
-    g_wake.wait(lock,
-                [&] { return g_quit || (g_active.load() && id <= g_helpers && g_epoch.load() != seen); });
+    if (!plat::JobStopping()) g_epoch.wait(seen);
     g_sleeping.fetch_sub(1);
-    if (g_quit) return;
-    ++g_busy;
-    const HelperWork work = g_work;
-    lock.unlock();
-    for (;;) {
-      seen = g_epoch.load();
-      if (!g_active.load(std::memory_order_relaxed) || !work(ctx)) break;
-    }
-    lock.lock();
-    if (--g_busy == 0) g_idle.notify_all();
   }
+  ctx.report.cpuSeconds = static_cast<double>(plat::CpuNanos(ctx.clock) - cpuBefore) * 1e-9;
+  AddToThreadsReport(ctx.report);
 }
 
-// The threads, started as they are first wanted, joined when the program ends.
-struct Threads {
-  std::thread t[kMaxSearchThreads];
-  int started = 0;
+// Wakes every sleeping helper.
+void WakeAll() {
+  g_epoch.fetch_add(1);
+  if (g_sleeping.load() > 0) g_epoch.notify_all();
+}
 
-  void Want(int helpers) {
-    for (; started < helpers; ++started) t[started + 1] = std::thread(HelperMain, started + 1);
+void Dismiss(bool rethrow) {
+  if (!g_helping) return;
+  g_helping = false;
+  plat::StopJob();
+  // Bumped after the stop, so that a helper on its way to sleep wakes.
+  g_epoch.fetch_add(1);
+  g_epoch.notify_all();
+  if (rethrow) {
+    plat::JoinJob();
+    return;
   }
-  ~Threads() {
-    {
-      std::lock_guard<std::mutex> lock(g_m);
-      g_active.store(false);
-      g_quit = true;
-    }
-    g_wake.notify_all();
-    for (int i = 1; i <= started; ++i) t[i].join();
+  try {
+    plat::JoinJob();
+  } catch (...) {
+    // The search is unwinding already, or goes on alone.
   }
-};
-Threads g_threads;
+}
 
 }  // namespace
 
@@ -98,31 +92,19 @@ int SearchThreads() {
   return n > kMaxSearchThreads ? kMaxSearchThreads : n;
 }
 
-void StartHelping(HelperWork work) {
-  const int helpers = SearchThreads() - 1;
-  g_threads.Want(helpers);
-  {
-    std::lock_guard<std::mutex> lock(g_m);
-    g_work = work;
-    g_helpers = helpers;
-    g_active.store(true);
-    g_epoch.fetch_add(1);
-  }
-  g_wake.notify_all();
+HelpingScope::HelpingScope(bool on, HelperWork work) {
+  if (!on) return;
+  g_work = work;
+  helpers_ = plat::StartJob(SearchThreads() - 1, HelperLoop);
+  g_helping = helpers_ > 0;
 }
 
-void NewWork() {
-  g_epoch.fetch_add(1);
-  if (g_sleeping.load() > 0) {
-    { std::lock_guard<std::mutex> lock(g_m); }
-    g_wake.notify_all();
-  }
-}
+HelpingScope::~HelpingScope() { Dismiss(false); }
 
-bool Helping() { return g_active.load(std::memory_order_relaxed); }
+void HelpingScope::End() { Dismiss(true); }
 
-void StopHelping() {
-  std::unique_lock<std::mutex> lock(g_m);
-  g_active.store(false);
-  g_idle.wait(lock, [] { return g_busy == 0; });
-}
+void NewWork() { WakeAll(); }
+
+bool Helping() { return !plat::JobStopping(); }
+
+void StopHelping() { Dismiss(false); }

@@ -1,10 +1,10 @@
-// The helper threads: the search's other cores. They are started once, at
-// the first search that wants them, each with a search context of its own
-// (and its own copies of the levels and the search arrays, which are per
-// thread), and sleep on a condition variable whenever no search wants them,
-// so that they take no time while a person thinks. During a search each
-// takes moves of the split points (split_points.h) and searches them; it
-// never writes the screen, the game's state or a file.
+// The helper threads: the search's other cores. A search that wants them
+// hires workers of the program (platform/workers.h) for its length: each
+// helper searches with a search context of its own (and its own copies of
+// the levels and the search arrays, which are per thread), takes moves of
+// the split points (split_points.h) and sleeps whenever none has work, so
+// that an idle helper takes no time. A helper never writes the screen, the
+// game's state or a file, and reads no key.
 #pragma once
 
 struct SearchContext;
@@ -21,28 +21,29 @@ int AvailableCores();
 // none was to be had.
 using HelperWork = bool (*)(SearchContext& ctx);
 
-// A search starts that wants helpers: SearchThreads() - 1 of them look for
-// work, calling `work` until it finds none and then sleeping until NewWork.
-void StartHelping(HelperWork work);
+// A search that wants helpers: SearchThreads() - 1 of them (fewer when the
+// system starts no more threads) call `work` until it finds nothing, then
+// sleep until NewWork, until the scope ends. End() stops them and throws
+// here whatever escaped one of them; the destructor stops them too (when
+// the search unwinds), throwing nothing.
+class HelpingScope {
+ public:
+  HelpingScope(bool on, HelperWork work);
+  ~HelpingScope();
+  HelpingScope(const HelpingScope&) = delete;
+  HelpingScope& operator=(const HelpingScope&) = delete;
+  // How many helpers came.
+  int Helpers() const { return helpers_; }
+  void End();
+
+ private:
+  int helpers_ = 0;
+};
+
 // A split point has opened: sleeping helpers wake.
 void NewWork();
 // Helpers are to look for work (their tasks end when this turns false).
 bool Helping();
-// The search is over, or must go on alone: returns once every helper has
-// left its task and is asleep.
+// The search must go on alone (the diagnostics came on): returns once every
+// helper has left; what escaped one is dropped, as the search goes on.
 void StopHelping();
-
-// Stops helping when it goes out of scope, also when the search unwinds.
-struct HelpingScope {
-  explicit HelpingScope(bool on, HelperWork work) : on_(on) {
-    if (on_) StartHelping(work);
-  }
-  ~HelpingScope() {
-    if (on_) StopHelping();
-  }
-  HelpingScope(const HelpingScope&) = delete;
-  HelpingScope& operator=(const HelpingScope&) = delete;
-
- private:
-  bool on_;
-};

@@ -29,11 +29,7 @@ std::atomic<int> g_current[kMaxSearchThreads][kSearchLevels + 1];
 // How long a search the owner waits for may stand still.
 constexpr std::int64_t kStallTime = 3'000'000;  // ns
 
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+std::int64_t Now() { return SteadyNanos(); }
 
 // Where an owner waits for its helpers.
 struct Wake {
@@ -42,37 +38,37 @@ struct Wake {
 };
 Wake g_wake[kMaxSearchThreads];
 
-// Between a node's copy and the walk's arrays, one way or the other: the
-// two directions cannot drift apart.
+// Between a node's copy and the walk's arrays, one way or the other.
 template <bool kSave, class Levels>
 void Transfer(Levels& n, int L) {
-  const auto copy = [](auto& mine, auto& walk, std::size_t bytes) {
-    if constexpr (kSave) {
-      std::memcpy(&mine, &walk, bytes);
-    } else {
-      std::memcpy(&walk, &mine, bytes);
-    }
-  };
-  const auto whole = [&](auto& mine, auto& walk) {
-    static_assert(sizeof mine == sizeof walk);
-    copy(mine, walk, sizeof mine);
-  };
   for (int k = 0; k < 2; ++k) {
     const int at = L - 1 + k;
-    whole(n.board[k], LevelBoard[at]);
-    whole(n.bloc[k], Bloc[at]);
-    whole(n.kingPresent[k], KingPresent[at]);
-    whole(n.kingRow[k], KingRow[at]);
-    whole(n.kingCol[k], KingCol[at]);
-    whole(n.inCheck[k], InCheck[at]);
+    Carry<kSave>(n.board[k], LevelBoard[at]);
+    Carry<kSave>(n.bloc[k], Bloc[at]);
+    Carry<kSave>(n.kingPresent[k], KingPresent[at]);
+    Carry<kSave>(n.kingRow[k], KingRow[at]);
+    Carry<kSave>(n.kingCol[k], KingCol[at]);
+    Carry<kSave>(n.inCheck[k], InCheck[at]);
   }
-  whole(n.side, LevelSide);
+  Carry<kSave>(n.side, LevelSide);
   MoveListTable& list = MoveList[L];
-  whole(n.moves.count, list.count);
-  copy(n.moves.move[1], list.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(list.count));
+  Carry<kSave>(n.moves.count, list.count);
+  // The moves the list holds, not its whole capacity.
+  const std::size_t bytes = sizeof(MoveRecord) * static_cast<std::size_t>(list.count);
+  if constexpr (kSave) {
+    std::memcpy(&n.moves.move[1], &list.move[1], bytes);
+  } else {
+    std::memcpy(&list.move[1], &n.moves.move[1], bytes);
+  }
 }
 
 }  // namespace
+
+std::int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void NodeLevels::Save(int L) { Transfer<true>(*this, L); }
 
@@ -87,9 +83,10 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
     g_splits[t].store(mine, std::memory_order_relaxed);
   }
   int b = g_current[t][L].load(std::memory_order_relaxed);
-  if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) {
+  // Sequentially consistent against the helpers' count and look (SplitPoint).
+  if (mine->at[L][b].workers.load() != 0) {
     b ^= 1;
-    if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) return nullptr;
+    if (mine->at[L][b].workers.load() != 0) return nullptr;
   }
   SplitPoint& s = mine->at[L][b];
   s.owner = t;
@@ -110,7 +107,7 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
 }
 
 void CloseSplitPoint(SplitPoint& s) {
-  s.open.store(false, std::memory_order_release);
+  s.open.store(false);  // sequentially consistent: see SplitPoint
   g_openAt[s.L].fetch_and(~(std::uint64_t{1} << s.owner), std::memory_order_release);
 }
 
@@ -162,6 +159,36 @@ int RiskOrder(const SplitPoint& a, int i, const SplitPoint& b, int j) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_timeTasks{false};
+std::mutex g_reportLock;
+ThreadsReport g_report;
+}  // namespace
+
+void TimeTasks(bool on) { g_timeTasks.store(on, std::memory_order_relaxed); }
+bool TimingTasks() { return g_timeTasks.load(std::memory_order_relaxed); }
+
+ThreadsReport LastThreadsReport() {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  return g_report;
+}
+
+void StartThreadsReport(int helpers) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report = ThreadsReport{};
+  g_report.helpers = helpers;
+}
+
+void AddToThreadsReport(const ThreadsReport& mine) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report.Add(mine);
+}
+
+void EndThreadsReport(double wallSeconds) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report.wallSeconds = wallSeconds;
+}
+
 void SetRiskFirst(bool on) { g_riskFirst.store(on, std::memory_order_relaxed); }
 
 SplitTask ClaimTask(const SplitPoint* within, int from) {
@@ -176,8 +203,9 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         SplitPoint& s = g_splits[t]
                             .load(std::memory_order_relaxed)
                             ->at[L][g_current[t][L].load(std::memory_order_relaxed)];
-        s.workers.fetch_add(1, std::memory_order_acq_rel);
-        if (s.open.load(std::memory_order_acquire)) {
+        // Counted in, then the look: sequentially consistent (SplitPoint).
+        s.workers.fetch_add(1);
+        if (s.open.load()) {
           const int i = FirstFree(s);
           if (i > 0) {
             const WalkKey key = KeyOf(s, i);
@@ -228,20 +256,20 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
   }
 }
 
-void FinishTask(const SplitTask& task, bool done) {
+void FinishTask(const SplitTask& task, SplitSlot::State outcome) {
   SplitPoint& s = *task.split;
   SplitSlot& slot = s.slot[task.move];
   // The owner may have given up on it (GiveUp): the slot is then its own.
   int running = SplitSlot::kRunning;
-  if (done) {
+  if (outcome == SplitSlot::kFree) {
+    slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
+  } else {
     bool wake = false;
     {
       std::lock_guard<std::mutex> lock(g_wake[s.owner].m);
-      wake = slot.state.compare_exchange_strong(running, SplitSlot::kDone, std::memory_order_acq_rel);
+      wake = slot.state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel);
     }
     if (wake) g_wake[s.owner].cv.notify_one();
-  } else {
-    slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
   }
   s.workers.fetch_sub(1, std::memory_order_release);
 }

@@ -27,6 +27,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "ai/search_state.h"
 #include "rules/board.h"
@@ -51,6 +53,46 @@ struct SubtreeCounts {
   std::uint64_t drawsAt[kFirstMoves];
 };
 
+// How the search threads spent a search: for measuring (velkris-engine
+// analyse --report) and for the tests. Each thread counts its own and adds
+// them in when the search ends. The CPU times of tasks only while
+// TimeTasks is on (a clock read at each task's start and end).
+struct ThreadsReport {
+  int helpers = 0;              // helpers that came
+  std::uint64_t tasks = 0;      // moves searched for another thread (their owner)
+  std::uint64_t done = 0;       // of them, searched to the end
+  std::uint64_t taken = 0;      // of those, results their owner took
+  std::uint64_t failed = 0;     // searches that threw
+  std::uint64_t takenBack = 0;  // moves an owner took back from a helper that stood still
+  std::uint64_t sidePolls = 0;  // the game's thread's polls made from inside a side task
+  double wallSeconds = 0;       // the search, start to end
+  double cpuSeconds = 0;        // every thread's CPU time in it
+  double waitSeconds = 0;       // the game's thread at a move a helper searched: waiting, or on side tasks
+  double sideSeconds = 0;       // of that, on side tasks (CPU)
+  double taskSeconds = 0;       // CPU time of all tasks (TimeTasks)
+  double doneSeconds = 0;       // of those searched to the end
+  double takenSeconds = 0;      // of those taken
+
+  void Add(const ThreadsReport& r) {
+    for (auto count : {&ThreadsReport::tasks, &ThreadsReport::done, &ThreadsReport::taken,
+                       &ThreadsReport::failed, &ThreadsReport::takenBack, &ThreadsReport::sidePolls})
+      this->*count += r.*count;
+    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
+                      &ThreadsReport::taskSeconds, &ThreadsReport::doneSeconds, &ThreadsReport::takenSeconds})
+      this->*time += r.*time;
+  }
+};
+// The real time, in nanoseconds (the platform's clock may be a script's).
+std::int64_t SteadyNanos();
+void TimeTasks(bool on);
+bool TimingTasks();
+// The last search's, once it has ended.
+ThreadsReport LastThreadsReport();
+// The search starts it afresh, and each thread adds its own at the end.
+void StartThreadsReport(int helpers);
+void AddToThreadsReport(const ThreadsReport& mine);
+void EndThreadsReport(double wallSeconds);
+
 // The node's bounds a subtree's search would go the same way for: its lower
 // bound (alpha) and its upper one (beta), each within a range.
 struct WindowRange {
@@ -65,7 +107,9 @@ constexpr WindowRange kAnyWindow = {-65536, 65536, -65536, 65536};
 
 // One move of a split point, and what became of it.
 struct SplitSlot {
-  enum State : int { kFree, kClaimed, kRunning, kDone, kOwn };
+  // kFailed: its search threw (a consistency check); the owner searches it
+  // itself, which fails there as on one thread.
+  enum State : int { kFree, kClaimed, kRunning, kDone, kOwn, kFailed };
   std::atomic<int> state;
   // During the search, how many of counts.evalsAt and drawsAt hold.
   std::atomic<int> first;
@@ -80,7 +124,21 @@ struct SplitSlot {
   WindowRange window;                 // when done: the bounds the result holds for
   std::int16_t value;                 // the subtree's value, for the side to move in it
   SubtreeCounts counts;
+  double cpuSeconds;  // the search's CPU time, when done (TimeTasks)
 };
+
+// Copies a datum between a thread's walk and a copy kept of it, one way
+// (kSave: into the copy) or the other, so that a transfer names each datum
+// once and its two directions cannot drift apart.
+template <bool kSave, class Kept, class Walk>
+void Carry(Kept& kept, Walk& walk) {
+  static_assert(sizeof kept == sizeof walk);
+  if constexpr (kSave) {
+    std::memcpy(&kept, &walk, sizeof kept);
+  } else {
+    std::memcpy(&walk, &kept, sizeof kept);
+  }
+}
 
 // Level L and the level above it as the node's owner has them between its
 // moves, with the sides and the node's move list: what a helper starts from.
@@ -99,6 +157,12 @@ struct NodeLevels {
 };
 
 struct SplitPoint {
+  // A helper counts itself in (workers) before it looks whether the split
+  // point is open; the owner closes it before, at its next node, it looks
+  // whether anyone is still in. Both pairs are sequentially consistent:
+  // with only acquire and release, both could miss the other (store
+  // buffering), and the owner would fill in a split point a helper still
+  // reads.
   std::atomic<bool> open;
   std::atomic<int> workers;  // helpers that may still read it or write a slot
   std::atomic<int> next;     // helpers take moves from here on
@@ -143,9 +207,10 @@ struct SplitTask {
 // an owner waiting for one of its moves helps there, and only there, so
 // that its own node is never kept waiting by other work.
 SplitTask ClaimTask(const SplitPoint* within = nullptr, int from = 0);
-// Hands the result over (or gives the move back when `done` is false, so
-// that another helper may take it with the window as it then stands).
-void FinishTask(const SplitTask& task, bool done);
+// Hands the result over (kDone), gives the move back so that another helper
+// may take it with the window as it then stands (kFree), or says that its
+// search failed (kFailed).
+void FinishTask(const SplitTask& task, SplitSlot::State outcome);
 // A helper's task is of no use any more: its node is done, the node's
 // lower bound now lies outside the range its search still holds for, or
 // the owner has given up waiting for it (GiveUp).

@@ -48,11 +48,11 @@ TEST(SplitPoints, ANodeWithHelpersStillOnBothSplitPointsGoesOnAlone) {
   EXPECT_EQ(Open(), nullptr);
 
   // Once one helper has left, its split point is free again.
-  FinishTask(late, false);
+  FinishTask(late, SplitSlot::kFree);
   SplitPoint* c = Open();
   EXPECT_EQ(c, a);
   if (c != nullptr) CloseSplitPoint(*c);
-  FinishTask(later, false);
+  FinishTask(later, SplitSlot::kFree);
 }
 
 TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
@@ -82,12 +82,12 @@ TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
   EXPECT_TRUE(GiveUp(s->slot[2]));
   EXPECT_TRUE(TaskVoid(stalled));
   // Its result, should it still come, is not handed over.
-  FinishTask(stalled, true);
+  FinishTask(stalled, SplitSlot::kDone);
   EXPECT_EQ(s->slot[2].state.load(), SplitSlot::kOwn);
 
   const SplitTask done = ClaimTask();
   ASSERT_EQ(done.move, 3);
-  FinishTask(done, true);
+  FinishTask(done, SplitSlot::kDone);
   EXPECT_FALSE(GiveUp(s->slot[3]));
   EXPECT_EQ(s->slot[3].state.load(), SplitSlot::kDone);
 
@@ -122,7 +122,7 @@ TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOne
     SetRiskFirst(false);
     EXPECT_EQ(task.split, riskFirst ? upper : lower);
     EXPECT_EQ(task.move, riskFirst ? 6 : 2);
-    if (task.split != nullptr) FinishTask(task, false);
+    if (task.split != nullptr) FinishTask(task, SplitSlot::kFree);
     CloseSplitPoint(*lower);
     CloseSplitPoint(*upper);
   }

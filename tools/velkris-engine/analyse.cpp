@@ -42,6 +42,25 @@ int RootIndexOfBestMove() {
   return 0;
 }
 
+// How the threads spent the search, on stderr: the answer on stdout stays
+// as it is.
+void PrintReport(const ThreadsReport& r) {
+  const double wall = r.wallSeconds > 0 ? r.wallSeconds : 1e-9;
+  std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
+  std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy)\n", r.wallSeconds, r.cpuSeconds,
+               r.cpuSeconds / wall);
+  std::fprintf(stderr,
+               "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there)\n",
+               r.waitSeconds, r.sideSeconds, static_cast<unsigned long long>(r.sidePolls));
+  std::fprintf(stderr, "tasks: %llu, searched to the end %llu, taken %llu, failed %llu; taken back %llu\n",
+               static_cast<unsigned long long>(r.tasks), static_cast<unsigned long long>(r.done),
+               static_cast<unsigned long long>(r.taken), static_cast<unsigned long long>(r.failed),
+               static_cast<unsigned long long>(r.takenBack));
+  std::fprintf(stderr,
+               "task CPU: %.3f s, taken %.3f s, searched to the end but not taken %.3f s, left %.3f s\n",
+               r.taskSeconds, r.takenSeconds, r.doneSeconds - r.takenSeconds, r.taskSeconds - r.doneSeconds);
+}
+
 }  // namespace
 
 int AnalyseCommand(const Args& args) {
@@ -49,8 +68,14 @@ int AnalyseCommand(const Args& args) {
   int searchLevel = 0;
   bool seeded = false;
   std::uint64_t seed = 1;
+  bool report = false;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string& a = args[i];
+    if (a == "--report") {
+      report = true;
+      --i;  // takes no value
+      continue;
+    }
     if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads")
       throw UsageError("unexpected argument \"" + a + "\"");
     if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
@@ -74,6 +99,7 @@ int AnalyseCommand(const Args& args) {
   // The values never depend on the draws; a fixed seed also repeats the choice
   // among equal moves.
   plat::SeedRandom(seeded ? seed : 1);
+  TimeTasks(report);
   RunSearch();
 
   std::string out;
@@ -87,5 +113,9 @@ int AnalyseCommand(const Args& args) {
   }
   out += "evals: " + std::to_string(static_cast<std::uint64_t>(evalCount)) + "\n";
   std::fputs(out.c_str(), stdout);
+  if (report) {
+    std::fflush(stdout);
+    PrintReport(LastThreadsReport());
+  }
   return 0;
 }

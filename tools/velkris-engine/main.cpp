@@ -7,6 +7,7 @@
 #include "analyse.h"
 #include "command.h"
 #include "platform/halt.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ constexpr Subcommand kSubcommands[] = {
      "      writes a new game's position as a saved-game file (-o - to standard output)",
      StartCommand},
     {"analyse",
-     "analyse --position FILE --level N [--seed N] [--threads N]\n"
-     "      the computer's move, its value and the evaluated positions (N 1..9)",
+     "analyse --position FILE --level N [--seed N] [--threads N] [--report]\n"
+     "      the computer's move, its value and the evaluated positions (N 1..9);\n"
+     "      with --report, how the threads spent the search, on stderr",
      AnalyseCommand},
     {"replay",
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
@@ -69,7 +71,10 @@ void PrintHelp() {
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
       "fixes the choice among equally good moves. --threads N (1..64) searches on\n"
       "N threads (default: every core this process may use; 1: one thread); the\n"
-      "answers are the same whatever N is.\n"
+      "answers are the same whatever N is. analyse --report adds, on stderr, the\n"
+      "threads' time and CPU time, the game's thread's time at moves a helper\n"
+      "searched, and how many moves helpers searched, how many of their results\n"
+      "were taken, and the CPU time of each kind (timing them costs a little).\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
   for (const Subcommand& s : kSubcommands) {
     if (name != s.name) continue;
     Args args(argv + 2, argv + argc);
+    // The search's other cores, joined before the program ends.
+    const plat::WorkerThreads workers;
     try {
       return s.run(args);
     } catch (const UsageError& e) {
