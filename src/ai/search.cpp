@@ -156,6 +156,10 @@ constexpr int kSplitDepth = 4;
 // A helper starts from a copy of its node's level arrays (NodeLevels), which
 // a node made on square sets does not keep up to date.
 static_assert(kSplitDepth > kSetsDepth, "split points only at nodes on the level arrays");
+
+// A task of this split point has no split point below its node's children:
+// its helper never waits for another.
+bool Leafward(const SplitPoint& s) { return s.depth - s.L + 1 <= kSplitDepth; }
 // Up to this many threads, helpers take the moves least likely to be
 // searched in vain; above it, the moves the game's thread needs soonest
 // (measured: 2 threads 11-13% faster, 4 threads 7%; on 13, a ZORPER level-9
@@ -169,6 +173,11 @@ constexpr int kHelperPollInterval = 31;
 // The game's thread, helping while it waits at a poll, reads the keyboard
 // again after about this many moves tried (a few milliseconds).
 constexpr int kKeysEvery = 1 << 14;
+// An owner waiting for a helper's result looks again this often (seconds)
+// when no result wakes it: whether the helper stands still (Stalled), and
+// at a poll, the keyboard; a helper that waits so passes on to its own
+// owner that the search it waits for moves on.
+constexpr double kOwnerWaitLook = 0.0002;
 
 // The first failure of a task's search in this search (RunTask).
 std::mutex g_failureLock;
@@ -501,6 +510,7 @@ struct WalkAt {
   WindowRange window;
   std::int8_t lowFrom[kSearchLevels + 1];
   std::int8_t highFrom[kSearchLevels + 1];
+  std::uint64_t takenInside;
 
   void Save(SearchContext& ctx, int L) { Transfer<true>(*this, ctx, L); }
   void Restore(SearchContext& ctx, int L) {
@@ -534,6 +544,7 @@ struct WalkAt {
     Carry<kSave>(w.window, ctx.window);
     Carry<kSave>(w.lowFrom, ctx.lowFrom);
     Carry<kSave>(w.highFrom, ctx.highFrom);
+    Carry<kSave>(w.takenInside, ctx.takenInside);
   }
 };
 
@@ -614,7 +625,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     if (!ctx.FastPathsOn()) return searchAgain();
     return Taken::kYes;
   };
-  Stalled stalled(slot);
+  Stalled stalled(slot, Leafward(s));
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
@@ -625,7 +636,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
       return polled ? searchAgain() : Taken::kNo;
     }
     if (!polled && slot.first.load(std::memory_order_acquire) <= c) {
-      WaitForSlot(ctx.thread, slot, state, 0.0002);
+      WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
       continue;
     }
     if (polled) {
@@ -640,7 +651,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     }
     const Taken t = poll();
     if (t != Taken::kYes) return t;
-    WaitForSlot(ctx.thread, slot, state, 0.002);
+    WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
   }
   if (!slot.window.Holds(alpha)) return polled ? searchAgain() : Taken::kNo;
   const SubtreeCounts& r = slot.counts;
@@ -650,6 +661,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
   }
   plat::SkipRandom(r.draws - (polled ? r.drawsAt[c] : 0));
   evalCount = base + static_cast<double>(r.evals);
+  ctx.takenInside += r.evals;
   ShowEvalCount(ctx);
   pollCountdown =
       polled ? kPollInterval - static_cast<int>((r.moves - static_cast<std::uint64_t>(c) - 1) % kFirstMoves)
@@ -665,7 +677,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
 Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
   SplitSlot& slot = s.slot[i];
   const int alpha = windowLow[L];
-  Stalled stalled(slot);
+  Stalled stalled(slot, Leafward(s));
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
@@ -692,7 +704,7 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
       Progress(ctx.task);
       continue;
     }
-    WaitForSlot(ctx.thread, slot, state, 0.001);
+    WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
   }
   const WindowRange& w = slot.window;
   if (!w.Holds(alpha)) return Taken::kNo;
@@ -711,6 +723,7 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
     if (end > m0) own.first.store(static_cast<int>(end), std::memory_order_release);
   }
   evalCount += static_cast<double>(r.evals);
+  ctx.takenInside += r.evals;
   coinDraws += r.draws;
   ctx.movesBefore += r.moves;
   levelScore[L + 1] = slot.value;
@@ -735,8 +748,12 @@ Taken TakeFromHelper(SearchContext& ctx, Node& n, int i) {
     ctx.report.waitSeconds += static_cast<double>(SteadyNanos() - start) * 1e-9;
   }
   if (taken == Taken::kYes) {
-    ++ctx.report.taken;
-    ctx.report.takenSeconds += s.slot[i].cpuSeconds;
+    const SplitSlot& slot = s.slot[i];
+    for (TaskCounts* c : {&ctx.report.all, &ctx.report.byDepth[s.depth - s.L + 1]}) {
+      ++c->taken;
+      c->takenEvals += slot.ownEvals;
+      c->takenSeconds += slot.cpuSeconds;
+    }
   }
   return taken;
 }
@@ -905,7 +922,8 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
   const auto ownNanos = [&] {
     return timed ? plat::CpuNanos(ctx.clock) - start - (ctx.innerNanos - innerBefore) : 0;
   };
-  ++ctx.report.tasks;
+  TaskCounts mine;
+  ++mine.tasks;
   try {
     const int L = s.L;
     s.levels.Load(L);
@@ -926,6 +944,7 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
     ctx.lowFrom[L] = 1;
     ctx.highFrom[L] = 2;
     ctx.window = kAnyWindow;
+    ctx.takenInside = 0;
     TryMove(1, L, task.move);
     EnterNode(ctx);
     if (!searchInterrupted) {
@@ -936,10 +955,12 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
       slot.value = levelScore[L + 1];
       slot.window = ctx.window;
       slot.cpuSeconds = static_cast<double>(ownNanos()) * 1e-9;
+      slot.ownEvals = c.evals - ctx.takenInside;
       PublishWindow(ctx);
       outcome = SplitSlot::kDone;
-      ++ctx.report.done;
-      ctx.report.doneSeconds += slot.cpuSeconds;
+      ++mine.done;
+      mine.doneEvals = slot.ownEvals;
+      mine.doneSeconds = slot.cpuSeconds;
     }
   } catch (...) {
     if (ctx.inWalkPoll) {
@@ -952,10 +973,13 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
     outcome = SplitSlot::kFailed;
     ++ctx.report.failed;
   }
+  mine.evals = static_cast<std::uint64_t>(evalCount) - ctx.takenInside;
   if (timed) {
-    ctx.report.taskSeconds += static_cast<double>(ownNanos()) * 1e-9;
+    mine.seconds = static_cast<double>(ownNanos()) * 1e-9;
     ctx.innerNanos = innerBefore + (plat::CpuNanos(ctx.clock) - start);
   }
+  ctx.report.all.Add(mine);
+  ctx.report.byDepth[s.depth - s.L + 1].Add(mine);
   FinishTask(task, outcome);
 }
 
@@ -985,6 +1009,7 @@ void SearchBestMove() {
   }
   const std::int64_t started = SteadyNanos();
   g_search.report = ThreadsReport{};
+  g_search.takenInside = 0;
   g_search.clock = plat::ThisThreadsCpuClock();
   const std::int64_t cpuBefore = plat::CpuNanos(g_search.clock);
   HelpingScope helping(wanted, SearchTask);
@@ -1009,6 +1034,7 @@ void SearchBestMove() {
   SearchNode();
   helping.End();
   g_search.report.cpuSeconds = static_cast<double>(plat::CpuNanos(g_search.clock) - cpuBefore) * 1e-9;
+  g_search.report.walkEvals = static_cast<std::uint64_t>(evalCount) - g_search.takenInside;
   AddToThreadsReport(g_search.report);
   EndThreadsReport(static_cast<double>(SteadyNanos() - started) * 1e-9);
   EndOnTaskFailure();

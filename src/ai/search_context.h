@@ -75,7 +75,8 @@ struct SearchContext {
   // CPU clock, for timing tasks.
   ThreadsReport report;
   plat::CpuClock clock;
-  std::int64_t innerNanos = 0;  // CPU time of tasks searched inside tasks, so far
+  std::int64_t innerNanos = 0;    // CPU time of tasks searched inside tasks, so far
+  std::uint64_t takenInside = 0;  // positions this walk or task took from others' results
   plat::RandomState walkRandom = {};
   double walkEvalCount = 0;
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <semaphore>
+
+#include "platform/workers.h"
 
 namespace {
 
@@ -26,17 +28,33 @@ std::atomic<ThreadSplits*> g_splits[kMaxSearchThreads];
 std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
 std::atomic<int> g_current[kMaxSearchThreads][kSearchLevels + 1];
 
-// How long a search the owner waits for may stand still.
-constexpr std::int64_t kStallTime = 3'000'000;  // ns
+// How long a search the owner waits for may stand still at least: a
+// helper that runs polls every few microseconds, and one that waits for its
+// own helper looks at it every fraction of a millisecond.
+constexpr std::int64_t kStallTime = 500'000;  // ns
+// The same for a helper that never waits: long enough to see whether its
+// CPU clock moves.
+constexpr std::int64_t kLeafwardStallTime = 100'000;
+// Tasks this many levels above the leaves or more note their helper's CPU
+// time at the claim (a clock read, under a microsecond, where the task
+// takes a millisecond or more).
+constexpr int kCpuAtClaimDepth = 5;
 
 std::int64_t Now() { return SteadyNanos(); }
 
-// Where an owner waits for its helpers.
+// Where an owner waits for its helpers: released by a helper that hands a
+// result over. No lock, so that an owner never waits for a helper the
+// system has put aside in the middle of a hand-over.
 struct Wake {
-  std::mutex m;
-  std::condition_variable cv;
+  std::counting_semaphore<> results{0};
 };
 Wake g_wake[kMaxSearchThreads];
+
+// The thread's own CPU clock, for the slots it claims.
+const plat::CpuClock& MyClock() {
+  thread_local const plat::CpuClock clock = plat::ThisThreadsCpuClock();
+  return clock;
+}
 
 // Between a node's copy and the walk's arrays, one way or the other.
 template <bool kSave, class Levels>
@@ -242,6 +260,10 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         slot.alphaHigh.store(kAnyWindow.alphaHigh, std::memory_order_relaxed);
         slot.first.store(0, std::memory_order_relaxed);
         slot.started.store(Now(), std::memory_order_relaxed);
+        const plat::CpuClock& mine = MyClock();
+        slot.clockId.store(mine.valid ? mine.id : SplitSlot::kNoClock, std::memory_order_relaxed);
+        slot.cpuAtClaim.store(mine.valid && s.depth - s.L + 1 >= kCpuAtClaimDepth ? plat::CpuNanos(mine) : -1,
+                              std::memory_order_relaxed);
         // The owner may also have taken the move back meanwhile (TakesFrom).
         int claimed = SplitSlot::kClaimed;
         if (slot.state.compare_exchange_strong(claimed, SplitSlot::kRunning, std::memory_order_acq_rel))
@@ -263,13 +285,8 @@ void FinishTask(const SplitTask& task, SplitSlot::State outcome) {
   int running = SplitSlot::kRunning;
   if (outcome == SplitSlot::kFree) {
     slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
-  } else {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(g_wake[s.owner].m);
-      wake = slot.state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel);
-    }
-    if (wake) g_wake[s.owner].cv.notify_one();
+  } else if (slot.state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel)) {
+    g_wake[s.owner].results.release();
   }
   s.workers.fetch_sub(1, std::memory_order_release);
 }
@@ -300,9 +317,13 @@ SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
 }
 
 void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds) {
-  std::unique_lock<std::mutex> lock(g_wake[owner].m);
-  g_wake[owner].cv.wait_for(lock, std::chrono::duration<double>(seconds),
-                            [&] { return slot.state.load(std::memory_order_acquire) != state; });
+  // Results handed over before are no news; one handed over from here on
+  // ends the wait.
+  std::counting_semaphore<>& results = g_wake[owner].results;
+  while (results.try_acquire()) {
+  }
+  if (slot.state.load(std::memory_order_acquire) != state) return;
+  (void)results.try_acquire_for(std::chrono::duration<double>(seconds));
 }
 
 bool GiveUp(SplitSlot& slot) {
@@ -311,11 +332,21 @@ bool GiveUp(SplitSlot& slot) {
          running != SplitSlot::kDone;
 }
 
-Stalled::Stalled(const SplitSlot& slot)
+Stalled::Stalled(const SplitSlot& slot, bool leafward)
     : slot_(slot),
       seen_(slot.progress.load(std::memory_order_relaxed)),
       started_(slot.started.load(std::memory_order_relaxed)),
-      since_(Now()) {}
+      since_(Now()),
+      floor_(leafward ? kLeafwardStallTime : kStallTime) {}
+
+std::int64_t Stalled::HelperCpu() const {
+  const std::int64_t id = slot_.clockId.load(std::memory_order_relaxed);
+  if (id == SplitSlot::kNoClock) return -1;
+  plat::CpuClock helper;
+  helper.id = id;
+  helper.valid = true;
+  return plat::CpuNanos(helper);
+}
 
 bool Stalled::operator()() {
   const std::uint32_t p = slot_.progress.load(std::memory_order_relaxed);
@@ -324,7 +355,23 @@ bool Stalled::operator()() {
   if (moved_) {
     seen_ = p;
     since_ = now;
+    cpuAt_ = kUnread;
     return false;
   }
-  return now - since_ >= kStallTime && now - since_ >= since_ - started_;
+  const std::int64_t stood = now - since_;
+  if (stood < floor_) return false;
+  if (cpuAt_ == kUnread) {
+    cpuAt_ = HelperCpu();
+    cpuMark_ = now;
+    return false;
+  }
+  if (cpuAt_ >= 0) {
+    // A helper that runs on without polling (in a task of its own) is not
+    // put aside.
+    const std::int64_t watched = now - cpuMark_;
+    if (watched < floor_ / 2 || (HelperCpu() - cpuAt_) * 2 > watched) return false;
+  }
+  const std::int64_t atClaim = slot_.cpuAtClaim.load(std::memory_order_relaxed);
+  const std::int64_t worked = atClaim >= 0 && cpuAt_ >= 0 ? cpuAt_ - atClaim : since_ - started_;
+  return stood >= worked;
 }

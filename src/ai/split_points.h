@@ -26,6 +26,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -53,32 +54,54 @@ struct SubtreeCounts {
   std::uint64_t drawsAt[kFirstMoves];
 };
 
+// Tasks: moves searched by a thread for the owner of their node.
+struct TaskCounts {
+  std::uint64_t tasks = 0;
+  std::uint64_t done = 0;   // of them, searched to the end
+  std::uint64_t taken = 0;  // of those, results their owner took
+  // Positions evaluated by the tasks' own searches (not those of tasks they
+  // took from others), of all, of those done, of those taken.
+  std::uint64_t evals = 0;
+  std::uint64_t doneEvals = 0;
+  std::uint64_t takenEvals = 0;
+  // Their CPU time likewise, while TimeTasks is on.
+  double seconds = 0;
+  double doneSeconds = 0;
+  double takenSeconds = 0;
+
+  void Add(const TaskCounts& r) {
+    for (auto count : {&TaskCounts::tasks, &TaskCounts::done, &TaskCounts::taken, &TaskCounts::evals,
+                       &TaskCounts::doneEvals, &TaskCounts::takenEvals})
+      this->*count += r.*count;
+    for (auto time : {&TaskCounts::seconds, &TaskCounts::doneSeconds, &TaskCounts::takenSeconds})
+      this->*time += r.*time;
+  }
+};
+
 // How the search threads spent a search: for measuring (velkris-engine
 // analyse --report) and for the tests. Each thread counts its own and adds
 // them in when the search ends. The CPU times of tasks only while
 // TimeTasks is on (a clock read at each task's start and end).
 struct ThreadsReport {
-  int helpers = 0;              // helpers that came
-  std::uint64_t tasks = 0;      // moves searched for another thread (their owner)
-  std::uint64_t done = 0;       // of them, searched to the end
-  std::uint64_t taken = 0;      // of those, results their owner took
-  std::uint64_t failed = 0;     // searches that threw
-  std::uint64_t takenBack = 0;  // moves an owner took back from a helper that stood still
-  std::uint64_t sidePolls = 0;  // the game's thread's polls made from inside a side task
-  double wallSeconds = 0;       // the search, start to end
-  double cpuSeconds = 0;        // every thread's CPU time in it
-  double waitSeconds = 0;       // the game's thread at a move a helper searched: waiting, or on side tasks
-  double sideSeconds = 0;       // of that, on side tasks (CPU)
-  double taskSeconds = 0;       // CPU time of all tasks (TimeTasks)
-  double doneSeconds = 0;       // of those searched to the end
-  double takenSeconds = 0;      // of those taken
+  int helpers = 0;  // helpers that came
+  TaskCounts all;
+  TaskCounts byDepth[kSearchLevels + 1];  // by their node's levels above the leaves
+  std::uint64_t walkEvals = 0;            // evaluated by the game's thread's own walk, outside tasks
+  std::uint64_t failed = 0;               // task searches that threw
+  std::uint64_t takenBack = 0;            // moves an owner took back from a helper that stood still
+  std::uint64_t sidePolls = 0;            // the game's thread's polls made from inside a side task
+  double wallSeconds = 0;                 // the search, start to end
+  double cpuSeconds = 0;                  // every thread's CPU time in it
+  double waitSeconds = 0;  // the game's thread at a move a helper searched: waiting, or on side tasks
+  double sideSeconds = 0;  // of that, on side tasks (CPU)
 
   void Add(const ThreadsReport& r) {
-    for (auto count : {&ThreadsReport::tasks, &ThreadsReport::done, &ThreadsReport::taken,
-                       &ThreadsReport::failed, &ThreadsReport::takenBack, &ThreadsReport::sidePolls})
+    all.Add(r.all);
+    for (int d = 0; d <= kSearchLevels; ++d) byDepth[d].Add(r.byDepth[d]);
+    for (auto count : {&ThreadsReport::walkEvals, &ThreadsReport::failed, &ThreadsReport::takenBack,
+                       &ThreadsReport::sidePolls})
       this->*count += r.*count;
-    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
-                      &ThreadsReport::taskSeconds, &ThreadsReport::doneSeconds, &ThreadsReport::takenSeconds})
+    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds})
       this->*time += r.*time;
   }
 };
@@ -121,10 +144,17 @@ struct SplitSlot {
   // own that moves on): the owner sees whether it still makes progress.
   std::atomic<std::uint32_t> progress;
   std::atomic<std::int64_t> started;  // when its helper claimed it (steady clock, ns)
-  WindowRange window;                 // when done: the bounds the result holds for
-  std::int16_t value;                 // the subtree's value, for the side to move in it
+  // Its helper's CPU clock (kNoClock: none), and the time on it at the
+  // claim (-1: not read, for tasks near the leaves, which take microseconds).
+  static constexpr std::int64_t kNoClock = INT64_MIN;
+  std::atomic<std::int64_t> clockId;
+  std::atomic<std::int64_t> cpuAtClaim;
+  WindowRange window;  // when done: the bounds the result holds for
+  std::int16_t value;  // the subtree's value, for the side to move in it
   SubtreeCounts counts;
-  double cpuSeconds;  // the search's CPU time, when done (TimeTasks)
+  // When done: what its own search evaluated, and its CPU time (TimeTasks).
+  std::uint64_t ownEvals;
+  double cpuSeconds;
 };
 
 // Copies a datum between a thread's walk and a copy kept of it, one way
@@ -241,23 +271,39 @@ void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds);
 // false when the result came meanwhile (the slot is then done).
 bool GiveUp(SplitSlot& slot);
 
-// Whether the search in a slot the owner waits for has stood still (its
-// progress count unchanged) for kStallTime, and for at least as long as it
-// had been at work before: its thread has most likely been put aside by the
-// system for longer than searching the move again would take the owner.
-// It decides only who searches, never a result.
+// Whether the search in a slot the owner waits for has stood still: its
+// progress count unchanged for kStallTime and for at least as long as its
+// helper had been at work on it before (its CPU time when known, otherwise
+// the time since its claim), while the helper's CPU clock moved on by less
+// than half that time. Its thread is then most likely put aside by the
+// system (preempted), or waits for one that is, for longer than searching
+// the move again would take the owner; a helper that runs without polling
+// (in a task of its own) is not stalled. It decides only who searches,
+// never a result.
 class Stalled {
  public:
-  explicit Stalled(const SplitSlot& slot);
+  // `leafward`: a task with no split point below its node's children, whose
+  // helper never waits for another: a still count there is a still thread,
+  // and kStallTime is not waited for.
+  Stalled(const SplitSlot& slot, bool leafward);
   bool operator()();
   // Whether the count moved since the last look (for a helper that waits,
   // to pass on to its own owner).
   bool Moved() const { return moved_; }
 
  private:
+  std::int64_t HelperCpu() const;  // -1: not to be had
+
+  static constexpr std::int64_t kUnread = -2;
+
   const SplitSlot& slot_;
   std::uint32_t seen_;
   std::int64_t started_;  // steady clock, ns
-  std::int64_t since_;
+  std::int64_t since_;    // when the count last moved
+  // The helper's CPU time (kUnread, or -1: not to be had) and when it was
+  // read, once the count has stood still for kStallTime.
+  std::int64_t cpuAt_ = kUnread;
+  std::int64_t cpuMark_ = 0;
+  std::int64_t floor_;  // how long the count must stand still at least
   bool moved_ = false;
 };

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -473,6 +475,51 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
   // A helper's subtree taken leaves out the polls inside it: without any,
   // the helpers never took part and the test showed nothing.
   EXPECT_GT(otherPolls, 0) << "of " << searches << " searches on several threads";
+}
+
+// Threads of the test's own keep every core busy, as other programs do on a
+// busy machine, so that the system puts helpers aside again and again: the
+// answers are still the one thread's, and every search ends.
+TEST_F(ParallelSearch, EveryAnswerAsOnOneThreadWhileEveryCoreIsBusy) {
+  struct Busy {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    explicit Busy(int n) {
+      for (int i = 0; i < n; ++i)
+        threads.emplace_back([this] {
+          while (!stop.load(std::memory_order_relaxed)) {
+          }
+        });
+    }
+    ~Busy() {
+      stop.store(true);
+      for (std::thread& t : threads) t.join();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+  };
+  int searches = 0;
+  for (const Case& c : kCases) {
+    if (!c.quick) continue;
+    std::string where;
+    ASSERT_TRUE(FindPosition(c, where)) << c.name;
+    const plat::Screen screen = plat::TheScreen();
+    for (int searchLevel = 6; searchLevel <= (Quick() ? 6 : 7); ++searchLevel) {
+      SCOPED_TRACE(where + ", level " + std::to_string(searchLevel));
+      const Outcome one = Search(searchLevel, 1, screen);
+      const Busy busy(AvailableCores());
+      for (int threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Outcome many = Search(searchLevel, threads, screen);
+        std::size_t at = 0;
+        EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
+        EXPECT_EQ(Differences(one, many), "");
+        ++searches;
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(searches, 0);
 }
 
 // Esc, "!", a quit request, the diagnostics or a draw from the generator at

@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <string>
 #include <thread>
 
 #include "ai/search_state.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -63,22 +66,49 @@ TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
   ASSERT_EQ(stalled.move, 2);
   EXPECT_EQ(TakesFrom(*s, 2, -100), SlotUse::kWait);
 
-  // Standing still: only once for longer than the helper had been at work.
+  // Standing still: only once for longer than the helper had been at work,
+  // and only while its thread does not run. This thread, the helper here,
+  // sleeps between looks; a helper that runs without polling (in a task of
+  // its own, as it were) has a CPU clock that keeps up with the real time:
+  // the monotonic clock stands for it.
+  const std::int64_t mine = s->slot[2].clockId.load();
+  const std::int64_t alwaysRuns = CLOCK_MONOTONIC;
+  // The time at work is the helper's CPU time once known (a task far from
+  // the leaves): claimed a second ago, but put aside for all but a moment.
+  const plat::CpuClock myClock = plat::ThisThreadsCpuClock();
+  // A task with no split point below (leafward) is looked at sooner, as
+  // its helper never waits for another, but by the same rule.
   struct Case {
-    std::int64_t workedNs;
+    std::int64_t workedNs;  // since the claim
+    bool cpuKnown;          // its CPU time at the claim: now
+    bool runs;
+    bool leafward;
     bool stalls;
-  } cases[] = {{0, true}, {1'000'000'000, false}};
+  } cases[] = {{0, false, false, false, true},
+               {1'000'000'000, false, false, false, false},
+               {1'000'000'000, true, false, false, true},
+               {0, false, true, false, false},
+               {0, false, false, true, true},
+               {0, false, true, true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.workedNs);
+    SCOPED_TRACE(std::to_string(c.workedNs) + (c.cpuKnown ? ", CPU time known" : "") +
+                 (c.runs ? ", running" : "") + (c.leafward ? ", leafward" : ""));
     s->slot[2].started.store(NowNs() - c.workedNs);
-    Stalled watch(s->slot[2]);
+    s->slot[2].clockId.store(c.runs ? alwaysRuns : mine);
+    s->slot[2].cpuAtClaim.store(c.cpuKnown ? plat::CpuNanos(myClock) : -1);
+    Stalled watch(s->slot[2], c.leafward);
     Progress(stalled);
     EXPECT_FALSE(watch());
     EXPECT_TRUE(watch.Moved());
-    std::this_thread::sleep_for(std::chrono::milliseconds(6));
-    EXPECT_EQ(watch(), c.stalls);
-    EXPECT_FALSE(watch.Moved());
+    bool stalls = false;
+    for (int look = 0; look < 60 && !stalls; ++look) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      stalls = watch();
+      EXPECT_FALSE(watch.Moved());
+    }
+    EXPECT_EQ(stalls, c.stalls);
   }
+  s->slot[2].clockId.store(mine);
   EXPECT_TRUE(GiveUp(s->slot[2]));
   EXPECT_TRUE(TaskVoid(stalled));
   // Its result, should it still come, is not handed over.

@@ -43,22 +43,33 @@ int RootIndexOfBestMove() {
 }
 
 // How the threads spent the search, on stderr: the answer on stdout stays
-// as it is.
-void PrintReport(const ThreadsReport& r) {
+// as it is. Positions evaluated count the work of each thread's own search;
+// the one-thread search evaluates as many as the answer's count.
+void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
   const double wall = r.wallSeconds > 0 ? r.wallSeconds : 1e-9;
+  const auto u = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+  const TaskCounts& a = r.all;
+  const std::uint64_t work = r.walkEvals + a.evals;
   std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
   std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy)\n", r.wallSeconds, r.cpuSeconds,
                r.cpuSeconds / wall);
+  std::fprintf(stderr, "evaluated: %llu by all threads, %.2f times the search's %llu; the walk's own %llu\n",
+               u(work), evals > 0 ? static_cast<double>(work) / static_cast<double>(evals) : 0.0, u(evals),
+               u(r.walkEvals));
   std::fprintf(stderr,
-               "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there)\n",
-               r.waitSeconds, r.sideSeconds, static_cast<unsigned long long>(r.sidePolls));
-  std::fprintf(stderr, "tasks: %llu, searched to the end %llu, taken %llu, failed %llu; taken back %llu\n",
-               static_cast<unsigned long long>(r.tasks), static_cast<unsigned long long>(r.done),
-               static_cast<unsigned long long>(r.taken), static_cast<unsigned long long>(r.failed),
-               static_cast<unsigned long long>(r.takenBack));
-  std::fprintf(stderr,
-               "task CPU: %.3f s, taken %.3f s, searched to the end but not taken %.3f s, left %.3f s\n",
-               r.taskSeconds, r.takenSeconds, r.doneSeconds - r.takenSeconds, r.taskSeconds - r.doneSeconds);
+               "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there); "
+               "taken back %llu, failed %llu\n",
+               r.waitSeconds, r.sideSeconds, u(r.sidePolls), u(r.takenBack), u(r.failed));
+  std::fprintf(stderr, "tasks by levels above the leaves: count, searched to the end, taken; positions "
+                       "evaluated in all, taken, to the end but not taken; CPU s likewise\n");
+  for (int d = 0; d <= kSearchLevels; ++d) {
+    const TaskCounts& t = d < kSearchLevels ? r.byDepth[d + 1] : a;
+    if (d < kSearchLevels && t.tasks == 0) continue;
+    std::fprintf(stderr, "  %-5s %8llu %8llu %8llu  %11llu %11llu %11llu  %7.2f %7.2f %7.2f\n",
+                 d < kSearchLevels ? std::to_string(d + 1).c_str() : "all", u(t.tasks), u(t.done), u(t.taken),
+                 u(t.evals), u(t.takenEvals), u(t.doneEvals - t.takenEvals), t.seconds, t.takenSeconds,
+                 t.doneSeconds - t.takenSeconds);
+  }
 }
 
 }  // namespace
@@ -115,7 +126,7 @@ int AnalyseCommand(const Args& args) {
   std::fputs(out.c_str(), stdout);
   if (report) {
     std::fflush(stdout);
-    PrintReport(LastThreadsReport());
+    PrintReport(LastThreadsReport(), static_cast<std::uint64_t>(evalCount));
   }
   return 0;
 }
