@@ -15,7 +15,9 @@
 
 namespace {
 
-int g_wanted = 0;  // SetSearchThreads' number; 0: the cores
+int g_wanted = 0;  // SetSearchThreads' number; 0: the default
+// The default's helpers as they have paid so far: -1 until a search learns.
+HelperCount g_learnt = {-1, 0};
 
 HelperWork g_work = nullptr;  // set before the helpers start
 bool g_helping = false;       // the game's thread's own: a scope's helpers run
@@ -85,17 +87,55 @@ int AvailableCores() {
   return n >= 1 ? static_cast<int>(n) : 1;
 }
 
-void SetSearchThreads(int n) { g_wanted = n < 0 ? 0 : n > kMaxSearchThreads ? kMaxSearchThreads : n; }
+void SetSearchThreads(int n) {
+  g_wanted = n < 0 ? 0 : n > kMaxSearchThreads ? kMaxSearchThreads : n;
+  g_learnt = HelperCount{-1, 0};
+}
 
 int SearchThreads() {
   const int n = g_wanted > 0 ? g_wanted : AvailableCores();
   return n > kMaxSearchThreads ? kMaxSearchThreads : n;
 }
 
+int SearchHelpers() {
+  const int most = SearchThreads() - 1;
+  if (g_wanted > 0 || g_learnt.helpers < 0) return most;
+  return g_learnt.helpers < most ? g_learnt.helpers : most;
+}
+
+double MeasuredSpeedup(const ThreadsReport& r, double evals) {
+  const double work = static_cast<double>(r.walkEvals + r.all.evals);
+  const double awake = r.wallSeconds - r.blockedSeconds;
+  if (work <= 0 || awake <= 0 || r.mainCpuSeconds <= 0) return 1;
+  const double oneThreadCpu = r.cpuSeconds * evals / work;
+  const double share = r.mainCpuSeconds / awake;
+  return oneThreadCpu / (r.wallSeconds * (share < 1 ? share : 1));
+}
+
+HelperCount NextHelperCount(HelperCount now, int most, const ThreadsReport& last, double evals) {
+  if (last.wallSeconds < kLearnSeconds) return now;
+  if (now.helpers < 0) now.helpers = most;
+  if (last.helpers == 0) {
+    // Alone because the helpers did not pay: now and then, one again.
+    if (now.helpers == 0 && ++now.alone >= kAloneSearches) return HelperCount{1, 0};
+    return now;
+  }
+  const double speedup = MeasuredSpeedup(last, evals);
+  if (speedup < 1) return HelperCount{last.helpers / 2, 0};
+  if (speedup >= kPaysWell && last.helpers < most)
+    return HelperCount{2 * last.helpers < most ? 2 * last.helpers : most, 0};
+  return HelperCount{last.helpers, 0};
+}
+
+void LearnFromSearch(const ThreadsReport& last, double evals) {
+  if (g_wanted > 0) return;
+  g_learnt = NextHelperCount(g_learnt, SearchThreads() - 1, last, evals);
+}
+
 HelpingScope::HelpingScope(bool on, HelperWork work) {
   if (!on) return;
   g_work = work;
-  helpers_ = plat::StartJob(SearchThreads() - 1, HelperLoop);
+  helpers_ = plat::StartJob(SearchHelpers(), HelperLoop);
   g_helping = helpers_ > 0;
 }
 

@@ -585,6 +585,14 @@ Taken SideTaskOnMain(SearchContext& ctx, int L, const SplitTask& task) {
   return Taken::kNo;
 }
 
+// The game's thread waits for a helper's result, asleep until it comes or
+// it is time to look again; the time counts against its share of a core.
+void Block(SearchContext& ctx, const SplitSlot& slot, int state) {
+  const std::int64_t start = SteadyNanos();
+  WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
+  ctx.report.blockedSeconds += static_cast<double>(SteadyNanos() - start) * 1e-9;
+}
+
 // The game's thread takes a subtree a helper searched. If the walk would
 // poll inside it, the poll is made where the first one would come, with the
 // EVALS readout and the generator as they would stand there, and the later
@@ -636,7 +644,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
       return polled ? searchAgain() : Taken::kNo;
     }
     if (!polled && slot.first.load(std::memory_order_acquire) <= c) {
-      WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
+      Block(ctx, slot, state);
       continue;
     }
     if (polled) {
@@ -651,7 +659,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     }
     const Taken t = poll();
     if (t != Taken::kYes) return t;
-    WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
+    Block(ctx, slot, state);
   }
   if (!slot.window.Holds(alpha)) return polled ? searchAgain() : Taken::kNo;
   const SubtreeCounts& r = slot.counts;
@@ -1002,7 +1010,6 @@ void SearchBestMove() {
   searchDepth = level;
   // Helpers beside this thread, where they pay; never with diagnostics.
   const bool wanted = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
-  SetRiskFirst(SearchThreads() <= kRiskFirstThreads);
   {
     const std::lock_guard<std::mutex> lock(g_failureLock);
     g_taskFailure = nullptr;
@@ -1014,6 +1021,7 @@ void SearchBestMove() {
   const std::int64_t cpuBefore = plat::CpuNanos(g_search.clock);
   HelpingScope helping(wanted, SearchTask);
   g_search.parallel = helping.Helpers() > 0;
+  SetRiskFirst(helping.Helpers() + 1 <= kRiskFirstThreads);
   StartThreadsReport(helping.Helpers());
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth, g_search.parallel);
@@ -1034,9 +1042,11 @@ void SearchBestMove() {
   SearchNode();
   helping.End();
   g_search.report.cpuSeconds = static_cast<double>(plat::CpuNanos(g_search.clock) - cpuBefore) * 1e-9;
+  g_search.report.mainCpuSeconds = g_search.report.cpuSeconds;
   g_search.report.walkEvals = static_cast<std::uint64_t>(evalCount) - g_search.takenInside;
   AddToThreadsReport(g_search.report);
   EndThreadsReport(static_cast<double>(SteadyNanos() - started) * 1e-9);
+  if (wanted) LearnFromSearch(LastThreadsReport(), evalCount);
   EndOnTaskFailure();
   if (currentLevel != 0) Stop();
 }

@@ -118,6 +118,7 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
   for (int i = 2; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
   s.alpha.store(windowLow[L], std::memory_order_relaxed);
   s.next.store(2, std::memory_order_relaxed);
+  s.stood.store(1, std::memory_order_relaxed);
   g_current[t][L].store(b, std::memory_order_relaxed);
   s.open.store(true, std::memory_order_release);
   g_openAt[L].fetch_or(std::uint64_t{1} << t, std::memory_order_release);
@@ -136,12 +137,21 @@ namespace {
 // they work together inside those moves instead of one on each.
 constexpr int kNearRoot = 5;  // levels above the leaves
 constexpr int kAheadNearRoot = 2;
+// Nearer still, where a search thrown away because the node's lower bound
+// rose costs most, a node offers its moves only once that bound has stood
+// while its owner searched this many of them (its first two included), as
+// a node whose best has stood a while is likely to keep it. Measured on the
+// ZORPER 6 x 5 start at level 9: a sixth less CPU time on 15 threads and
+// some 6% less on 4, and fewer positions evaluated in searches thrown away.
+constexpr int kStableRoot = 6;  // levels above the leaves
+constexpr int kStableMoves = 3;
 
 // The first free move of an open split point, from the owner's next one
 // on; 0 when there is none.
 int FirstFree(const SplitPoint& s) {
   const int next = s.next.load(std::memory_order_acquire);
   const int d = s.depth - s.L + 1;
+  if (d >= kStableRoot && next - s.stood.load(std::memory_order_relaxed) < kStableMoves) return 0;
   const int last = d >= kNearRoot ? next + kAheadNearRoot - 1 : s.count;
   for (int i = next; i <= s.count && i <= last; ++i)
     if (s.slot[i].state.load(std::memory_order_relaxed) == SplitSlot::kFree) return i;
@@ -292,6 +302,7 @@ void FinishTask(const SplitTask& task, SplitSlot::State outcome) {
 }
 
 SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
+  if (s.alpha.load(std::memory_order_relaxed) != alpha) s.stood.store(i, std::memory_order_relaxed);
   s.alpha.store(alpha, std::memory_order_release);
   s.next.store(i + 1, std::memory_order_release);
   SplitSlot& slot = s.slot[i];

@@ -92,8 +92,10 @@ struct ThreadsReport {
   std::uint64_t sidePolls = 0;            // the game's thread's polls made from inside a side task
   double wallSeconds = 0;                 // the search, start to end
   double cpuSeconds = 0;                  // every thread's CPU time in it
-  double waitSeconds = 0;  // the game's thread at a move a helper searched: waiting, or on side tasks
-  double sideSeconds = 0;  // of that, on side tasks (CPU)
+  double waitSeconds = 0;     // the game's thread at a move a helper searched: waiting, or on side tasks
+  double sideSeconds = 0;     // of that, on side tasks (CPU)
+  double blockedSeconds = 0;  // of that, asleep until a result came or it looked again
+  double mainCpuSeconds = 0;  // the game's thread's CPU time in the search
 
   void Add(const ThreadsReport& r) {
     all.Add(r.all);
@@ -101,7 +103,8 @@ struct ThreadsReport {
     for (auto count : {&ThreadsReport::walkEvals, &ThreadsReport::failed, &ThreadsReport::takenBack,
                        &ThreadsReport::sidePolls})
       this->*count += r.*count;
-    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds})
+    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
+                      &ThreadsReport::blockedSeconds, &ThreadsReport::mainCpuSeconds})
       this->*time += r.*time;
   }
 };
@@ -197,6 +200,7 @@ struct SplitPoint {
   std::atomic<int> workers;  // helpers that may still read it or write a slot
   std::atomic<int> next;     // helpers take moves from here on
   std::atomic<int> alpha;    // the node's lower bound as it stands
+  std::atomic<int> stood;    // the owner's move at which it last found the bound risen
   int owner;                 // the thread walking the node
   int L;
   int depth;          // searchDepth

@@ -1,6 +1,7 @@
 // The split points' bookkeeping on its own, outside a search: a node never
-// waits for helpers that have not left, and an owner takes back a move whose
-// helper stands still or has not started, but never one that is done.
+// waits for helpers that have not left, an owner takes back a move whose
+// helper stands still or has not started, but never one that is done, and
+// near the root a node offers moves only while its lower bound stands.
 #include "ai/split_points.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,36 @@ TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOne
     CloseSplitPoint(*lower);
     CloseSplitPoint(*upper);
   }
+}
+
+// Six levels above the leaves, the owner at its move i with the bound it has
+// then: moves are to be had only once the bound has stood over the owner's
+// last three moves, the first two included, and not again after it rises
+// until it has stood as long again.
+TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
+  searchDepth = kLevel + 5;
+  windowLow[kLevel] = -100;
+  windowHigh[kLevel] = 100;
+  SplitPoint* s = OpenSplitPoint(kThread, kLevel, 9);
+  ASSERT_NE(s, nullptr);
+  struct Step {
+    int move;   // the owner comes to it
+    int alpha;  // with this lower bound
+    bool offers;
+  } steps[] = {{2, -100, false}, {3, -100, true}, {4, -50, false},
+               {5, -50, false},  {6, -50, true},  {7, -50, true}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE("move " + std::to_string(st.move));
+    ASSERT_EQ(TakesFrom(*s, st.move, st.alpha), SlotUse::kSearch);
+    const SplitTask task = ClaimTask();
+    EXPECT_EQ(task.split != nullptr, st.offers);
+    if (task.split != nullptr) {
+      EXPECT_EQ(task.move, st.move + 1);
+      EXPECT_EQ(task.alpha, st.alpha);
+      FinishTask(task, SplitSlot::kFree);
+    }
+  }
+  CloseSplitPoint(*s);
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
   std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
   std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy)\n", r.wallSeconds, r.cpuSeconds,
                r.cpuSeconds / wall);
+  const double awake = r.wallSeconds - r.blockedSeconds;
+  std::fprintf(stderr, "against one thread: %.2fx (the game's thread had %.2f of a core while awake)\n",
+               MeasuredSpeedup(r, static_cast<double>(evals)), awake > 0 ? r.mainCpuSeconds / awake : 0.0);
   std::fprintf(stderr, "evaluated: %llu by all threads, %.2f times the search's %llu; the walk's own %llu\n",
                u(work), evals > 0 ? static_cast<double>(work) / static_cast<double>(evals) : 0.0, u(evals),
                u(r.walkEvals));
