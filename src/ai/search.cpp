@@ -157,6 +157,19 @@ constexpr int kSplitDepth = 4;
 // a node made on square sets does not keep up to date.
 static_assert(kSplitDepth > kSetsDepth, "split points only at nodes on the level arrays");
 
+// How many of its moves a node this many levels above the leaves searches
+// before it offers the rest (0: it never does). Where a split point's tasks
+// are the smallest, a node that goes three moves without a cut-off is
+// likely to have none at all, while one cut off soon after throws away
+// what helpers did of the rest (measured on the ZORPER 6 x 5 start at level
+// 9 on 15 threads: opened after its first move, half of the helpers' CPU
+// time there went to moves whose result was never taken; after its third,
+// the search took a tenth less CPU time in all).
+constexpr int kEldersNearLeaves = 3;
+constexpr int ElderMoves(int fromLeaves) {
+  return fromLeaves < kSplitDepth ? 0 : fromLeaves == kSplitDepth ? kEldersNearLeaves : 1;
+}
+
 // A task of this split point has no split point below its node's children:
 // its helper never waits for another.
 bool Leafward(const SplitPoint& s) { return s.depth - s.L + 1 <= kSplitDepth; }
@@ -880,10 +893,10 @@ void RunMoves(SearchContext& ctx, Node& n) {
     // 7.11 Cut off, or the window narrows.
     if (CutOff(ctx, L)) break;
     // Far from the leaves, the later moves are offered to the helpers once
-    // the first is searched.
-    if (moveIndex[L] == 1 && ctx.parallel && n.count > 1 && searchDepth - L + 1 >= kSplitDepth &&
+    // the first (nearest the leaves, the first three) are searched.
+    if (moveIndex[L] == ElderMoves(searchDepth - L + 1) && ctx.parallel && n.count > moveIndex[L] &&
         n.moved == nullptr && ctx.FastPathsOn()) {
-      n.split = OpenSplitPoint(ctx.thread, L, n.count);
+      n.split = OpenSplitPoint(ctx.thread, L, moveIndex[L] + 1, n.count);
       split.s = n.split;
       if (n.split != nullptr) NewWork();
     }

@@ -92,7 +92,7 @@ void NodeLevels::Save(int L) { Transfer<true>(*this, L); }
 
 void NodeLevels::Load(int L) const { Transfer<false>(*this, L); }
 
-SplitPoint* OpenSplitPoint(int t, int L, int count) {
+SplitPoint* OpenSplitPoint(int t, int L, int first, int count) {
   // Helpers of a node here before may still be on their way out (or put
   // aside by the system): never wait for them.
   ThreadSplits* mine = g_splits[t].load(std::memory_order_relaxed);
@@ -115,9 +115,9 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
   for (int l = 0; l <= kSearchLevels + 1; ++l)
     s.path[l] = l >= 1 && l < L ? static_cast<std::uint8_t>(moveIndex[l]) : 0;
   s.levels.Save(L);
-  for (int i = 2; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
+  for (int i = first; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
   s.alpha.store(windowLow[L], std::memory_order_relaxed);
-  s.next.store(2, std::memory_order_relaxed);
+  s.next.store(first, std::memory_order_relaxed);
   s.stood.store(1, std::memory_order_relaxed);
   g_current[t][L].store(b, std::memory_order_relaxed);
   s.open.store(true, std::memory_order_release);

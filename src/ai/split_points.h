@@ -213,11 +213,12 @@ struct SplitPoint {
   SplitSlot slot[kMaxMoves + 1];
 };
 
-// Thread t's node at level L, its first move searched, offers moves 2 on;
-// the level arrays hold the node (between its moves), and moveIndex the
-// moves that lead to it. Null when both of the thread's split points at the
-// level still have helpers on their way out: the node then goes on alone.
-SplitPoint* OpenSplitPoint(int t, int L, int count);
+// Thread t's node at level L, its moves before `first` searched, offers
+// moves `first` on; the level arrays hold the node (between its moves), and
+// moveIndex the moves that lead to it. Null when both of the thread's split
+// points at the level still have helpers on their way out: the node then
+// goes on alone.
+SplitPoint* OpenSplitPoint(int t, int L, int first, int count);
 // The node is done (cut off, out of moves, or stopped): its helpers stop.
 void CloseSplitPoint(SplitPoint& s);
 

@@ -31,7 +31,7 @@ SplitPoint* Open() {
   searchDepth = kLevel + 3;
   windowLow[kLevel] = -100;
   windowHigh[kLevel] = 100;
-  return OpenSplitPoint(kThread, kLevel, 4);
+  return OpenSplitPoint(kThread, kLevel, 2, 4);
 }
 
 TEST(SplitPoints, ANodeWithHelpersStillOnBothSplitPointsGoesOnAlone) {
@@ -142,11 +142,11 @@ TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOne
       windowHigh[L] = 100;
     }
     for (int l = 1; l < kLevel; ++l) moveIndex[l] = 1;
-    SplitPoint* upper = OpenSplitPoint(kThread, kLevel, 8);
+    SplitPoint* upper = OpenSplitPoint(kThread, kLevel, 2, 8);
     ASSERT_NE(upper, nullptr);
     for (int i = 2; i <= 5; ++i) ASSERT_EQ(TakesFrom(*upper, i, -100), SlotUse::kSearch);
     moveIndex[kLevel] = 5;
-    SplitPoint* lower = OpenSplitPoint(kThread, kLevel + 1, 8);
+    SplitPoint* lower = OpenSplitPoint(kThread, kLevel + 1, 2, 8);
     ASSERT_NE(lower, nullptr);
     SetRiskFirst(riskFirst);
     const SplitTask task = ClaimTask();
@@ -167,7 +167,7 @@ TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
   searchDepth = kLevel + 5;
   windowLow[kLevel] = -100;
   windowHigh[kLevel] = 100;
-  SplitPoint* s = OpenSplitPoint(kThread, kLevel, 9);
+  SplitPoint* s = OpenSplitPoint(kThread, kLevel, 2, 9);
   ASSERT_NE(s, nullptr);
   struct Step {
     int move;   // the owner comes to it
