@@ -41,7 +41,7 @@ inline void EnterWorkDir() {
   // Removed again at exit; a crash leaves it for a look.
   static std::string dir = tmpl;
   std::atexit([] {
-    for (const char* name : {"VELKRIS.SET", "VELKRIS.SCR", "VELKRIS.TMP"}) ::unlink(name);
+    for (const char* name : {"VELKRIS.SET", "VELKRIS.SCR", "VELKRIS.SCR.BAD", "VELKRIS.TMP"}) ::unlink(name);
     ::rmdir(dir.c_str());
   });
 }

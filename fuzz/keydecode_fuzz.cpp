@@ -13,8 +13,7 @@
 namespace {
 
 bool KnownKey(int code) {
-  return (code >= 1 && code <= 126) || key::IsEventKey(code) ||
-         (code >= key::kPageUp && code <= key::kFunction12);
+  return (code >= 1 && code <= 126) || key::IsEventKey(code) || key::IsKeyWithoutMeaning(code);
 }
 
 void Check(const plat::InputEvent& e) {

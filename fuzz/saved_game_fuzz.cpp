@@ -1,7 +1,7 @@
 // VELKRIS.TMP: a file is resumed exactly when it holds a whole, playable game
-// as documented; then every loaded value is the file's (after the documented
-// corrections) and in range, and a save of it loads back the same. A file
-// that is not resumed changes nothing at all.
+// as documented, in a position the rules can reach; then every loaded value is the file's (after the
+// documented corrections) and in range, and a save of it loads back the same. A file that is not resumed
+// changes nothing at all.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -165,6 +165,24 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
     for (int c = 1; c <= g.cols; ++c) pieces[g.board[r][c] < 0 ? 1 : g.board[r][c] > 0 ? 2 : 0]++;
   for (int s = 1; s <= 2; ++s)
     if (pieces[s] > 10 || g.board[0][s] != pieces[s]) return false;
+  // Only a position the rules can reach: a pawn becomes no pawn (1) or king
+  // (2); one king a side; a pawn or archer (10) on its last row only as a
+  // kind it promoted to.
+  for (int s = 1; s <= 4; ++s)
+    if (g.officers[s] <= 2) return false;
+  int kings[3] = {0, 0, 0};
+  for (int r = 1; r <= g.rows; ++r)
+    for (int c = 1; c <= g.cols; ++c) {
+      const int code = g.board[r][c];
+      const int kind = code < 0 ? -code : code;
+      const int side = code < 0 ? 1 : 2;
+      if (kind == 2) ++kings[side];
+      const bool last = r == (side == 1 ? g.rows : 1);
+      const bool became =
+          kind == g.officers[1] || kind == g.officers[2] || kind == g.officers[3] || kind == g.officers[4];
+      if ((kind == 1 || kind == 10) && last && !became) return false;
+    }
+  if (kings[1] != 1 || kings[2] != 1) return false;
   g.resumed = true;
   return true;
 }

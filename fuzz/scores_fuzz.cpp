@@ -1,7 +1,7 @@
 // VELKRIS.SCR: any file loads the tallies read before the first bad field (a
-// field that is no number, or a negative tally; the rest stay 0), reports
-// success only when all three were read, and what is loaded saves and loads
-// back the same.
+// field that is no number; the rest stay 0), each brought within 0..32767,
+// reports success only when all three were read, and what is loaded saves
+// (a damaged file kept aside first) and loads back the same.
 #include "fuzz_support.h"
 #include "shell/files.h"
 #include "state/state.h"
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Fields f(data, size);
   int want[3] = {0, 0, 0};
   int read = 0;
-  while (read < 3 && f.Int(want[read]) && want[read] >= 0) ++read;
-  if (read < 3) want[read] = 0;
+  for (double v = 0; read < 3 && f.Double(v); ++read)
+    want[read] = static_cast<int>(std::fmin(std::fmax(std::round(v), 0.0), 32767.0));
   FUZZ_CHECK(loaded == (read == 3));
   for (int k = 0; k < 3; ++k) {
     FUZZ_CHECK(matchTally[k] == want[k]);

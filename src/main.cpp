@@ -10,6 +10,7 @@
 #include "ai/split_points.h"
 #include "display/terminal_check.h"
 #include "platform/audio_sdl.h"
+#include "platform/format.h"
 #include "platform/halt.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -27,11 +28,7 @@ constexpr int kBadUsage = 2;  // an unknown option
 
 // An argument as it may be echoed: a control sequence in it must not reach
 // the terminal through the message.
-std::string Printable(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != 0 && out.size() < 60; ++p) out += *p >= 32 && *p < 127 ? *p : '?';
-  return out;
-}
+std::string Printable(const char* text) { return PrintableText(text, 60); }
 
 // --help and --version: the text, or status 1 when it could not be written
 // (standard output on a full device, a closed pipe).
@@ -47,10 +44,8 @@ int PrintText(const std::string& text, const char* what) {
 bool UseThreadsFromEnvironment(std::string& problem) {
   const char* text = std::getenv("VELKRIS_THREADS");
   if (text == nullptr || *text == 0) return true;
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(text, &end, 10);
-  if (*end != 0 || errno != 0 || n < 1 || n > kMaxSearchThreads) {
+  unsigned long long n = 0;
+  if (!ParseDigits(text, kMaxSearchThreads, n) || n < 1) {
     problem = std::string("VELKRIS_THREADS=") + Printable(text) + ": not a number of threads from 1 to " +
               std::to_string(kMaxSearchThreads);
     return false;
@@ -78,11 +73,22 @@ int RunGame(int argc, char** argv, bool check) {
   // A second copy on the same files would overwrite the score and the saved
   // game of the first.
   const std::string lock = GameFilePath(kLockFile);
-  if (!check && plat::LockForThisRun(lock.c_str()) == plat::RunLock::kHeldElsewhere) {
+  int lockError = 0;
+  const plat::RunLock locked = check ? plat::RunLock::kTaken : plat::LockForThisRun(lock.c_str(), &lockError);
+  if (locked == plat::RunLock::kHeldElsewhere) {
     std::fprintf(stderr, "velkris: another copy of the game is running with the files in %s (%s is locked)\n",
-                 GameFolder().empty() ? "this folder" : GameFolder().c_str(), lock.c_str());
+                 GameFolder().empty() ? "this folder" : ShownPath(GameFolder()).c_str(),
+                 ShownPath(lock).c_str());
     return kFailed;
   }
+  // A lock that locks nothing would let a second copy in unseen.
+  if (locked == plat::RunLock::kRefused) {
+    std::fprintf(stderr, "velkris: %s: cannot be locked: %s\n", ShownPath(lock).c_str(),
+                 plat::FileErrorText(lockError).c_str());
+    return kFailed;
+  }
+  // A file system without locks: the game runs, and says so at the end.
+  if (locked == plat::RunLock::kUnavailable) NoteLockUnavailable(lockError);
 
   if (!check) plat::StartAudio();  // silent when no device can be had
   int status = kFailed;

@@ -32,8 +32,7 @@ void ComputerMove(BoardArray& board) {
     plat::Idle();
 
   if (!drawPending) {
-    if (level > kDrawOfferLevel && bestScore[1] <= kHopelessValue) drawOfferedThisTurn = true;
-    if (level > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer)) drawOfferedThisTurn = true;
+    if (ComputerOffersDraw(level, bestScore[1])) drawOfferedThisTurn = true;
     if (drawOfferedThisTurn) {
       view::AnswerDrawOffer(board);
       drawOfferedThisTurn = false;
@@ -51,6 +50,12 @@ void ComputerMove(BoardArray& board) {
     WaitForKey();
     Stop();
   }
+}
+
+bool ComputerOffersDraw(int lv, int best) {
+  if (drawPending) return false;
+  return (lv > kDrawOfferLevel && best <= kHopelessValue) ||
+         (lv > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer));
 }
 
 bool ComputerAcceptsDraw(int side) {

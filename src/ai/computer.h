@@ -21,6 +21,10 @@ void SearchComputerMove(BoardArray& board);
 // Plays one turn of sideToMove as the computer. Its calls into the board and
 // move readouts go through ai/view.h.
 void ComputerMove(BoardArray& board);
+// Whether a computer at level `lv` whose search valued its best move `best`
+// offers a draw this turn, by the rule above (never while a refused offer
+// counts down).
+bool ComputerOffersDraw(int lv, int best);
 // The computer's answer to a draw offered to `side`, by the rule above.
 bool ComputerAcceptsDraw(int side);
 // Both sides' legal moves and evaluations of the game position, and the two

@@ -1,6 +1,7 @@
 #include "ai/repetition.h"
 
 #include "rules/board.h"
+#include "state/state.h"
 
 std::int16_t evaluationScore[3];
 
@@ -26,4 +27,26 @@ bool PositionRepeated(int n, int k) {
     if (SameAsNewest(j) && ++count >= k) return true;
   }
   return false;
+}
+
+void StartDrawCountdown(const BoardArray& board, int refusingSide) {
+  drawPending = true;
+  drawSide = refusingSide;
+  drawRound = CountedOn(roundNumber, 10);
+  drawMaterial[WHITE] = board[0][WHITE];
+  drawMaterial[BLACK] = board[0][BLACK];
+}
+
+bool AgreedDrawDue() {
+  if (!drawPending) return false;
+  if (PositionRepeated(10, 1)) return true;
+  if (drawSide != WHITE && drawSide != BLACK) {
+    drawPending = false;
+    return false;
+  }
+  const int now = GameBoard[0][drawSide] - GameBoard[0][3 - drawSide];
+  const int then = drawMaterial[drawSide] - drawMaterial[3 - drawSide];
+  const bool holding = then >= now;
+  if (!holding) drawPending = false;
+  return drawSide == sideToMove && drawRound <= roundNumber && holding;
 }

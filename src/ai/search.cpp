@@ -93,8 +93,8 @@ void PollSearchKeys() {
   const int k = plat::ReadKey();
   if (k == key::kNone) return;
   if (k == key::kEsc) {
-    // Only once there is a root move to play.
-    if (bestLine[1].MoveStatus > 0) {
+    // Only once there is a root move to play, unless nothing will be played.
+    if (bestLine[1].MoveStatus > 0 || escapeStopsAtOnce) {
       if (soundOn) plat::Beep(1666, 0.5, 0.1, plat::Wait::kLater);
       plat::WaitMusicDone();
       interruptReason = 1;
@@ -321,9 +321,15 @@ void EnterNode(SearchContext& ctx) {
 
 // Level L's best so far against the value v of its next move; the coin is
 // drawn for every move compared, needed or not. True when v is the new best.
+// At the root the coin never replaces the move: a later move searched with
+// the best so far as its lower bound and returning just that value may have
+// been refuted (its true value is at most that, often far less), so only a
+// better value replaces it there, and the move played is the first that
+// reached the best value, which is exact. A lost root still takes every
+// move, the last staying the choice.
 inline bool CompareValue(int L, int v) {
   const bool better = IsBetterValue(v, bestScore[L]);
-  if (bestScore[L] != kLost && !better) return false;
+  if (bestScore[L] != kLost && !(L == 1 ? v > bestScore[L] : better)) return false;
   bestScore[L] = static_cast<std::int16_t>(v);
   return true;
 }

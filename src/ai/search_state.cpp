@@ -13,6 +13,7 @@ constinit thread_local double evalCount = 0;
 constinit thread_local int pollCountdown = 0;
 constinit thread_local std::uint64_t reusedLeafValues = 0;
 constinit thread_local std::uint64_t coinDraws = 0;
+bool escapeStopsAtOnce = false;
 
 void ResetAiState() {
   searchDepth = 0;
@@ -27,4 +28,5 @@ void ResetAiState() {
   }
   evalCount = 0;
   pollCountdown = 0;
+  escapeStopsAtOnce = false;
 }

@@ -33,5 +33,10 @@ extern constinit thread_local std::uint64_t reusedLeafValues;
 // thread how far to move the generator on.
 extern constinit thread_local std::uint64_t coinDraws;
 
+// While set, Esc ends the search at once, before it has a first best move
+// too: a search that plays nothing (a hint) need not wait for one. The
+// computer's own search waits for a move to play. The game's thread only.
+extern bool escapeStopsAtOnce;
+
 // Puts the search state back to its start values.
 void ResetAiState();

@@ -57,6 +57,8 @@ std::string KeyName(int k) {
       return "F11";
     case key::kFunction12:
       return "F12";
+    case key::kShiftTab:
+      return "SHIFT-TAB";
     case ' ':
       return "SPACE";
     default:

@@ -1,9 +1,11 @@
 #include "help/help.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -12,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/textfile.h"
 #include "state/state.h"
 
 namespace {
@@ -38,10 +41,8 @@ bool OnScreen(int top, int left, int height, int width) {
          left + width - 1 <= plat::kCols;
 }
 
-constexpr int kEof = std::ifstream::traits_type::eof();
-
 // The length of the UTF-8 sequence a lead byte starts, 0 for no lead byte.
-int SequenceLength(int lead) {
+int SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -49,64 +50,63 @@ int SequenceLength(int lead) {
   return 0;
 }
 
-// One character of well-formed UTF-8 after its lead byte; -1 when the bytes
-// are not (no overlong forms, no surrogates, nothing past U+10FFFF).
-long DecodeRest(std::istream& in, int lead) {
+// One character of well-formed UTF-8 starting at text[at], which moves on
+// past the bytes taken; -1 when they are not (no overlong forms, no
+// surrogates, nothing past U+10FFFF). With `cut`, a character the end of
+// text cuts short counts as well-formed.
+long DecodeAt(std::string_view text, std::size_t& at, bool cut = false) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
   const int n = SequenceLength(lead);
   if (n == 0) return -1;
   long c = n == 1 ? lead : lead & (0x7F >> n);
   for (int i = 1; i < n; ++i) {
-    const int b = in.peek();
-    if (b == kEof || (b & 0xC0) != 0x80) return -1;
-    c = (c << 6) | (in.get() & 0x3F);
+    if (at >= text.size()) return cut ? 0 : -1;
+    const auto b = static_cast<unsigned char>(text[at]);
+    if ((b & 0xC0) != 0x80) return -1;
+    c = (c << 6) | (b & 0x3F);
+    ++at;
   }
   static constexpr long kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
   return c;
 }
 
-// The help text read a line at a time. Lines are cut to the window width as
-// they are read, so a file with one enormous line costs no memory. A file
-// that is valid UTF-8 is read as such, each character shown as the screen's
-// own or as "?"; any other file shows its bytes as the screen's characters.
+// The help text: at most kMaxHelpBytes of the file, read at once and shown a
+// line at a time, as if the file ended there. A text that is valid UTF-8 is
+// read as such, each character shown as the screen's own or as "?"; any
+// other text shows its bytes as the screen's characters.
 class HelpFile {
  public:
   bool Open(const char* path) {
-    in_.close();
-    in_.clear();
-    std::error_code ec;
-    // A FIFO or a device under that name would block or never end.
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    in_.open(path, std::ios::binary);
-    if (!in_.is_open()) return false;
+    // Only a regular file, opened without waiting: a FIFO or a device under
+    // that name would block or never end.
+    if (!reader_.Open(path, kMaxHelpBytes)) return false;
+    text_ = reader_.Text();
+    pos_ = 0;
     utf8_ = true;
-    for (int c = in_.get(); c != kEof && utf8_; c = in_.get()) utf8_ = DecodeRest(in_, c) >= 0;
-    in_.clear();
-    in_.seekg(0);
+    for (std::size_t at = 0; at < text_.size() && utf8_;) utf8_ = DecodeAt(text_, at, reader_.Cut()) >= 0;
     // A byte-order mark is no text.
-    if (utf8_ && in_.peek() == 0xEF) {
-      in_.get();
-      if (in_.get() != 0xBB || in_.get() != 0xBF) in_.seekg(0);
-    }
-    return !in_.bad();
+    if (utf8_ && text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    return true;
   }
-  bool AtEnd() { return in_.peek() == kEof; }
-  bool Failed() const { return in_.bad(); }
+  bool AtEnd() const { return pos_ >= text_.size(); }
   // One line without its end (CR LF, LF or CR), at most kHelpWidth characters.
   int ReadLine(char* out) {
     int n = 0;
-    for (;;) {
-      const int c = in_.get();
-      if (c == kEof || c == '\n') break;
-      if (c == '\r') {
-        if (in_.peek() == '\n') in_.get();
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '\n' || c == '\r') {
+        ++pos_;
+        if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
         break;
       }
-      char shown = static_cast<char>(c);
+      char shown = c;
       if (utf8_) {
-        // The file may have changed since it was checked: a broken character is "?".
-        const long ch = DecodeRest(in_, c);
+        // A character the limit cuts short is "?".
+        const long ch = DecodeAt(text_, pos_);
         shown = static_cast<char>(ch < 0 ? '?' : plat::UnicodeToCp437(static_cast<char32_t>(ch)));
+      } else {
+        ++pos_;
       }
       if (n < kHelpWidth) out[n++] = shown;
     }
@@ -114,7 +114,9 @@ class HelpFile {
   }
 
  private:
-  std::ifstream in_;
+  plat::TextReader reader_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
   bool utf8_ = false;
 };
 
@@ -140,9 +142,16 @@ int WaitForKey() {
   }
 }
 
-bool Exists(const std::filesystem::path& p) {
+// A help file the viewer can show: a regular file (through any links) with
+// something in it that can be opened for reading. Anything else is passed
+// over as a missing one is.
+bool Showable(const std::filesystem::path& p) {
   std::error_code ec;
-  return std::filesystem::exists(p, ec);
+  if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) == 0 || ec) return false;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 bool CopyPath(const std::filesystem::path& p, char* out, std::size_t size) {
@@ -216,8 +225,7 @@ void ShowHelpFile(bool& helpInitialised, const char* path) {
     int pages = 0;
     if (soundOn) plat::Beep(2000, 0.5, 0.1);
 
-    bool leave = false;
-    while (!leave) {
+    for (;;) {
       if (file.AtEnd()) {
         if (pages == 0) break;  // an empty file
         if (!file.Open(path)) break;
@@ -228,15 +236,10 @@ void ShowHelpFile(bool& helpInitialised, const char* path) {
         char text[kHelpWidth];
         int n = 0;
         if (!file.AtEnd()) n = file.ReadLine(text);
-        if (file.Failed()) {
-          leave = true;
-          break;
-        }
         std::memset(text + n, ' ', static_cast<std::size_t>(kHelpWidth - n));
         plat::Locate(kHelpTop + i, kHelpLeft);
         plat::Write(std::string_view(text, kHelpWidth));
       }
-      if (leave) break;
       plat::SetColour(7, 0);
       plat::DiscardKeys();
       if (WaitForKey() == key::kEsc) break;
@@ -280,13 +283,13 @@ bool Inside(const std::filesystem::path& exe, const char* tree) {
 }  // namespace
 
 const char* HelpFilePathFor(const char* exePath, const char* buildDir, const char* sourceDir) {
-  if (Exists(kHelpFileName)) return kHelpFileName;
-  if (InstalledHelpPath(exePath, helpPath, sizeof helpPath) && Exists(helpPath)) return helpPath;
+  if (Showable(kHelpFileName)) return kHelpFileName;
+  if (InstalledHelpPath(exePath, helpPath, sizeof helpPath) && Showable(helpPath)) return helpPath;
   // A program run from the tree it was built in reads the copy beside the
   // sources; an installed one never looks at the build machine's folders.
   if (exePath != nullptr && sourceDir != nullptr && Inside(exePath, buildDir) &&
       CopyPath(std::filesystem::path(sourceDir) / kHelpFileName, helpPath, sizeof helpPath) &&
-      Exists(helpPath))
+      Showable(helpPath))
     return helpPath;
   return kHelpFileName;
 }

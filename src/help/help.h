@@ -20,6 +20,10 @@ constexpr int kHelpHeight = 22;
 constexpr int kHelpWidth = 80;
 constexpr int kHelpPageLines = kHelpHeight - 2;
 constexpr std::size_t kHelpBufferBytes = RectBufferBytes(kHelpHeight, kHelpWidth);
+// The most of the help file that is read: far more than any instructions,
+// and little enough to read at once, so that F5 answers at once on any file.
+// The viewer pages through it as if the file ended there.
+constexpr std::size_t kMaxHelpBytes = std::size_t{1} << 20;
 
 // Copies the cells of a rectangle into buffer. False (buffer untouched) when
 // the rectangle is not wholly on the screen or the buffer is too small.
@@ -46,9 +50,11 @@ void ShowHelpFile(bool& helpInitialised, const char* path);
 // when there is one; otherwise the copy installed with the program
 // (<dir of the program>/../share/velkris/velkris.doc: <prefix>/bin beside
 // <prefix>/share, or /usr/games beside /usr/share); then, only for a program
-// run from the build tree it was made in, the copy in its source tree. Falls
-// back to "velkris.doc" when none exists, so the viewer fails as it would for
-// a missing file.
+// run from the build tree it was made in, the copy in its source tree. A
+// file that cannot be shown (not a regular file, empty or unreadable: a FIFO,
+// a folder, a link to a device) is passed over like a missing one. Falls
+// back to "velkris.doc" when none is left, so the viewer fails as it would
+// for a missing file.
 const char* HelpFilePath();
 // The same for a program at exePath built in buildDir from sourceDir.
 const char* HelpFilePathFor(const char* exePath, const char* buildDir, const char* sourceDir);

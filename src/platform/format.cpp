@@ -105,3 +105,25 @@ std::string NumText(double value) {
   std::snprintf(buf, sizeof buf, "%.0f", std::trunc(std::fabs(value)));
   return buf;
 }
+
+std::string PrintableText(std::string_view text, std::size_t most) {
+  std::string out;
+  for (const char c : text) {
+    if (out.size() >= most) break;
+    out += c >= 32 && c < 127 ? c : '?';
+  }
+  return out;
+}
+
+bool ParseDigits(std::string_view text, unsigned long long most, unsigned long long& out) {
+  if (text.empty()) return false;
+  unsigned long long v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<unsigned long long>(c - '0');
+    if (digit > most || v > (most - digit) / 10) return false;  // past `most`, before it can overflow
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}

@@ -1,6 +1,7 @@
 // Number templates and the console number form shared by every screen and file.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,3 +21,16 @@ std::string NumberTextSingle(float value);  // single precision
 // The digits of the integer part without the sign position.
 std::string NumText(double value);
 inline char DigitChar(int n) { return static_cast<char>(n + 48); }
+
+// Outside text (an argument, a variable's value, a path) as it may be echoed
+// to a terminal: at most `most` characters, each one outside printable ASCII
+// shown as "?", so that a control sequence planted in it never reaches the
+// terminal.
+std::string PrintableText(std::string_view text, std::size_t most);
+// Paths so shown are cut only past this many characters.
+constexpr std::size_t kShownPathChars = 1024;
+
+// A whole number from outside (an environment variable, a command's word):
+// digits alone, no sign and no blanks, at most `most`. False for anything
+// else, with `out` left as it was.
+bool ParseDigits(std::string_view text, unsigned long long most, unsigned long long& out);

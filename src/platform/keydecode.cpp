@@ -262,6 +262,8 @@ void KeyDecoder::CsiFinal(std::uint8_t final) {
       return Key(key::kHome);
     case 'F':
       return Key(key::kEnd);
+    case 'Z':
+      return Key(key::kShiftTab);
     case 'M':
       if (nParams_ == 0) {
         state_ = kX10;  // three raw bytes follow

@@ -55,5 +55,7 @@ constexpr int kInsert = kEventBase + 25;
 constexpr int kDelete = kEventBase + 26;
 constexpr int kFunction11 = kEventBase + 27;
 constexpr int kFunction12 = kEventBase + 28;
+constexpr int kShiftTab = kEventBase + 29;
+constexpr bool IsKeyWithoutMeaning(int code) { return code >= kPageUp && code <= kShiftTab; }
 
 }  // namespace key

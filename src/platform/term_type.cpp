@@ -2,6 +2,7 @@
 // end: term.h defines macros (lines, columns, ...) that clash with its names.
 #include <string>
 
+#include "platform/format.h"
 #include "platform/terminal.h"
 // Last: term.h's macros would rename fields of the headers above.
 #include <curses.h>
@@ -11,13 +12,8 @@ namespace plat::term {
 
 namespace {
 
-// TERM's value as it may be printed: a control sequence planted in it must
-// not reach the terminal through the message.
-std::string Printable(const char* name) {
-  std::string out;
-  for (const char* p = name; *p != 0 && out.size() < 40; ++p) out += *p >= 32 && *p < 127 ? *p : '?';
-  return out;
-}
+// TERM's value as it may be printed.
+std::string Printable(const char* name) { return PrintableText(name, 40); }
 
 }  // namespace
 

@@ -269,7 +269,8 @@ bool TextReader::ReadLine(std::string& out) {
 
 namespace {
 
-// A name the game may write: a regular file, or nothing yet. Sets error.
+// A name the game may write: a regular file that is not read-only, or
+// nothing yet. Sets error.
 bool MayWrite(const char* path, struct stat& st, bool& exists, int& error) {
   exists = ::lstat(path, &st) == 0;
   if (!exists && errno != ENOENT) {
@@ -280,10 +281,25 @@ bool MayWrite(const char* path, struct stat& st, bool& exists, int& error) {
     error = kNotRegularFile;
     return false;
   }
+  // A file the user made read-only stays as it is, as on a write-protected
+  // disk, even for the superuser, whom access() lets write anything.
+  if (exists && ((st.st_mode & 0222) == 0 || ::access(path, W_OK) != 0)) {
+    error = (st.st_mode & 0222) == 0 ? EACCES : errno;
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+bool MayWriteName(const char* path, int* error) {
+  struct stat st {};
+  bool exists = false;
+  int why = 0;
+  if (MayWrite(path, st, exists, why)) return true;
+  if (error != nullptr) *error = why;
+  return false;
+}
 
 bool TextWriter::Fail(int error) {
   Abandon();
@@ -301,10 +317,8 @@ bool TextWriter::Open(const char* path) {
   struct stat st {};
   bool exists = false;
   int error = 0;
+  // A read-only file too: the rename below would replace it regardless.
   if (!MayWrite(path, st, exists, error)) return Fail(error);
-  // A file the user made read-only stays as it is, as on a write-protected
-  // disk; the rename below would replace it regardless.
-  if (exists && ::access(path, W_OK) != 0) return Fail(errno);
   RemoveStaleTemporaries(target_);
   // Same folder as the target, so the rename never crosses file systems.
   std::string name = target_ + ".XXXXXX";
@@ -442,34 +456,45 @@ bool DeleteTextFile(const char* path, int* error) {
   RemoveStaleTemporaries(path);
   int why = 0;
   struct stat st {};
-  if (::lstat(path, &st) != 0) {
-    if (errno == ENOENT) return true;
-    why = errno;
-  } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    why = kNotRegularFile;
-  } else if (::unlink(path) == 0 || errno == ENOENT) {
-    return true;
-  } else {
-    why = errno;
+  bool exists = false;
+  // What may not be written is not deleted either: a link, a folder, FIFO or
+  // device, a read-only file.
+  if (!MayWrite(path, st, exists, why)) {
+    if (error != nullptr) *error = why;
+    return false;
   }
-  if (error != nullptr) *error = why;
+  if (!exists || ::unlink(path) == 0 || errno == ENOENT) return true;
+  if (error != nullptr) *error = errno;
   return false;
 }
 
-RunLock LockForThisRun(const char* path) {
+RunLock LockForThisRun(const char* path, int* error) {
+  auto result = [error](RunLock lock, int why) {
+    if (error != nullptr) *error = why;
+    return lock;
+  };
+  // Anything but a regular file under the name is not even opened: a lock
+  // taken on a folder, a FIFO or a device would keep nobody out.
+  struct stat st {};
+  if (::lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) return result(RunLock::kRefused, kNotRegularFile);
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(path, O_RDWR | O_CREAT | flags, 0666);
-  if (fd < 0) fd = ::open(path, O_RDONLY | flags);  // another user's lock file
-  if (fd < 0) return RunLock::kUnavailable;
-  struct stat st {};
+  int why = errno;
+  if (fd < 0 && why == EACCES) {
+    fd = ::open(path, O_RDONLY | flags);  // another user's lock file
+    if (fd < 0 && errno != ENOENT) why = errno;
+  }
+  // A link or folder put there since the look above.
+  if (fd < 0) return result(RunLock::kRefused, why == ELOOP || why == EISDIR ? kNotRegularFile : why);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return RunLock::kUnavailable;
+    return result(RunLock::kRefused, kNotRegularFile);
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return RunLock::kTaken;  // fd stays open: the lock with it
-  const bool held = errno == EWOULDBLOCK;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    return result(RunLock::kTaken, 0);  // fd stays open: the lock with it
+  why = errno;
   ::close(fd);
-  return held ? RunLock::kHeldElsewhere : RunLock::kUnavailable;
+  return why == EWOULDBLOCK ? result(RunLock::kHeldElsewhere, 0) : result(RunLock::kUnavailable, why);
 }
 
 bool AppendToTextFile(const char* path, const std::string& text, int* error) {
@@ -505,8 +530,16 @@ bool AppendToTextFile(const char* path, const std::string& text, int* error) {
     good = false;
     why = errno;
   }
-  // A failed append takes back what it wrote: the file stays as it was.
-  if (!good && S_ISREG(st.st_mode) && ::ftruncate(fd, size) == 0) ::fsync(fd);
+  // A failed append takes back what it wrote: the file stays as it was, and
+  // one it made is no more (an empty record is no record).
+  if (!good && S_ISREG(st.st_mode)) {
+    struct stat now {};
+    if (!exists && ::lstat(path, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      ::unlink(path);
+    } else if (::ftruncate(fd, size) == 0) {
+      ::fsync(fd);
+    }
+  }
   if (::close(fd) != 0 && good) {
     good = false;
     why = errno;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -51,6 +52,11 @@ class TextReader {
 
   // True when every byte has been consumed.
   bool AtEnd() const { return pos_ >= text_.size() && !cut_; }
+  // True for a file of no bytes at all.
+  bool Empty() const { return text_.empty() && !cut_; }
+  // The bytes read, and whether the file goes on past them.
+  std::string_view Text() const { return text_; }
+  bool Cut() const { return cut_; }
   bool ok() const { return ok_; }
 
  private:
@@ -66,8 +72,9 @@ class TextReader {
 // (mkstemp) in the target's folder, flushes it to disk and renames it over the
 // target. Until that rename succeeds the old file stays as it was; on any
 // failure the temporary is removed. Destroying an unclosed writer abandons it.
-// Only a regular file or a new name is ever written: a device, FIFO, folder
-// or symbolic link under the name is left alone and the save fails.
+// Only a name MayWriteName allows is ever written: a device, FIFO, folder,
+// symbolic link or read-only file under the name is left alone and the save
+// fails.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -115,24 +122,35 @@ class TextWriter {
   int error_ = 0;
 };
 
+// Whether the writer may write `path`: a regular file that is not read-only
+// (no write permission for anyone, or none for this process), or a new name.
+// A link, folder, FIFO or device under the name is not written. *error (when
+// given) says why not.
+bool MayWriteName(const char* path, int* error = nullptr);
+
 // Removes a file and, as a save does, its temporaries of earlier runs. True
-// when the file is gone afterwards (also when there was none). A symbolic link
-// is removed, not what it points to; a folder, FIFO or device is left alone.
-// On failure *error (when given) says why.
+// when the file is gone afterwards (also when there was none). Only what may
+// be written is removed: a link (and what it points to), a folder, FIFO,
+// device or read-only file is left alone. On failure *error (when given) says
+// why.
 bool DeleteTextFile(const char* path, int* error = nullptr);
 
 // An advisory lock on `path` (created when missing, never through a link),
 // held until the process ends. kTaken: this process has it; kHeldElsewhere:
-// another process does; kUnavailable: none can be had there (a read-only
-// folder, a file system without locks), where the caller goes on without.
-enum class RunLock { kTaken, kHeldElsewhere, kUnavailable };
-RunLock LockForThisRun(const char* path);
+// another process does; kRefused: it cannot be had because of what stands at
+// the name (anything but a regular file: a folder, FIFO, device or link) or
+// because the file cannot be made or opened there (a folder that cannot be
+// written); kUnavailable: the file system has no locks, where the caller may
+// go on without. For the last two *error (when given) says why.
+enum class RunLock { kTaken, kHeldElsewhere, kRefused, kUnavailable };
+RunLock LockForThisRun(const char* path, int* error = nullptr);
 
 // Adds text at the end of a regular file, creating it when missing. As for
 // the writer, anything else under the name (a link, device, FIFO or folder)
 // is left alone and the append fails. False when the text could not be added
-// completely, and the file is then cut back to what it held before; *error
-// (when given) says why. Every later save's fault (below) applies here too.
+// completely, and the file is then cut back to what it held before (one the
+// append made is removed again); *error (when given) says why. Every later
+// save's fault (below) applies here too.
 bool AppendToTextFile(const char* path, const std::string& text, int* error = nullptr);
 
 // Fault injection for tests: every later save fails, as on a full disk, once

@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/format.h"
 #include "platform/keys.h"
@@ -104,16 +106,35 @@ void ShowTurnHeader() {
   plat::SetColour(clrWhite, panelBackground);
 }
 
+namespace {
+
+// A tally in its field of the match line, which keeps the template's width at
+// any value, so that the legends after the line stay where they are: a
+// number too wide for its digits is shown after "%" in the place of the colon
+// and of the blanks before the name ("  WHITE:####" shows 12345 as
+// " WHITE%12345").
+std::string TallyField(int tally, std::string_view tmpl) {
+  const int value = std::clamp(tally, 0, kTallyLimit);
+  const std::string text = FormatNumber(value, tmpl);
+  if (text.size() <= tmpl.size()) return text;
+  std::string name(tmpl.substr(0, tmpl.find(':')));
+  const std::string wide = "%" + NumText(value);
+  while (name.size() + wide.size() > tmpl.size() && !name.empty() && name.front() == ' ') name.erase(0, 1);
+  return (name + wide).substr(0, tmpl.size());
+}
+
+}  // namespace
+
 void ShowMatchLine() {
   plat::Locate(24, 1);
   plat::SetColour(clrMagenta, panelBackground);
   plat::Write("MATCHES: ");
   plat::SetColour(tieColour, panelBackground);
-  plat::Write(FormatNumber(matchTally[0], "TIE:######"));
+  plat::Write(TallyField(matchTally[0], "TIE:######"));
   SideColour(WHITE);
-  plat::Write(FormatNumber(matchTally[1], "  WHITE:####"));
+  plat::Write(TallyField(matchTally[1], "  WHITE:####"));
   SideColour(BLACK);
-  plat::Write(FormatNumber(matchTally[2], "  BLACK:####"));
+  plat::Write(TallyField(matchTally[2], "  BLACK:####"));
   plat::SetColour(clrWhite, panelBackground);
 }
 
@@ -154,11 +175,14 @@ void FinishGame() {
   ShowMatchLine();
   if (soundOn) plat::Beep(1555 + std::round(300 * plat::Rnd()), 0.2, 0.1);
   SaveScores();
-  AppendRecord(text);
-  DisableKeys({key::kF5});
-  DeleteSavedGame();
-  DeleteRecordProgress();
-  EnableKeys({key::kF5});
+  // The saved game and its moves so far go only once the record holds the
+  // game; after a game the record could not take, they stay for good.
+  if (AppendRecord(text) && GamesNotRecorded() == 0) {
+    DisableKeys({key::kF5});
+    // The moves so far go with their saved game, never without it.
+    if (DeleteSavedGame()) DeleteRecordProgress();
+    EnableKeys({key::kF5});
+  }
   EnableKeys({key::kF1});
   WaitForNextGame();
 }

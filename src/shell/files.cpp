@@ -1,11 +1,20 @@
 #include "shell/files.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/folder.h"
+#include "platform/format.h"
 #include "platform/textfile.h"
 #include "rules/board.h"
+#include "rules/kinds.h"
 #include "shell/clocks.h"
 #include "shell/record.h"
 #include "shell/settings_file.h"
@@ -13,7 +22,10 @@
 
 namespace {
 
-std::string g_folder;  // set once at start-up, before any file is touched
+std::string g_folder;         // set once at start-up, before any file is touched
+int g_lockError = 0;          // why the run went without its lock; 0: it has it
+bool g_scoreDamaged = false;  // VELKRIS.SCR could not be read; not yet kept aside
+bool g_scoreKept = false;     // and it now is, as VELKRIS.SCR.BAD
 
 // The latest outcome of each of the game's writes this run, in the order the
 // report tells them.
@@ -22,13 +34,20 @@ struct Outcome {
   bool failed;  // the latest save or delete failed
   FileWrite write;
   int error;
-  int lost;  // appends that failed
+  int lost;         // appends that failed
+  bool notResumed;  // what stood there may not be written, so it was not read
 };
-Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0},
-                        {kRecordProgressFile, false, FileWrite::kSave, 0, 0},
-                        {kScoreFile, false, FileWrite::kSave, 0, 0},
-                        {kSettingsFile, false, FileWrite::kSave, 0, 0},
-                        {kRecordFile, false, FileWrite::kAppend, 0, 0}};
+Outcome g_outcomes[] = {{kSavedGameFile, false, FileWrite::kSave, 0, 0, false},
+                        {kRecordProgressFile, false, FileWrite::kSave, 0, 0, false},
+                        {kScoreFile, false, FileWrite::kSave, 0, 0, false},
+                        {kSettingsFile, false, FileWrite::kSave, 0, 0, false},
+                        {kRecordFile, false, FileWrite::kAppend, 0, 0, false}};
+
+Outcome* OutcomeOf(const char* name) {
+  for (Outcome& o : g_outcomes)
+    if (std::strcmp(o.name, name) == 0) return &o;
+  return nullptr;
+}
 
 // Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
 // reaches the game.
@@ -77,22 +96,57 @@ double ClampedClock(double seconds, double limit) {
   return seconds < 0 ? 0 : seconds > limit ? limit : seconds;
 }
 
-// The position must be one the engine can hold: a bloc has room for ten
-// pieces, and the counts in row 0 are those of the board.
-bool ValidPosition(const SavedGame& g) {
-  int pieces[3] = {0, 0, 0};
-  for (int r = 1; r <= g.boardRows; ++r)
-    for (int c = 1; c <= g.boardCols; ++c) {
-      const PieceCode code = g.board[r][c];
-      if (code < 0) ++pieces[WHITE];
-      if (code > 0) ++pieces[BLACK];
-    }
-  for (int side = WHITE; side <= BLACK; ++side)
-    if (pieces[side] > kBlocSize || g.board[0][side] != pieces[side]) return false;
-  return true;
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
 }
 
-bool LoadSavedGame(const char* path, int& openError) {
+}  // namespace
+
+std::string PositionProblem(const BoardArray& board, int rows, int cols, const int officers[5]) {
+  static const char* const kSideName[3] = {"", "White", "Black"};
+  if (!ValidSize(rows, cols)) return "the board is not 5 x 5 or 6 x 5";
+  for (int slot = 1; slot <= 4; ++slot) {
+    const int kind = officers[slot];
+    // A pawn becomes any kind but a pawn or a king (the readers take no
+    // kind outside the table).
+    if (kind == PAWN || kind == KING)
+      return "promotion kind " + std::to_string(slot) + " is " + (kind == KING ? "a king" : "a pawn") +
+             ", which no pawn may become";
+  }
+  int pieces[3] = {0, 0, 0};
+  int kings[3] = {0, 0, 0};
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) {
+      const PieceCode code = board[r][c];
+      if (code == EMPTY) continue;
+      const int side = code < 0 ? WHITE : BLACK;
+      const int kind = KindOf(code);
+      ++pieces[side];
+      if (kind == KING) ++kings[side];
+      // A piece that promotes stands on its last row only as what it became.
+      const bool lastRow = r == (side == WHITE ? rows : 1);
+      bool became = false;
+      for (int slot = 1; slot <= 4; ++slot) became = became || officers[slot] == kind;
+      if (IsPawnLike(code) && lastRow && !became)
+        return std::string("a ") + kSideName[side] + " " + LowerCase(kKinds[kind].name) +
+               " stands on its last row";
+    }
+  for (int side = WHITE; side <= BLACK; ++side) {
+    if (kings[side] != 1)
+      return std::string(kSideName[side]) + (kings[side] == 0 ? " has no king" : " has more than one king");
+    // A bloc has room for ten pieces, and row 0 holds the counts.
+    if (pieces[side] > kBlocSize)
+      return std::string(kSideName[side]) + " has more than " + std::to_string(kBlocSize) + " pieces";
+    if (board[0][side] != pieces[side])
+      return std::string("the piece count of ") + kSideName[side] + " is not that of the board";
+  }
+  return {};
+}
+
+namespace {
+
+bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
   plat::TextReader in;
   openError = 0;
   if (!in.Open(path)) {
@@ -145,7 +199,11 @@ bool LoadSavedGame(const char* path, int& openError) {
   for (int side = WHITE; side <= BLACK; ++side)
     if (g.drawPending && (g.drawMaterial[side] < 0 || g.drawMaterial[side] > kBlocSize)) return false;
 
-  if (!ValidPosition(g)) return false;
+  // Only a position the rules can reach: the engine relies on it.
+  if (std::string why = PositionProblem(g.board, rows, cols, g.officerKinds); !why.empty()) {
+    if (problem != nullptr) *problem = why;
+    return false;
+  }
 
   // The whole file is good: only now does the game see it.
   gameTime = g.gameTime;
@@ -259,6 +317,43 @@ bool SaveSavedGame(const char* path, int& error) {
   return saved;
 }
 
+// How a score file read: all three tallies, nothing (no such regular file,
+// or an empty one), or a file damaged past what could be read.
+enum class ScoreRead { kWhole, kNone, kDamaged };
+
+ScoreRead ReadScores(const char* path) {
+  plat::TextReader in;
+  if (!in.Open(path)) return ScoreRead::kNone;
+  for (int k = 0; k <= 2; ++k) {
+    double v = 0;
+    if (!in.ReadDouble(v)) return k == 0 && in.Empty() ? ScoreRead::kNone : ScoreRead::kDamaged;
+    // A tally outside what the game counts is brought inside, and the
+    // tallies after it are still read.
+    matchTally[k] = static_cast<int>(std::clamp(std::round(v), 0.0, static_cast<double>(kTallyLimit)));
+  }
+  return ScoreRead::kWhole;
+}
+
+// The damaged score file is kept as VELKRIS.SCR.BAD (replacing one of an
+// earlier run), so that the save after it loses nothing: linked, so that the
+// file stays under its own name until the save replaces it, or moved where
+// the file system has no links. Nothing is kept of what the save would not
+// replace anyway (a link, a read-only file): that save fails.
+bool KeepDamagedScores(const std::string& path, int& error) {
+  if (!plat::MayWriteName(path.c_str(), &error)) return false;
+  const std::string bad = path + kDamagedSuffix;
+  bool kept = ::link(path.c_str(), bad.c_str()) == 0;
+  if (!kept && errno == EEXIST) kept = ::unlink(bad.c_str()) == 0 && ::link(path.c_str(), bad.c_str()) == 0;
+  if (!kept) kept = ::rename(path.c_str(), bad.c_str()) == 0;
+  if (!kept) {
+    error = errno;
+    return false;
+  }
+  g_scoreDamaged = false;
+  g_scoreKept = true;
+  return true;
+}
+
 bool SaveScoresTo(const char* path, int& error) {
   plat::TextWriter out;
   error = 0;
@@ -283,62 +378,74 @@ void SetGameFolder(const std::string& folder) { g_folder = folder; }
 const std::string& GameFolder() { return g_folder; }
 
 std::string GameFilePath(const char* name) {
-  return g_folder.empty() ? std::string(name) : g_folder + "/" + name;
+  if (g_folder.empty()) return name;
+  return g_folder + (g_folder.back() == '/' ? "" : "/") + name;  // the root keeps its one slash
 }
+
+std::string ShownPath(const std::string& path) { return PrintableText(path, kShownPathChars); }
 
 bool UseGameFolderFromEnvironment(std::string& problem) {
   const char* dir = std::getenv("VELKRIS_DIR");
+  std::string why;
   if (dir == nullptr || *dir == 0) {
+    // Found out now, not after a whole session that nothing was kept.
+    if (!plat::FolderWritable(".", why)) {
+      std::error_code ec;
+      const std::string here = std::filesystem::current_path(ec).string();
+      problem = "the folder the game starts in" + (ec ? std::string() : " (" + ShownPath(here) + ")") + " " +
+                why + "; start it in one it can write, or name one with VELKRIS_DIR";
+      return false;
+    }
     g_folder.clear();
     return true;
   }
-  std::string why;
   if (!plat::FolderWritable(dir, why)) {
-    problem = std::string("VELKRIS_DIR=") + dir + ": " + why;
+    problem = "VELKRIS_DIR=" + ShownPath(dir) + ": " + why;
     return false;
   }
   g_folder = dir;
+  while (g_folder.size() > 1 && g_folder.back() == '/') g_folder.pop_back();
   return true;
 }
 
-bool LoadSavedGameFile(const char* path, int& openError) { return LoadSavedGame(path, openError); }
+bool LoadSavedGameFile(const char* path, int& openError, std::string* problem) {
+  return LoadSavedGame(path, openError, problem);
+}
 
 bool TransferSavedGameFile(Transfer mode, const char* path) {
   int error = 0;
-  return mode == Transfer::kLoad ? LoadSavedGame(path, error) : SaveSavedGame(path, error);
+  return mode == Transfer::kLoad ? LoadSavedGame(path, error, nullptr) : SaveSavedGame(path, error);
 }
 
 bool TransferSavedGame(Transfer mode) {
   const std::string path = GameFilePath(kSavedGameFile);
   int error = 0;
-  if (mode == Transfer::kLoad) return LoadSavedGame(path.c_str(), error);
+  if (mode == Transfer::kLoad)
+    return MayResumeFrom(kSavedGameFile) && LoadSavedGame(path.c_str(), error, nullptr);
   const bool saved = SaveSavedGame(path.c_str(), error);
   NoteFileOutcome(kSavedGameFile, FileWrite::kSave, saved, error);
   return saved;
 }
 
-bool LoadScoresFile(const char* path) {
-  plat::TextReader in;
-  if (!in.Open(path)) return false;
-  for (int k = 0; k <= 2; ++k) {
-    int v = 0;
-    // A tally only counts up from 0: a negative one is no score.
-    if (!in.ReadInt(v) || v < 0) return false;
-    matchTally[k] = v;
-  }
-  return true;
-}
+bool LoadScoresFile(const char* path) { return ReadScores(path) == ScoreRead::kWhole; }
 
 bool SaveScoresFile(const char* path) {
   int error = 0;
   return SaveScoresTo(path, error);
 }
 
-bool LoadScores() { return LoadScoresFile(GameFilePath(kScoreFile).c_str()); }
+bool LoadScores() {
+  const ScoreRead read = ReadScores(GameFilePath(kScoreFile).c_str());
+  g_scoreDamaged = read == ScoreRead::kDamaged;
+  return read == ScoreRead::kWhole;
+}
 
 bool SaveScores() {
+  const std::string path = GameFilePath(kScoreFile);
   int error = 0;
-  const bool saved = SaveScoresTo(GameFilePath(kScoreFile).c_str(), error);
+  // A file that could not be read is not overwritten: it goes aside first.
+  bool saved = !g_scoreDamaged || KeepDamagedScores(path, error);
+  if (saved) saved = SaveScoresTo(path.c_str(), error);
   NoteFileOutcome(kScoreFile, FileWrite::kSave, saved, error);
   return saved;
 }
@@ -353,43 +460,71 @@ bool DeleteSavedGame() {
 }
 
 void NoteFileOutcome(const char* name, FileWrite write, bool done, int error) {
-  for (Outcome& o : g_outcomes) {
-    if (std::strcmp(o.name, name) != 0) continue;
-    if (write == FileWrite::kAppend) {
-      // Each failed append is a game missing from the record for good.
-      if (!done) {
-        ++o.lost;
-        o.error = error;
-      }
-      continue;
+  Outcome* o = OutcomeOf(name);
+  if (o == nullptr) return;
+  if (write == FileWrite::kAppend) {
+    // Each failed append is a game missing from the record for good.
+    if (!done) {
+      ++o->lost;
+      o->error = error;
     }
-    o.failed = !done;
-    o.write = write;
-    o.error = error;
+    return;
   }
+  o->failed = !done;
+  o->write = write;
+  if (!done || !o->notResumed) o->error = error;
 }
+
+int GamesNotRecorded() { return OutcomeOf(kRecordFile)->lost; }
+
+bool MayResumeFrom(const char* name) {
+  int error = 0;
+  if (plat::MayWriteName(GameFilePath(name).c_str(), &error)) return true;
+  Outcome* o = OutcomeOf(name);
+  if (o != nullptr) {
+    o->notResumed = true;
+    o->error = error;
+  }
+  return false;
+}
+
+void NoteLockUnavailable(int error) { g_lockError = error; }
 
 std::string FileFailureReport() {
   std::string report;
+  if (g_scoreKept)
+    report += "velkris: " + ShownPath(GameFilePath(kScoreFile)) + ": could not be read, kept as " +
+              ShownPath(GameFilePath(kScoreFile)) + kDamagedSuffix + "\n";
+  if (g_lockError != 0)
+    report += "velkris: " + ShownPath(GameFilePath(kLockFile)) +
+              ": not locked: " + plat::FileErrorText(g_lockError) +
+              " (another copy could have played on the same files)\n";
   for (const Outcome& o : g_outcomes) {
-    std::string what;
+    // One line a file: what became of it this run, and the latest reason.
+    std::string what = o.notResumed ? "not resumed" : "";
+    std::string write;
     if (o.lost > 0) {
-      what = std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded";
+      write = std::to_string(o.lost) + (o.lost == 1 ? " game" : " games") + " not recorded";
     } else if (o.failed) {
-      what = o.write == FileWrite::kDelete ? "not deleted" : "not saved";
-    } else {
-      continue;
+      write = o.write == FileWrite::kDelete ? "not deleted" : "not saved";
     }
-    report += "velkris: " + GameFilePath(o.name) + ": " + what + ": " + plat::FileErrorText(o.error) + "\n";
+    if (!write.empty()) what += (what.empty() ? "" : ", ") + write;
+    if (what.empty()) continue;
+    report += "velkris: " + ShownPath(GameFilePath(o.name)) + ": " + what + ": " +
+              plat::FileErrorText(o.error) + "\n";
   }
   return report;
 }
 
 void ResetFilesState() {
+  g_lockError = 0;
+  g_scoreDamaged = false;
+  g_scoreKept = false;
   for (Outcome& o : g_outcomes) {
     o.failed = false;
     o.write = FileWrite::kSave;
     o.error = 0;
     o.lost = 0;
+    o.notResumed = false;
   }
 }

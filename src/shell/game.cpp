@@ -45,27 +45,14 @@ bool g_turnTakenBack = false;  // the turn ended by going back to an earlier one
 // turn, with the board drawn again.
 bool TakeBackForPerson() {
   if (!TakeBackTurns(IsComputer(3 - sideToMove) ? 2 : 1)) return false;
-  // The moves on the message lines are no longer on the board.
-  ClearMessageLine(WHITE);
-  ClearMessageLine(BLACK);
+  // The moves on the message lines are no longer on the board, nor the
+  // searches that found them.
+  for (int side = WHITE; side <= BLACK; ++side) {
+    ClearMessageLine(side);
+    ClearEvalCount(side);
+  }
   DrawBoard(GameBoard);
   return true;
-}
-
-// The countdown to an agreed draw after a refused offer; true when the draw
-// has fallen due (or the position repeated).
-bool AgreedDrawDue() {
-  if (!drawPending) return false;
-  if (PositionRepeated(10, 1)) return true;
-  if (drawSide != WHITE && drawSide != BLACK) {
-    drawPending = false;
-    return false;
-  }
-  const int now = GameBoard[0][drawSide] - GameBoard[0][3 - drawSide];
-  const int then = drawMaterial[drawSide] - drawMaterial[3 - drawSide];
-  const bool holding = then >= now;
-  if (!holding) drawPending = false;
-  return drawSide == sideToMove && drawRound <= roundNumber && holding;
 }
 
 void RunProgram(int argc, char** argv, bool terminalHasColour) {
@@ -230,6 +217,8 @@ bool PlayTurn() {
   if (playerType[sideToMove] == KEYBOARD) {
     for (;;) {
       moved = ReadHumanMove(GameBoard);
+      // A hint's EVALS figure goes with the hint: its search played nothing.
+      if (hintSearched) ClearEvalCount(sideToMove);
       // A move made as the quit came is finished first: the game is saved at
       // the next turn boundary with the other side to move.
       if (quitRequested && !moved) return true;

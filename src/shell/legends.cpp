@@ -154,6 +154,9 @@ key::Event LegendKeyAt(int line, int col) {
 }
 
 int LegendClickKey(int line, int col) {
+  // With the D switch no pointer report is acted on, even one from a
+  // terminal another program left reporting.
+  if (mouseDisabled) return key::kNone;
   const key::Event e = LegendKeyAt(line, col);
   return e == key::kNoEvent ? key::kNone : key::CodeOf(e);
 }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/backend.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "platform/textfile.h"
 #include "rules/setup.h"
@@ -51,7 +53,8 @@ void TakeStart(GameRecord& g) {
   g.startSide = sideToMove;
   g.startRound = roundNumber;
   g.startMove = moveNumber;
-  g.plies = 0;
+  g.moves.clear();
+  g.cutAfter = 0;
 }
 
 void TakeDate(GameRecord& g) {
@@ -96,14 +99,11 @@ struct Words {
 };
 
 bool WholeNumber(const std::string& word, int low, int high, int& out) {
-  if (word.empty() || word.size() > 5) return false;
-  int v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  out = v;
+  unsigned long long v = 0;
+  if (!ParseDigits(word, static_cast<unsigned long long>(high), v) ||
+      v < static_cast<unsigned long long>(low))
+    return false;
+  out = static_cast<int>(v);
   return true;
 }
 
@@ -165,21 +165,6 @@ bool ReadPosition(Words& w, int rows, int cols, BoardArray& board, int& side, in
          WholeNumber(w.Next(), 1, kCounterLimit, move) && w.AtEnd();
 }
 
-bool ReadMove(const std::string& word, RecordedMove& m) {
-  // r,c->r,c with an optional =K.
-  if (word.size() < 8 || word[1] != ',' || word.compare(3, 2, "->") != 0 || word[6] != ',') return false;
-  const char digits[4] = {word[0], word[2], word[5], word[7]};
-  for (char d : digits)
-    if (d < '1' || d > '9') return false;
-  m = RecordedMove{static_cast<std::int8_t>(digits[0] - '0'), static_cast<std::int8_t>(digits[1] - '0'),
-                   static_cast<std::int8_t>(digits[2] - '0'), static_cast<std::int8_t>(digits[3] - '0'), 0};
-  if (word.size() == 8) return true;
-  int kind = 0;
-  if (word[8] != '=' || !WholeNumber(word.substr(9), 1, kKindCount, kind)) return false;
-  m.promoKind = static_cast<std::int8_t>(kind);
-  return true;
-}
-
 // One "N. MOVE [MOVE]" line; "..." may stand only first, and only before
 // the first move of the record.
 bool ReadMovesLine(const std::string& line, GameRecord& g, std::string& why) {
@@ -196,16 +181,13 @@ bool ReadMovesLine(const std::string& line, GameRecord& g, std::string& why) {
     const std::string word = w.Next();
     ++moves;
     if (moves > 2) break;
-    if (word == "..." && moves == 1 && g.plies == 0) continue;
-    if (g.plies >= kMaxRecordedPlies) {
-      why = "more than " + std::to_string(kMaxRecordedPlies) + " moves";
-      return false;
-    }
-    if (!ReadMove(word, g.move[g.plies])) {
+    if (word == "..." && moves == 1 && g.moves.empty()) continue;
+    RecordedMove m{};
+    if (!ParseRecordedMove(word, m)) {
       why = "\"" + word + "\" is not a move";
       return false;
     }
-    ++g.plies;
+    g.moves.push_back(m);
   }
   if (moves < 1 || moves > 2) {
     why = "a move line holds one or two moves";
@@ -249,6 +231,26 @@ std::string RecordedMoveText(const RecordedMove& m) {
   return out;
 }
 
+bool ParseRecordedMove(const std::string& word, RecordedMove& m) {
+  if (word.size() < 8 || word[1] != ',' || word.compare(3, 2, "->") != 0 || word[6] != ',') return false;
+  const char digits[4] = {word[0], word[2], word[5], word[7]};
+  for (char d : digits)
+    if (d < '1' || d > '9') return false;
+  m = RecordedMove{static_cast<std::int8_t>(digits[0] - '0'), static_cast<std::int8_t>(digits[1] - '0'),
+                   static_cast<std::int8_t>(digits[2] - '0'), static_cast<std::int8_t>(digits[3] - '0'), 0};
+  if (word.size() == 8) return true;
+  int kind = 0;
+  if (word[8] != '=' || !WholeNumber(word.substr(9), 1, kKindCount, kind)) return false;
+  m.promoKind = static_cast<std::int8_t>(kind);
+  return true;
+}
+
+bool ParsePositionText(const std::string& text, int rows, int cols, BoardArray& board, int& side, int& round,
+                       int& move) {
+  Words w{text};
+  return ReadPosition(w, rows, cols, board, side, round, move);
+}
+
 std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bool blankAfter) {
   std::string t;
   auto line = [&t](const std::string& text) { t += text + "\r\n"; };
@@ -267,22 +269,21 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
 
   // One line per round, White's move first; the round goes up when White is
   // to move again, as the turn loop counts it.
-  const int kept = g.plies < kMaxRecordedPlies ? g.plies : kMaxRecordedPlies;
   int side = g.startSide;
   int round = g.startRound;
   std::string moves;
-  for (int i = 0; i < kept; ++i) {
+  for (int i = 0; i < g.Plies(); ++i) {
     if (i == 0 || side == WHITE) {
       if (i > 0) line(moves);
       moves = std::to_string(round) + ".";
       if (side != WHITE) moves += " ...";
     }
-    moves += " " + RecordedMoveText(g.move[i]);
+    moves += " " + RecordedMoveText(g.moves[static_cast<std::size_t>(i)]);
     side = 3 - side;
     if (side == WHITE) round = CountedOn(round);
   }
-  if (kept > 0) line(moves);
-  if (g.plies > kept) line("CUT AFTER MOVE " + std::to_string(kept));
+  if (g.Plies() > 0) line(moves);
+  if (g.cutAfter > 0) line("CUT AFTER MOVE " + std::to_string(g.cutAfter));
   line(lastLine);
   if (blankAfter) line("");
   return t;
@@ -303,39 +304,39 @@ void ResumeRecord() {
   // version without records may have played and saved meanwhile).
   plat::TextReader in;
   RecordBlock block{1, {}};
-  if (in.Open(GameFilePath(kRecordProgressFile).c_str())) {
+  if (MayResumeFrom(kRecordProgressFile) &&
+      in.Open(GameFilePath(kRecordProgressFile).c_str(), kMaxRecordBytes)) {
     for (std::string line; in.ReadLine(line);) block.lines.push_back(line);
   }
-  static GameRecord loaded;
+  GameRecord loaded;
   std::string ending;
   std::string why;
   const std::string now = "SAVED " + GamePositionText();
-  if (in.AtEnd() && ParseRecordBlock(block, loaded, ending, why) && ending == now &&
+  // A list an older version cut short cannot go on: the moves after the cut
+  // are missing.
+  if (in.AtEnd() && ParseRecordBlock(block, loaded, ending, why) && ending == now && loaded.cutAfter == 0 &&
       loaded.rows == boardRows && loaded.cols == boardCols && loaded.zorper == variantZorper &&
       loaded.castling == castlingAllowed && loaded.enPassant == enPassantAllowed) {
-    std::memcpy(&CurrentRecord, &loaded, sizeof loaded);
+    CurrentRecord = std::move(loaded);
     return;
   }
   BeginRecord();
 }
 
 void RecordMove(int side, const MoveRecord& m, const BoardArray& before, const BoardArray& after) {
-  GameRecord& g = CurrentRecord;
-  if (g.plies < kMaxRecordedPlies) {
-    RecordedMove& r = g.move[g.plies];
-    r = RecordedMove{static_cast<std::int8_t>(m.FromRow), static_cast<std::int8_t>(m.FromCol),
-                     static_cast<std::int8_t>(m.ToRow), static_cast<std::int8_t>(m.ToCol), 0};
-    // The kind is what stands there now: a person's move keeps an old choice
-    // in PromoKind, and a computer's promotion always names its kind.
-    if (OnBoard(m.FromRow, m.FromCol) && OnBoard(m.ToRow, m.ToCol) &&
-        IsPawnLike(before[m.FromRow][m.FromCol]) && m.ToRow == PromoRow[side])
-      r.promoKind = static_cast<std::int8_t>(KindOf(after[m.ToRow][m.ToCol]));
-  }
-  g.plies = CountedOn(g.plies);
+  RecordedMove r{static_cast<std::int8_t>(m.FromRow), static_cast<std::int8_t>(m.FromCol),
+                 static_cast<std::int8_t>(m.ToRow), static_cast<std::int8_t>(m.ToCol), 0};
+  // The kind is what stands there now: a person's move keeps an old choice
+  // in PromoKind, and a computer's promotion always names its kind.
+  if (OnBoard(m.FromRow, m.FromCol) && OnBoard(m.ToRow, m.ToCol) &&
+      IsPawnLike(before[m.FromRow][m.FromCol]) && m.ToRow == PromoRow[side])
+    r.promoKind = static_cast<std::int8_t>(KindOf(after[m.ToRow][m.ToCol]));
+  CurrentRecord.moves.push_back(r);
 }
 
 void TruncateRecord(int plies) {
-  if (plies >= 0 && plies < CurrentRecord.plies) CurrentRecord.plies = plies;
+  if (plies >= 0 && plies < CurrentRecord.Plies())
+    CurrentRecord.moves.resize(static_cast<std::size_t>(plies));
 }
 
 bool AppendRecord(const std::string& result) {
@@ -395,7 +396,7 @@ std::vector<RecordBlock> SplitRecord(const std::string& text) {
 }
 
 bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& ending, std::string& error) {
-  std::memset(&g, 0, sizeof g);
+  g = GameRecord{};
   const std::vector<std::string>& lines = block.lines;
   std::size_t i = 0;
   auto fail = [&](const std::string& why) {
@@ -457,12 +458,18 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
     g.officers[slot] = KindOfLetter(rest[static_cast<std::size_t>(slot - 1)]);
     if (g.officers[slot] == 0) return fail("\"" + rest + "\" are not four piece letters");
   }
+  // The game's own judgement of a saved game's position.
+  if (const std::string why = PositionProblem(g.start, g.rows, g.cols, g.officers); !why.empty())
+    return fail("the start is not a position the rules can reach: " + why);
   ++i;
   for (; i < lines.size() && !lines[i].empty() && lines[i][0] >= '0' && lines[i][0] <= '9'; ++i) {
     std::string why;
     if (!ReadMovesLine(lines[i], g, why)) return fail(why);
   }
-  if (i < lines.size() && lines[i] == "CUT AFTER MOVE " + std::to_string(g.plies)) ++i;
+  if (i < lines.size() && lines[i] == "CUT AFTER MOVE " + std::to_string(g.Plies())) {
+    g.cutAfter = g.Plies();
+    ++i;
+  }
   if (i >= lines.size() || (lines[i].compare(0, 7, "RESULT ") != 0 && lines[i].compare(0, 6, "SAVED ") != 0))
     return fail("expected a move line, RESULT or SAVED");
   ending = lines[i];
@@ -496,11 +503,10 @@ bool ReplayRecord(const GameRecord& g, int plies, std::string& error) {
   gameTime = 0;
   totalTime[WHITE] = totalTime[BLACK] = 0;
 
-  const int kept = g.plies < kMaxRecordedPlies ? g.plies : kMaxRecordedPlies;
-  if (plies > kept) plies = kept;
+  if (plies > g.Plies()) plies = g.Plies();
   bool over = false;  // a king or all of a side's pieces are gone
   for (int i = 0; i < plies; ++i) {
-    const RecordedMove& r = g.move[i];
+    const RecordedMove& r = g.moves[static_cast<std::size_t>(i)];
     const int side = sideToMove;
     auto fail = [&](const std::string& why) {
       error = "ply " + std::to_string(i + 1) + " (round " + std::to_string(roundNumber) + ", " +
@@ -533,4 +539,8 @@ bool ReplayRecord(const GameRecord& g, int plies, std::string& error) {
   return true;
 }
 
-void ResetRecordState() { std::memset(&CurrentRecord, 0, sizeof CurrentRecord); }
+void ResetRecordState() {
+  CurrentRecord = GameRecord{};
+  // Room for a long game, so that a move made seldom needs more.
+  CurrentRecord.moves.reserve(2048);
+}

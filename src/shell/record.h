@@ -22,10 +22,12 @@
 // Black, a digit a run of empty squares; OFFICERS the kinds a pawn may become
 // in the order the promotion question lists them; a move line the round and
 // White's move then Black's ("..." for a move made before the record began);
-// "=K" the kind a pawn became. VELKRIS.MOV ends with a SAVED line giving the
-// position the saved game holds, in START's form, instead of RESULT.
+// "=K" the kind a pawn became. Every move of the game is there, however long
+// it was. VELKRIS.MOV ends with a SAVED line giving the position the saved
+// game holds, in START's form, instead of RESULT.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,9 +37,9 @@
 
 constexpr const char* kRecordFile = "VELKRIS.REC";
 constexpr const char* kRecordProgressFile = "VELKRIS.MOV";
-// Moves kept for one game (a thousand rounds); a longer game's block says
-// after which move its list stops, and play goes on unrecorded.
-constexpr int kMaxRecordedPlies = 2000;
+// The most of a record file that is read: far beyond any record played, and
+// still in memory at once.
+constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
 
 struct RecordedMove {
   std::int8_t fromRow, fromCol, toRow, toCol;
@@ -53,9 +55,13 @@ struct GameRecord {
   int level;
   BoardArray start;  // row 0 holds the piece counts
   int startSide, startRound, startMove;
-  int officers[5];  // slots 1..4
-  int plies;        // moves played; only the first kMaxRecordedPlies are kept
-  RecordedMove move[kMaxRecordedPlies];
+  int officers[5];                  // slots 1..4
+  std::vector<RecordedMove> moves;  // every move played, in order
+  // A block of an older version, which kept 2000 moves, may end its list
+  // with "CUT AFTER MOVE N": then N, and the game went on unrecorded.
+  int cutAfter;
+
+  int Plies() const { return static_cast<int>(moves.size()); }
 };
 
 // The record of the game being played.
@@ -83,8 +89,14 @@ bool DeleteRecordProgress();
 // "RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1" for a board of that size
 // (the piece-kind table gives the letters).
 std::string PositionText(const BoardArray& board, int rows, int cols, int side, int round, int move);
+// A position of that form into board (row 0 the piece counts), the side to
+// move and the counters; false when it is not one.
+bool ParsePositionText(const std::string& text, int rows, int cols, BoardArray& board, int& side, int& round,
+                       int& move);
 // "2,3->1,3", with "=K" for a promotion.
 std::string RecordedMoveText(const RecordedMove& m);
+// The move of such a text; false when it is not one.
+bool ParseRecordedMove(const std::string& word, RecordedMove& m);
 // The block's lines (each ended by CR LF) up to the moves, then `lastLine`
 // and, when `blankAfter`, an empty line.
 std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bool blankAfter);

@@ -31,7 +31,8 @@ void ShutDown() {
   if (!hangup) ShowClosingScreen(colourDisplay, soundOn);
   plat::SetColour(7, 0);
   plat::SetBorder(0);
-  throw ProgramEnd{kept ? 0 : 1};
+  // So does a finished game that the record could not take.
+  throw ProgramEnd{kept && GamesNotRecorded() == 0 ? 0 : 1};
 }
 
 void NoticeStopRequest() {

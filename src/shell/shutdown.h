@@ -4,7 +4,7 @@
 
 // Saves what must survive, shows the closing screen and unwinds to
 // VelkrisMain (throws ProgramEnd, with status 1 when a game in progress could
-// not be saved).
+// not be saved or a finished one could not be added to the record).
 [[noreturn]] void ShutDown();
 
 // A stop request from outside (hang-up, SIGTERM, Ctrl-C, Ctrl-\) counts as a

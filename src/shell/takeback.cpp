@@ -43,7 +43,7 @@ void Keep(TurnState& t) {
   t.drawRound = drawRound;
   t.drawMaterial[WHITE] = drawMaterial[WHITE];
   t.drawMaterial[BLACK] = drawMaterial[BLACK];
-  t.recordedPlies = CurrentRecord.plies;
+  t.recordedPlies = CurrentRecord.Plies();
 }
 
 void Restore(const TurnState& t) {

@@ -171,6 +171,16 @@ void ConnectComputerView() {
   SetAiViewHooks(hooks);
 }
 
+void ClearEvalCount(int side) {
+  int line = 0;
+  int col = 0;
+  MessageLinePos(side, line, col);
+  plat::SetColour(7, panelBackground);
+  plat::Locate(line, 1);
+  plat::Write(std::string(static_cast<std::size_t>(col - 1), ' '));
+  g_readout.valid = false;
+}
+
 void ResetComputerViewState() {
   g_bestMoveLine = 0;
   g_bestMoveCol = 0;

@@ -8,3 +8,6 @@
 // Connects ai's view hooks; done once at start-up (and by tests and tools
 // that run the computer player on a screen).
 void ConnectComputerView();
+// Blanks the EVALS readout on the side's message line, left of the message:
+// the search it counted played nothing (a hint) or was taken back.
+void ClearEvalCount(int side);

@@ -12,7 +12,10 @@
 std::string SearchHint(BoardArray& board) {
   const plat::RandomState draws = plat::SaveRandom();
   const int counts[3] = {0, legalMoveCount[WHITE], legalMoveCount[BLACK]};
+  // Nothing is played, so Esc need not wait for a first best move.
+  escapeStopsAtOnce = true;
   SearchComputerMove(board);
+  escapeStopsAtOnce = false;
   plat::RestoreRandom(draws);
   // The turn's own counts, which the search overwrote at every node.
   legalMoveCount[WHITE] = counts[WHITE];

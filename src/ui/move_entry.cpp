@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/computer.h"
+#include "ai/repetition.h"
 #include "mouse/mouse.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@
 #include "ui/ui_state.h"
 
 bool takeBackRequested = false;
+bool hintSearched = false;
 
 // Every tone of the move entry is followed by the wait for the music queue,
 // whether or not sound is on (hence Wait::kLater and the wait after it).
@@ -127,6 +129,7 @@ bool ReadSquareOf(BoardArray& board, int& row, int& col) {
     if (k == 'H') {
       MouseHide();
       g_hint = SearchHint(board);
+      hintSearched = true;
       if (gameOver) ClearMessageLine(sideToMove);  // "!" during the search drew the game
       if (StopFromOutside() || IsComputer(sideToMove) || quitRequested) {
         g_hint.clear();
@@ -183,6 +186,7 @@ void PromotionQuestion() {
 
 bool ReadHumanMove(BoardArray& board) {
   takeBackRequested = false;
+  hintSearched = false;
   LoadRootPosition(board);
   ChosenMove.MoveStatus = 0;
   for (;;) {
@@ -341,11 +345,7 @@ void AnswerDrawOffer(const BoardArray& board) {
     ClearMessageLine(sideToMove);
   }
   if (!gameOver) {
-    drawPending = true;
-    drawSide = other;
-    drawRound = CountedOn(roundNumber, 10);
-    drawMaterial[WHITE] = board[0][WHITE];
-    drawMaterial[BLACK] = board[0][BLACK];
+    StartDrawCountdown(board, other);
     ShowDrawCountdown();
   }
 }
@@ -388,6 +388,7 @@ void ResetEntryState() {
   g_entryCol = 1;
   g_hint.clear();
   takeBackRequested = false;
+  hintSearched = false;
 }
 
 void ResetUiState() {

@@ -15,6 +15,8 @@
 // starts the entry again.
 bool ReadHumanMove(BoardArray& board);
 extern bool takeBackRequested;
+// Set when H ran a hint's search during the entry (cleared as it starts).
+extern bool hintSearched;
 // One square as a display-row digit and a display-column digit, or a click;
 // gives board coordinates, (0, 0) after Esc, "0", or a draw or resign question.
 // False when the input was abandoned.

@@ -61,6 +61,34 @@ class AiTest : public HeadlessTest {
     sideToMove = toMove;
   }
 
+  // Black to move in ZORP 5 x 5 after 2,2->3,2 4,5->3,5 3,2->4,3: there later
+  // root moves, refuted, come back from the search with the best value as
+  // their bound (at level 9, three of them: worth -2034, -422 and 82 at
+  // level 8, against 129 for the queen's capture 5,4->4,3).
+  void SetRefutedTiesPosition() {
+    UseBoard(5);
+    SetBoard({{1, 1, White(ROOK)},
+              {1, 2, White(BISHOP)},
+              {1, 3, White(KING)},
+              {1, 4, White(QUEEN)},
+              {1, 5, White(KNIGHT)},
+              {2, 1, White(PAWN)},
+              {2, 3, White(PAWN)},
+              {2, 4, White(PAWN)},
+              {2, 5, White(PAWN)},
+              {4, 3, White(PAWN)},
+              {3, 5, Black(PAWN)},
+              {4, 1, Black(PAWN)},
+              {4, 2, Black(PAWN)},
+              {4, 4, Black(PAWN)},
+              {5, 1, Black(ROOK)},
+              {5, 2, Black(BISHOP)},
+              {5, 3, Black(KING)},
+              {5, 4, Black(QUEEN)},
+              {5, 5, Black(KNIGHT)}},
+             BLACK);
+  }
+
   // Level 1 holds the game position and both sides' moves are counted in it,
   // as at a leaf of the search.
   void LoadForEvaluation() {

@@ -77,13 +77,23 @@ TEST_F(EngineToolTest, AnalyseGivesTheSearchOfTheSavedPosition) {
 
     const EngineRun r = RunEngine("analyse --position " + path + " --level " + std::to_string(c.searchLevel));
     EXPECT_EQ(r.status, 0);
-    // The choice among equal moves is the tool's own; the value and count are not.
-    const std::size_t score = r.out.find("\nscore: ");
-    ASSERT_NE(score, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(0, 6), "move: ");
-    EXPECT_EQ(r.out.substr(score), "\nscore: " + std::to_string(bestScore[1]) +
-                                       "\nevals: " + std::to_string(static_cast<long>(evalCount)) + "\n");
+    // The generator is seeded otherwise there, but no draw decides the move.
+    const MoveRecord& m = bestLine[1];
+    EXPECT_EQ(r.out, "move: " + std::to_string(m.FromRow) + "," + std::to_string(m.FromCol) + "->" +
+                         std::to_string(m.ToRow) + "," + std::to_string(m.ToCol) +
+                         "\nscore: " + std::to_string(bestScore[1]) +
+                         "\nevals: " + std::to_string(static_cast<long>(evalCount)) + "\n");
   }
+}
+
+// The position where later root moves tie with the best as a bound; at level
+// 9 only the queen's capture is worth the score.
+TEST_F(EngineToolTest, AnalyseAtLevelNinePlaysTheMoveWorthTheScore) {
+  SetRefutedTiesPosition();
+  Save();
+  const EngineRun r = RunEngine("analyse --position " + path + " --level 9 --seed 1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find("evals: ")), "move: 5,4->4,3\nscore: 129\n");
 }
 
 TEST_F(EngineToolTest, AnalyseOfASideWithoutAMove) {

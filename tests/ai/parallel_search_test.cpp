@@ -230,26 +230,6 @@ class ParallelSearch : public AiTest {
     AiTest::TearDown();
   }
 
-  // One game move, as the game plays it: on level 1, copied back and
-  // recorded for en passant and repetitions.
-  bool RandomMove(std::mt19937& rng) {
-    LoadRootPosition(GameBoard);
-    GenerateMoves(1);
-    if (MoveList[1].count < 1) return false;
-    const MoveRecord m = MoveList[1].move[1 + rng() % static_cast<unsigned>(MoveList[1].count)];
-    ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol, m.PromoKind);
-    TakeLevelOneAsGameMove();
-    return true;
-  }
-
-  static bool BothKings() {
-    bool king[3] = {false, false, false};
-    for (int r = 1; r <= boardRows; ++r)
-      for (int c = 1; c <= boardCols; ++c)
-        if (KindOf(GameBoard[r][c]) == KING) king[GameBoard[r][c] < 0 ? WHITE : BLACK] = true;
-    return king[WHITE] && king[BLACK];
-  }
-
   // The side to move can take the enemy king: the search ends at once.
   static bool KingToTake() {
     LoadRootPosition(GameBoard);
@@ -265,7 +245,7 @@ class ParallelSearch : public AiTest {
   // The game position has what the case wants, and a search worth making.
   static bool Has(Feature f, int ply) {
     if (f == Feature::kStart) return ply == 0;
-    if (!BothKings() || KingToTake()) return false;
+    if (!BothKingsOnBoard() || KingToTake()) return false;
     if (f == Feature::kMiddleGame) return ply >= 12;
     LoadRootPosition(GameBoard);
     if (f == Feature::kFrozen) {
@@ -300,7 +280,7 @@ class ParallelSearch : public AiTest {
                   "): " + Describe();
           return true;
         }
-        if (c.feature == Feature::kStart || !RandomMove(rng)) break;
+        if (c.feature == Feature::kStart || !PlayRandomGameMove(rng)) break;
       }
     }
     return false;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/trace.h"
+#include "ai/view.h"
 #include "ai_fixture.h"
 #include "platform/format.h"
 #include "platform/keys.h"
@@ -394,6 +396,53 @@ TEST_F(SearchTest, LevelChangedDuringTheSearchShowsInTheLabelButNotInTheDepth) {
   int col = 0;
   MessageLinePos(WHITE, line, col);
   EXPECT_EQ(std::string(plat::LineText(line)).substr(28, 15), "BEST MOVE (7): ");
+}
+
+// --- the root's choice --------------------------------------------------------
+
+std::vector<std::pair<MoveRecord, int>> shownBest;  // each best move shown, with bestScore[1] then
+void LogBestMove(const MoveRecord& move, bool, int) { shownBest.emplace_back(move, bestScore[1]); }
+
+TEST_F(SearchTest, BestMoveShownOnlyForABetterValueAndEscPlaysTheLastShown) {
+  AiViewHooks hooks = aiViewHooks;
+  const AiViewHooks connected = hooks;
+  hooks.bestMove = LogBestMove;
+  SetAiViewHooks(hooks);
+  // Each move shown is worth more than the one before, unless that one lost.
+  const auto expectRising = [] {
+    for (std::size_t k = 1; k < shownBest.size(); ++k)
+      EXPECT_TRUE(shownBest[k].second > shownBest[k - 1].second || shownBest[k - 1].second == -32767)
+          << "shown " << k + 1 << ": " << shownBest[k].second << " after " << shownBest[k - 1].second;
+  };
+  SetRefutedTiesPosition();
+  // (Below level 6 the search runs on one thread, so its polls come alike.)
+  for (int searchLevel : {2, 5}) {
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+      SCOPED_TRACE("level " + std::to_string(searchLevel) + " seed " + std::to_string(seed));
+      plat::SeedRandom(seed);
+      shownBest.clear();
+      script = PollScript{};
+      Search(searchLevel);
+      ASSERT_FALSE(shownBest.empty());
+      expectRising();
+      EXPECT_TRUE(SameMove(shownBest.back().first, bestLine[1]));
+
+      // Esc at the last poll: the best move so far is the last one shown.
+      const int polls = script.polls;
+      plat::SeedRandom(seed);
+      shownBest.clear();
+      script = PollScript{};
+      script.keyAtPoll = polls;
+      script.key = key::kEsc;
+      Search(searchLevel);
+      ASSERT_TRUE(searchInterrupted);
+      ASSERT_FALSE(shownBest.empty());
+      expectRising();
+      EXPECT_TRUE(SameMove(shownBest.back().first, bestLine[1]));
+      EXPECT_EQ(shownBest.back().second, bestScore[1]);
+    }
+  }
+  SetAiViewHooks(connected);
 }
 
 // --- trace display ----------------------------------------------------------

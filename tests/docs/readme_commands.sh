@@ -226,6 +226,22 @@ check_command() {
     "build/tools/velkris-screen")
       check_picture "$c"
       ;;
+    "build/bench/velkris-match --help")
+      local out
+      out=$("$BUILD/bench/velkris-match" --help) || fail "velkris-match --help failed"
+      for w in "players:" "fsf:MS" "fsf:dN" "--movetime" "--jobs" "--max-rounds" "--record" "--openings" \
+        "--choose-openings" "stdout" "exit status"; do
+        grep -qF -- "$w" <<<"$out" || fail "velkris-match --help lacks \"$w\""
+      done
+      ;;
+    build/bench/velkris-match\ *)
+      # A match takes minutes: the games it would play are listed instead,
+      # which checks its arguments, its players and its openings.
+      # shellcheck disable=SC2086
+      "$BUILD/bench/velkris-match" ${c#build/bench/velkris-match } --list >"$WORK/match.list" 2>&1 ||
+        fail "$c --list failed: $(cat "$WORK/match.list")"
+      grep -q '^game 1: ' "$WORK/match.list" || fail "$c --list lists no game"
+      ;;
     "tmux set -sg escape-time 10")
       session
       t set -sg escape-time 10 || fail "tmux refused: $c"

@@ -1,5 +1,6 @@
 #include "help/help.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -287,9 +288,93 @@ TEST_F(HelpTest, AFolderNamedLikeTheFileCountsAsUnreadable) {
   fs::create_directory(dir_ / "velkris.doc");
   PaintBoardLikeScreen();
   const auto before = AllCells();
-  ShowHelp(initialised_);
+  ShowHelpFile(initialised_, "velkris.doc");
   EXPECT_TRUE(AllCells() == before);
   EXPECT_EQ(Tones(), (std::vector<double>{2000}));
+}
+
+// A help file the viewer cannot show is passed over like a missing one, here
+// and where it is installed: F5 shows the next copy instead.
+TEST_F(HelpTest, AFileThatCannotBeShownFallsBackToTheNextCopy) {
+  const fs::path tree = dir_ / "t";
+  const fs::path share = tree / "usr" / "share" / "velkris";
+  fs::create_directories(tree / "usr" / "games");
+  fs::create_directories(share);
+  fs::create_directories(tree / "src");
+  fs::create_directories(tree / "build");
+  std::ofstream(tree / "src" / "velkris.doc") << "source\r\n";
+  const std::string exe = (tree / "usr" / "games" / "velkris").string();
+  const std::string installed = (share / "velkris.doc").string();
+  enum Kind { kFifo, kFolder, kLinkToDevice, kEmpty, kText };
+  auto make = [](const fs::path& p, Kind k) {
+    fs::remove_all(p);
+    switch (k) {
+      case kFifo:
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        break;
+      case kFolder:
+        fs::create_directory(p);
+        break;
+      case kLinkToDevice:
+        fs::create_symlink("/dev/zero", p);
+        break;
+      case kEmpty:
+        std::ofstream(p) << "";
+        break;
+      case kText:
+        std::ofstream(p) << "text\r\n";
+        break;
+    }
+  };
+  for (const Kind here : {kFifo, kFolder, kLinkToDevice, kEmpty}) {
+    SCOPED_TRACE("here: kind " + std::to_string(here));
+    make(dir_ / "velkris.doc", here);
+    make(share / "velkris.doc", kText);
+    EXPECT_EQ(HelpFilePathFor(exe.c_str(), nullptr, nullptr), installed);
+    // An installed copy of no use either: none is found, and the viewer
+    // fails at once as for a missing file.
+    for (const Kind there : {kFifo, kFolder, kLinkToDevice, kEmpty}) {
+      make(share / "velkris.doc", there);
+      EXPECT_STREQ(HelpFilePathFor(exe.c_str(), nullptr, nullptr), "velkris.doc");
+    }
+  }
+  // For a program in its build tree, past both to the copy beside the sources.
+  make(dir_ / "velkris.doc", kEmpty);
+  const std::string build = (tree / "build" / "velkris").string();
+  EXPECT_EQ(HelpFilePathFor(build.c_str(), (tree / "build").c_str(), (tree / "src").c_str()),
+            (tree / "src" / "velkris.doc").string());
+  // A readable file here wins.
+  make(dir_ / "velkris.doc", kText);
+  EXPECT_STREQ(HelpFilePathFor(exe.c_str(), nullptr, nullptr), "velkris.doc");
+  if (::geteuid() != 0) {
+    // One that cannot be read, for a user who may not.
+    ASSERT_EQ(::chmod((dir_ / "velkris.doc").c_str(), 0), 0);
+    make(share / "velkris.doc", kText);
+    EXPECT_EQ(HelpFilePathFor(exe.c_str(), nullptr, nullptr), installed);
+  }
+}
+
+// Only the first kMaxHelpBytes of a file are read, so a huge one opens at
+// once: a line running past them ends the text there, and the next page
+// starts again from the top; whether it is UTF-8 is judged on those bytes.
+TEST_F(HelpTest, OnlyTheFirstMebibyteIsReadAndShown) {
+  WriteDoc("FIRST\r\n" + std::string(kMaxHelpBytes, 'x') + "\r\nBEYOND THE LIMIT\r\n");
+  PageThrough({' ', key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].text[1], Padded("FIRST"));
+  EXPECT_EQ(pages[0].text[2], std::string(80, 'x'));
+  for (int line = 3; line <= kHelpPageLines; ++line) EXPECT_EQ(pages[0].text[line], Padded("")) << line;
+  EXPECT_EQ(pages[1].text[1], Padded("FIRST"));
+
+  pages.clear();
+  std::string doc = "caf\xc3\xa9\r\n";
+  while (doc.size() < kMaxHelpBytes) doc += "plain text\r\n";
+  WriteDoc(doc + "Latin-1 past the limit: \xe9\r\n");
+  PageThrough({key::kEsc});
+  ShowHelp(initialised_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].text[1], Padded("caf\x82"));
 }
 
 TEST_F(HelpTest, AStopRequestFromOutsideClosesTheWindow) {

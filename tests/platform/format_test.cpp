@@ -53,3 +53,44 @@ TEST(NumberText, NonFiniteValuesDoNotCrash) {
   EXPECT_EQ(NumberText(-HUGE_VAL), "-INF");
   EXPECT_FALSE(FormatNumber(std::nan(""), "###").empty());
 }
+
+// Numbers from outside are digits alone, up to a most: no sign, no blanks on
+// either side, and nothing past the most, right up to the largest value held.
+TEST(ParseDigits, DigitsAloneUpToTheMost) {
+  struct Case {
+    const char* text;
+    unsigned long long most;
+    bool ok;
+    unsigned long long value;
+  } cases[] = {
+      {"4", 64, true, 4},
+      {"64", 64, true, 64},
+      {"007", 64, true, 7},
+      {"0", 64, true, 0},
+      {"65", 64, false, 0},
+      {"7", 6, false, 0},
+      {"640", 64, false, 0},
+      {"", 64, false, 0},
+      {"+4", 64, false, 0},
+      {"-4", 64, false, 0},
+      {" 4", 64, false, 0},
+      {"4 ", 64, false, 0},
+      {"4x", 64, false, 0},
+      {"0x10", 64, false, 0},
+      {"4.0", 64, false, 0},
+      {"18446744073709551615", ~0ull, true, ~0ull},
+      {"18446744073709551616", ~0ull, false, 0},
+      {"99999999999999999999999", ~0ull, false, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned long long v = 12345;
+    EXPECT_EQ(ParseDigits(c.text, c.most, v), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(v, c.ok ? c.value : 12345) << '"' << c.text << '"';
+  }
+}
+
+TEST(PrintableText, ControlBytesShowAsQuestionMarksAndTheLengthIsCapped) {
+  EXPECT_EQ(PrintableText("dir\x1b[2J\x07\r\n\xc3\xa9", 60), "dir?[2J?????");
+  EXPECT_EQ(PrintableText("abcdef", 4), "abcd");
+  EXPECT_EQ(PrintableText("plain ~ text", 60), "plain ~ text");
+}

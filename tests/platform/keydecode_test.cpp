@@ -159,6 +159,7 @@ TEST_F(KeyDecodeTest, FunctionAndCursorKeysInEveryTerminalsForm) {
       {"\x1b[23~", key::kFunction11},
       {"\x1b[24~", key::kFunction12},
       {"\x1b[24;2~", key::kFunction12},
+      {"\x1b[Z", key::kShiftTab},
       {"\x1b[1;5H", key::kHome},
       // Alt-Q and Alt-C stand in for F1 and F10
       {"\x1bq", key::F(1)},
@@ -322,8 +323,7 @@ TEST_F(KeyDecodeTest, RandomBytesGiveOnlyValidKeysAndPositions) {
     InputEvent e;
     while (d.Next(e)) {
       if (e.kind == InputEvent::kKey) {
-        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) ||
-                    (e.key >= key::kPageUp && e.key <= key::kFunction12))
+        EXPECT_TRUE((e.key >= 1 && e.key <= 126) || key::IsEventKey(e.key) || key::IsKeyWithoutMeaning(e.key))
             << e.key;
       } else {
         EXPECT_GE(e.x, 1);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,62 @@ TEST_F(TextFileFaultsTest, AReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save claimed success";
   EXPECT_EQ(Get("SCORES"), " 9 \r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"SCORES"});
+}
+
+// The run's lock is taken only on a regular file or a new name. What else
+// stands under the name (a folder, a FIFO, a link to a device or to a file, a
+// link to nothing) would lock nothing, so it is refused, and left as it was;
+// a folder the file cannot be made in is refused with its reason. Only a
+// file system without locks may go without (not reachable here).
+TEST_F(TextFileFaultsTest, TheLockIsTakenOnlyOnARegularFileOrANewName) {
+  ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", Path("to-null").c_str()), 0);
+  Put("plain", "");
+  ASSERT_EQ(::symlink(Path("plain").c_str(), Path("to-plain").c_str()), 0);
+  ASSERT_EQ(::symlink(Path("nothing").c_str(), Path("to-nothing").c_str()), 0);
+  struct Case {
+    const char* name;
+    plat::RunLock want;
+    int error;
+  } cases[] = {
+      {"new", plat::RunLock::kTaken, 0},
+      {"plain", plat::RunLock::kTaken, 0},
+      {"plain", plat::RunLock::kHeldElsewhere, 0},  // held since the line above
+      {"folder", plat::RunLock::kRefused, plat::kNotRegularFile},
+      {"fifo", plat::RunLock::kRefused, plat::kNotRegularFile},
+      {"to-null", plat::RunLock::kRefused, plat::kNotRegularFile},
+      {"to-plain", plat::RunLock::kRefused, plat::kNotRegularFile},
+      {"to-nothing", plat::RunLock::kRefused, plat::kNotRegularFile},
+  };
+  for (const Case& c : cases) {
+    int error = 12345;
+    EXPECT_EQ(plat::LockForThisRun(Path(c.name).c_str(), &error), c.want) << c.name;
+    if (c.want == plat::RunLock::kRefused) {
+      EXPECT_EQ(error, c.error) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::is_regular_file(Path("new")));
+  EXPECT_TRUE(fs::is_directory(Path("folder")));
+  EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+  EXPECT_TRUE(fs::is_symlink(Path("to-null")));
+  EXPECT_FALSE(fs::exists(Path("nothing"))) << "the lock was made through a dangling link";
+
+  // A folder the lock cannot be made in, tried as an ordinary user.
+  ASSERT_EQ(::mkdir(Path("closed").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    int error = 0;
+    const bool refused = plat::LockForThisRun(Path("closed/LOCK").c_str(), &error) == plat::RunLock::kRefused;
+    ::_exit(refused && error == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a lock that cannot be made was not refused with its reason";
 }
 
 // A save killed between its mkstemp and its rename leaves NAME.XXXXXX. The

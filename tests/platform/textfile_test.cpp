@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -347,14 +348,23 @@ TEST_F(TextFileTest, OnlyARegularFileOrANewNameIsWritten) {
     fs::remove(Path("DEVICE"));
   }
 
-  // Deleting leaves them alone too, except a link, which goes (not its file).
-  int error = 0;
-  EXPECT_FALSE(plat::DeleteTextFile(Path("FIFO").c_str(), &error));
-  EXPECT_EQ(error, plat::kNotRegularFile);
+  // Deleting leaves them alone too, a link included (and its file), and so
+  // a file the user made read-only.
+  Put("READONLY", "kept");
+  ASSERT_EQ(::chmod(Path("READONLY").c_str(), 0444), 0);
+  for (const char* name : {"FOLDER", "FIFO", "LINK", "READONLY"}) {
+    int error = 0;
+    EXPECT_FALSE(plat::DeleteTextFile(Path(name).c_str(), &error)) << name;
+    EXPECT_EQ(error, std::string(name) == "READONLY" ? EACCES : plat::kNotRegularFile) << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(Path(name)))) << name;
+    EXPECT_FALSE(plat::MayWriteName(Path(name).c_str())) << name;
+  }
   EXPECT_TRUE(fs::is_fifo(Path("FIFO")));
-  EXPECT_TRUE(plat::DeleteTextFile(Path("LINK").c_str()));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Path("LINK"))));
+  EXPECT_TRUE(fs::is_symlink(Path("LINK")));
   EXPECT_EQ(Get("TARGET"), "kept");
+  EXPECT_EQ(Get("READONLY"), "kept");
+  EXPECT_TRUE(plat::MayWriteName(Path("TARGET").c_str()));
+  EXPECT_TRUE(plat::MayWriteName(Path("NEW").c_str()));
 }
 
 // Something put under the name after Open is not replaced by the rename.

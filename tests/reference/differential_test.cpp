@@ -56,23 +56,8 @@ void RecordLevelBoard(int level) {
   ShowLevelBoard(level);
 }
 
-struct Start {
-  const char* name;
-  GameOptions options;
-};
-
-const Start kStarts[] = {
-    {"zorp 5x5", {false, 5, false, false, false}},
-    {"zorp 6x5", {false, 6, false, false, false}},
-    {"zorp 5x5 queen-side castling, en passant", {false, 5, true, true, true}},
-    {"zorp 6x5 king-side castling, en passant", {false, 6, true, false, true}},
-    {"zorp 5x5 king-side castling", {false, 5, true, false, false}},
-    {"zorp 6x5 queen-side castling", {false, 6, true, true, false}},
-    {"zorper 5x5 en passant", {true, 5, false, false, true}},
-    {"zorper 6x5", {true, 6, false, false, false}},
-    {"zorper 5x5", {true, 5, false, false, false}},
-    {"zorper 6x5 en passant", {true, 6, false, false, true}},
-};
+using Start = NamedStart;
+const auto& kStarts = kEveryStart;
 
 int PositionsPerStart() {
   if (const char* env = std::getenv("VELKRIS_DIFF_POSITIONS")) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/legends.h"
 #include "shell/panel.h"
 #include "shell/questions.h"
 #include "shell_fixture.h"
@@ -84,12 +85,37 @@ TEST_F(ClocksTest, ClocksAdvanceOnlyWhileAGameRuns) {
   EXPECT_NE(Trimmed(Cells(3, 72, 7)), "");
 }
 
-TEST_F(ClocksTest, MatchLineShowsWideTalliesAfterAPercentSign) {
-  matchTally[0] = 12;
-  matchTally[1] = 10000;
-  matchTally[2] = 9999;
-  ShowMatchLine();
-  EXPECT_EQ(Cells(24, 1, 45), "MATCHES: TIE:    12  WHITE:%10000  BLACK:9999");
+// Every field of the match line keeps its columns at any value, so the F6
+// and F9 legends and the player types after it stay where they are: a tally
+// too wide for its digits is shown after "%" in the place of its colon.
+TEST_F(ClocksTest, MatchLineKeepsEveryFieldInItsColumnsAtAnyValue) {
+  colourDisplay = true;
+  FixPalette(true);
+  struct Case {
+    int tie, white, black;
+    const char* line;
+  } cases[] = {
+      {0, 0, 0, "MATCHES: TIE:     0  WHITE:   0  BLACK:   0"},
+      {12, 10000, 9999, "MATCHES: TIE:    12 WHITE%10000  BLACK:9999"},
+      {999, 9999, 10000, "MATCHES: TIE:   999  WHITE:9999 BLACK%10000"},
+      {32767, 32767, 32767, "MATCHES: TIE: 32767 WHITE%32767 BLACK%32767"},
+      // Never held, but shown within bounds all the same.
+      {99999, -5, 40000, "MATCHES: TIE: 32767  WHITE:   0 BLACK%32767"},
+  };
+  matchTally[0] = matchTally[1] = matchTally[2] = 0;
+  DrawPanel();
+  const std::string rest = Line(24).substr(43);
+  ASSERT_EQ(rest.substr(1, 3), "F6=");
+  for (const Case& c : cases) {
+    matchTally[0] = c.tie;
+    matchTally[1] = c.white;
+    matchTally[2] = c.black;
+    DrawPanel();
+    EXPECT_EQ(Cells(24, 1, 43), c.line);
+    EXPECT_EQ(Line(24).substr(43), rest) << c.line;
+    ShowMatchLine();
+    EXPECT_EQ(Line(24).substr(43), rest) << c.line << ", drawn again";
+  }
 }
 
 TEST_F(ClocksTest, FinishedGameStopsTheTallyAtItsTopAndSavesTheScore) {
@@ -104,7 +130,7 @@ TEST_F(ClocksTest, FinishedGameStopsTheTallyAtItsTopAndSavesTheScore) {
   EXPECT_FALSE(gameRunning);
   EXPECT_EQ(matchTally[1], kTallyLimit);
   EXPECT_EQ(ReadFile("VELKRIS.SCR"), Zoned({" 4 ", " 32767 ", " 0 "}));
-  EXPECT_EQ(Cells(24, 1, 45), "MATCHES: TIE:     4  WHITE:%32767  BLACK:   0");
+  EXPECT_EQ(Cells(24, 1, 45), "MATCHES: TIE:     4 WHITE%32767  BLACK:   0  ");
   winner = 0;
   console().Key('x', 60);
   FinishGame();

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -156,6 +157,24 @@ class FilesFaultsTest : public ShellRun {
         names.push_back(n);
     }
     return names;
+  }
+  // A ZORP game between two persons with White's knight out, quit at Black's
+  // first prompt: the saved game and its moves so far are on disk.
+  void QuitAtBlacksFirstMove() {
+    NewConsole();
+    ScriptedConsole& c = console();
+    AnswerNewGameQuestions(c, true, {key::F(4), '1'});
+    c.Answer("YOUR MOVE?", "5534", 21);
+    c.QuitAt("YOUR MOVE?", 5);
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(c.AllAnswered());
+  }
+  // That game resumed and won by White's knight, which takes the king.
+  static void WinTheResumedGame(ScriptedConsole& c) {
+    c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+    c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+    c.Answer("YOUR MOVE?", "2131", 5);  // Black to move
+    c.Answer("YOUR MOVE?", "3413", 21);
   }
   // Both versions' texts, leaving version 1 on disk and in memory.
   void Texts(const GameFile& f, std::string& one, std::string& two) {
@@ -351,7 +370,7 @@ TEST_F(FilesFaultsTest, WhatIsNotARegularFileIsLeftAloneAndToldOfAtTheEnd) {
   EXPECT_TRUE(fs::is_regular_file(kSettingsFile));
   EXPECT_FALSE(fs::exists(kRecordProgressFile)) << "moves so far written for a game that was not saved";
   EXPECT_EQ(FileFailureReport(),
-            "velkris: VELKRIS.TMP: not saved: not a regular file\n"
+            "velkris: VELKRIS.TMP: not resumed, not saved: not a regular file\n"
             "velkris: VELKRIS.SCR: not saved: not a regular file\n");
 }
 
@@ -378,17 +397,157 @@ TEST_F(FilesFaultsTest, TheRecordsFilesAreToldOfInTheGamesFolder) {
   NewConsole();
   SetGameFolder("games");
   ScriptedConsole& c = console();
-  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
-  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
-  c.Answer("YOUR MOVE?", "2131", 5);   // the resumed game, Black to move
-  c.Answer("YOUR MOVE?", "3413", 21);  // the knight takes the king
+  WinTheResumedGame(c);
   c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
   c.AnswerContaining("QUIT?  ", "Y", 12);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   ASSERT_TRUE(c.AllAnswered());
   EXPECT_EQ(FileFailureReport(), "velkris: games/VELKRIS.REC: 1 game not recorded: not a regular file\n");
   EXPECT_TRUE(fs::is_fifo(std::string("games/") + kRecordFile));
-  EXPECT_FALSE(fs::exists(std::string("games/") + kSavedGameFile));
+  // The game the record could not take keeps its saved game.
+  EXPECT_TRUE(fs::exists(std::string("games/") + kSavedGameFile));
+}
+
+// A game that ends on a disk too full for the record loses nothing more:
+// the saved game it was resumed from and its moves so far stay as they were,
+// the record is left byte for byte as it was (none is made where there was
+// none), and the run ends unsuccessfully, the game counted as lost. The same
+// holds for a later game of the run: the kept files are not deleted at its end.
+TEST_F(FilesFaultsTest, AGameTheRecordCannotTakeKeepsItsSavedGameAndFailsTheRun) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "a record of earlier games" : "no record yet");
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    QuitAtBlacksFirstMove();
+    const std::string record = "DATE 2026-01-02 03:04:05\r\nearlier games\r\n";
+    if (earlier) WriteFile(kRecordFile, record);
+    const std::string game = ReadFile(kSavedGameFile), moves = ReadFile(kRecordProgressFile);
+    ASSERT_FALSE(game.empty());
+    ASSERT_FALSE(moves.empty());
+    // Room for the score and the settings, not for the game's block.
+    const long room =
+        static_cast<long>(std::max(ReadFile(kScoreFile).size(), ReadFile(kSettingsFile).size()));
+    NewConsole();
+    plat::InjectWriteFault(room);
+    ScriptedConsole& c = console();
+    WinTheResumedGame(c);
+    // Then the disk has room again, and a second game, resigned at once, is
+    // recorded: its end must not delete what the first one kept either.
+    bool keptAsItWas = false;
+    c.AnswerContaining("PRESS ANY KEY FOR NEXT GAME", " ", 21).onSight = [&] {
+      keptAsItWas = earlier ? ReadFile(kRecordFile) == record : !fs::exists(kRecordFile);
+      plat::InjectWriteFault(-1);
+    };
+    AnswerNewGameQuestions(c);
+    c.Answer("YOUR MOVE?", "R", 21);
+    c.Answer("RESIGN (Y/N)?", "Y", 21);
+    c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+    c.AnswerContaining("QUIT?  ", "Y", 12);
+    EXPECT_EQ(Run(), 1);
+    plat::InjectWriteFault(-1);
+    EXPECT_TRUE(c.AllAnswered());
+    EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.REC: 1 game not recorded: No space left on device\n");
+    EXPECT_EQ(ReadFile(kSavedGameFile), game);
+    EXPECT_EQ(ReadFile(kRecordProgressFile), moves);
+    EXPECT_TRUE(keptAsItWas) << "the failed append changed the record (or left an empty one)";
+    // The record holds what it held, then the second game alone.
+    const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
+    ASSERT_EQ(blocks.size(), earlier ? 2u : 1u);
+    EXPECT_EQ(ReadFile(kRecordFile).rfind(record, 0) == 0, earlier);
+    EXPECT_NE(blocks.back().lines.back().find("GAME NUMBER 2"), std::string::npos)
+        << blocks.back().lines.back();
+    EXPECT_TRUE(Others().empty());
+  }
+}
+
+// One rule for the saved game and its moves so far: what the game may not
+// write (a link, to a saved game or to a device, or a read-only file) it does
+// not resume from either, and never deletes. The game starts as if the file
+// were absent (a new game, or a resumed one whose record starts afresh), the
+// file is left exactly as it was, and the run's end says why, once.
+TEST_F(FilesFaultsTest, WhatTheGameMayNotWriteItNeitherResumesFromNorDeletes) {
+  struct Case {
+    const char* why;
+    const char* name;  // the file spoiled
+    enum { kLinkToCopy, kLinkToNull, kReadOnly } how;
+    const char* report;
+  } cases[] = {
+      {"saved game a link to a saved game", kSavedGameFile, Case::kLinkToCopy,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: not a regular file\n"},
+      {"saved game a link to /dev/null", kSavedGameFile, Case::kLinkToNull,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: not a regular file\n"},
+      {"saved game read-only", kSavedGameFile, Case::kReadOnly,
+       "velkris: VELKRIS.TMP: not resumed, not deleted: Permission denied\n"},
+      {"moves so far a link to /dev/null", kRecordProgressFile, Case::kLinkToNull,
+       "velkris: VELKRIS.MOV: not resumed, not deleted: not a regular file\n"},
+      {"moves so far read-only", kRecordProgressFile, Case::kReadOnly,
+       "velkris: VELKRIS.MOV: not resumed, not deleted: Permission denied\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+      fs::remove_all(e.path());
+    }
+    QuitAtBlacksFirstMove();
+    const std::string text = ReadFile(k.name);
+    ASSERT_FALSE(text.empty());
+    switch (k.how) {
+      case Case::kLinkToCopy:
+        fs::rename(k.name, "copy");
+        fs::create_symlink("copy", k.name);
+        break;
+      case Case::kLinkToNull:
+        fs::remove(k.name);
+        fs::create_symlink("/dev/null", k.name);
+        break;
+      case Case::kReadOnly:
+        ASSERT_EQ(::chmod(k.name, 0444), 0);
+        break;
+    }
+    const bool gameSpoiled = std::string(k.name) == kSavedGameFile;
+    NewConsole();
+    ScriptedConsole& c = console();
+    if (gameSpoiled) {
+      // A new game, resigned at once.
+      AnswerNewGameQuestions(c);
+      c.Answer("YOUR MOVE?", "R", 21);
+      c.Answer("RESIGN (Y/N)?", "Y", 21);
+    } else {
+      WinTheResumedGame(c);
+    }
+    c.AnswerKeys("PRESS ANY KEY FOR NEXT GAME", {key::F(1)}, 21).contains = true;
+    c.AnswerContaining("QUIT?  ", "Y", 12);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(c.AllAnswered());
+    EXPECT_EQ(FileFailureReport(), k.report);
+    switch (k.how) {
+      case Case::kLinkToCopy:
+        EXPECT_EQ(fs::read_symlink(k.name), "copy");
+        EXPECT_EQ(ReadFile("copy"), text);
+        break;
+      case Case::kLinkToNull:
+        EXPECT_EQ(fs::read_symlink(k.name), "/dev/null");
+        break;
+      case Case::kReadOnly:
+        EXPECT_EQ(ReadFile(k.name), text);
+        EXPECT_EQ(fs::status(k.name).permissions() & fs::perms::all, fs::perms(0444));
+        break;
+    }
+    // The moves so far go with their saved game: kept while it is.
+    if (gameSpoiled) {
+      EXPECT_TRUE(fs::is_regular_file(kRecordProgressFile));
+    } else {
+      EXPECT_FALSE(fs::exists(kSavedGameFile));
+    }
+    // The game played is recorded whole: a resumed one from its resumed
+    // position, since its moves so far could not be read.
+    const std::vector<RecordBlock> blocks = SplitRecord(ReadFile(kRecordFile));
+    ASSERT_EQ(blocks.size(), 1u);
+    auto g = std::make_unique<GameRecord>();
+    std::string ending, error;
+    ASSERT_TRUE(ParseRecordBlock(blocks[0], *g, ending, error)) << error;
+    EXPECT_EQ(g->Plies(), gameSpoiled ? 0 : 2);
+  }
 }
 
 // Only the latest write of each file counts: a score saved after a failed
@@ -407,6 +566,12 @@ TEST_F(FilesFaultsTest, TheReportFollowsEachFilesLatestWrite) {
   EXPECT_EQ(FileFailureReport(), "velkris: VELKRIS.TMP: not deleted: not a regular file\n");
   ResetFilesState();
   EXPECT_EQ(FileFailureReport(), "");
+  // A run on a file system without locks went without one, and says so.
+  NoteLockUnavailable(EOPNOTSUPP);
+  EXPECT_EQ(
+      FileFailureReport(),
+      "velkris: VELKRIS.LCK: not locked: Operation not supported (another copy could have played on the "
+      "same files)\n");
 }
 
 // A run that finds all three files spoiled part-way starts as documented: a
@@ -577,19 +742,49 @@ TEST_F(FilesFaultsTest, SettingsWithALineMissingReadTheNextLinesInItsPlace) {
   }
 }
 
-TEST_F(FilesFaultsTest, ScoresKeepTheTalliesBeforeASpoiledOne) {
+// A tally out of range is brought inside and the rest are read; any other
+// spoiled field keeps the tallies before it, and the file that could not be
+// read is not overwritten by the next save: it is kept as VELKRIS.SCR.BAD
+// (in place of one kept before), and the run's end says so.
+TEST_F(FilesFaultsTest, ScoresKeepWhatCanBeKeptAndADamagedFileGoesAside) {
   const std::string text = Zoned({" 4 ", " 5 ", " 6 "});
+  const std::string bad = std::string(kScoreFile) + kDamagedSuffix;
   const std::vector<Field> fields = FieldsOf(text);
   ASSERT_EQ(fields.size(), 3u);
+  WriteFile(bad, "kept by an earlier run");
   for (std::size_t k = 0; k < fields.size(); ++k) {
     for (const Spoil s : kSpoils) {
       SCOPED_TRACE("field " + std::to_string(k + 1) + ": " + SpoilName(s));
-      WriteFile(kScoreFile, Spoiled(text, fields[k], s, "-32769"));
+      const std::string spoiled = Spoiled(text, fields[k], s, "-32769");
+      WriteFile(kScoreFile, spoiled);
       ResetShellState();
-      EXPECT_FALSE(LoadScores());
-      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(matchTally[i], i < k ? static_cast<int>(4 + i) : 0);
+      const bool clamped = s == Spoil::kOutside16Bits;
+      EXPECT_EQ(LoadScores(), clamped);
+      int want[3];
+      for (std::size_t i = 0; i < 3; ++i) want[i] = i < k || (clamped && i > k) ? static_cast<int>(4 + i) : 0;
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(matchTally[i], want[i]) << "tally " << i;
+      const std::string before = ReadFile(bad);
+      EXPECT_TRUE(SaveScores());
+      EXPECT_EQ(ReadFile(kScoreFile), Zoned({(" " + std::to_string(want[0]) + " ").c_str(),
+                                             (" " + std::to_string(want[1]) + " ").c_str(),
+                                             (" " + std::to_string(want[2]) + " ").c_str()}));
+      EXPECT_EQ(ReadFile(bad), clamped ? before : spoiled);
+      EXPECT_EQ(FileFailureReport(),
+                clamped ? "" : "velkris: VELKRIS.SCR: could not be read, kept as VELKRIS.SCR.BAD\n");
+      // Kept once: a later save of the run replaces the score as usual.
+      WriteFile(bad, "kept by an earlier run");
+      EXPECT_TRUE(SaveScores());
+      EXPECT_EQ(ReadFile(bad), "kept by an earlier run");
+      ResetFilesState();
     }
   }
+  // An empty file is no score to keep.
+  WriteFile(kScoreFile, "");
+  ResetShellState();
+  EXPECT_FALSE(LoadScores());
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(ReadFile(bad), "kept by an earlier run");
+  EXPECT_EQ(FileFailureReport(), "");
 }
 
 // Every field of a saved game, spoiled in every way, and every line left out:

@@ -425,6 +425,7 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
     const char* why;
     std::size_t line;
     std::string text;
+    std::vector<std::pair<std::size_t, std::string>> more = {};  // further lines changed
   } cases[] = {
       {"four rows", 3, " 4  5 "},
       {"seven rows", 3, " 7  5 "},
@@ -453,10 +454,25 @@ TEST_F(FilesTest, InvalidFilesAreRejectedWholeAndChangeNothing) {
       {"negative piece count at the refusal", 22, "-1  2  12 -1  9 "},
       {"piece count at the refusal above ten", 22, "-1  2  12  10  99 "},
       {"overlong number", 0, " 125.5  60.25  " + std::string(41, '6')},
+      // Positions no game reaches.
+      {"White without a king", 5, " 0 -5 -3 -6 -6 -4 "},
+      {"two White kings", 5, " 0 -5 -2 -2 -6 -4 "},
+      {"Black without a king", 9, " 0  5  3  6  6  4 "},
+      {"a king to promote to", 10, " 3  5  2  6  4 "},
+      {"a pawn to promote to", 10, " 3  1  3  6  4 "},
+      {"a White pawn on its last row",
+       9,
+       " 0  5  3  2  6 -1 ",
+       {{7, " 0  0  0  0  0  0 "}, {8, " 0  1  1  1  4  1 "}}},
+      {"a Black pawn on its last row",
+       5,
+       " 0  1 -3 -2 -6 -4 ",
+       {{6, " 0 -5 -1 -1 -1 -1 "}, {8, " 0  0  1  1  0  1 "}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = KnownGameLines();
     lines[c.line] = c.text;
+    for (const auto& [line, text] : c.more) lines[line] = text;
     // With a matching count, so that only the bloc's size rejects it.
     if (std::string(c.why) == "eleven white pieces") lines[4] = " 0  11  9  0  0  0 ";
     SetSentinelState();
@@ -547,19 +563,29 @@ TEST_F(FilesTest, ScoresAreWrittenInZonesAndReadInAnySeparation) {
   }
 }
 
-TEST_F(FilesTest, ScoreLoadKeepsTheTalliesReadBeforeAnError) {
+// A tally outside what the game counts is brought to the nearer end, 0 or
+// the top, and the tallies after it are still read; a field that is no
+// number ends the load, keeping the tallies read before it.
+TEST_F(FilesTest, ScoreLoadClampsATallyOutOfRangeAndStopsAtGarbage) {
   struct Case {
     const char* text;
+    bool whole;
     int draws, white, black;
   } cases[] = {
-      {"3 1", 3, 1, 0},       {"3 x 2", 3, 0, 0},
-      {"5 2 99999", 5, 2, 0}, {"4 -1 6", 4, 0, 0},  // a negative tally is no score
-      {"-3 1 1", 0, 0, 0},    {"", 0, 0, 0},
+      {"5 99999 3", true, 5, 32767, 3},
+      {"-5 2 3", true, 0, 2, 3},
+      {"4 -1 6", true, 4, 0, 6},
+      {"1e9 -1e9 2.5", true, 32767, 0, 3},
+      {"32767 32768 0", true, 32767, 32767, 0},
+      {"3 1", false, 3, 1, 0},
+      {"3 x 2", false, 3, 0, 0},
+      {"x 1 2", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     ResetShellState();
     Put(scores_, c.text);
-    EXPECT_FALSE(LoadScoresFile(scores_.c_str())) << c.text;
+    EXPECT_EQ(LoadScoresFile(scores_.c_str()), c.whole) << c.text;
     EXPECT_EQ(matchTally[0], c.draws) << c.text;
     EXPECT_EQ(matchTally[1], c.white) << c.text;
     EXPECT_EQ(matchTally[2], c.black) << c.text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "shell/files.h"
@@ -36,7 +37,12 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
       {nullptr, true, "", ""},
       {"", true, "", ""},
       {"games", true, "games", ""},
+      // Slashes that end the name are no part of it: no "//" in a path.
+      {"games/", true, "games", ""},
+      {"games///", true, "games", ""},
       {"missing", false, "", "VELKRIS_DIR=missing: no such folder"},
+      // A control sequence in the name is echoed as "?", not to the terminal.
+      {"missing\x1b[2J\x07", false, "", "VELKRIS_DIR=missing?[2J?: no such folder"},
       {"plain", false, "", "VELKRIS_DIR=plain: not a folder"},
       // Nothing can be made there, not even by the superuser.
       {"/proc", false, "", "VELKRIS_DIR=/proc: cannot be written: "},
@@ -54,6 +60,8 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     EXPECT_EQ(UseGameFolderFromEnvironment(problem), k.ok);
     if (k.ok) {
       EXPECT_EQ(GameFolder(), k.folder);
+      EXPECT_EQ(GameFilePath(kLockFile),
+                k.folder.empty() ? std::string(kLockFile) : k.folder + "/VELKRIS.LCK");
     } else {
       EXPECT_EQ(problem.rfind(k.problem, 0), 0u) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);
@@ -61,8 +69,53 @@ TEST_F(FolderTest, TheVariableNamesAFolderThatExistsAndCanBeWritten) {
     }
   }
   ::chmod("locked", 0700);
+  // The root folder keeps its one slash.
+  SetGameFolder("/");
+  EXPECT_EQ(GameFilePath(kLockFile), "/VELKRIS.LCK");
   // The probe leaves nothing behind.
   EXPECT_TRUE(std::filesystem::is_empty("games"));
+}
+
+// Without the variable the files live where the game starts, so that folder
+// is checked the same way: one that cannot be written is refused at once,
+// not found out when the first file is saved.
+TEST_F(FolderTest, WithoutTheVariableTheStartingFolderMustBeWritable) {
+  unsetenv("VELKRIS_DIR");
+  std::string problem;
+  SetGameFolder("before");
+  EXPECT_TRUE(UseGameFolderFromEnvironment(problem)) << problem;
+  EXPECT_EQ(GameFolder(), "");
+
+  // Nothing can be made in /proc, not even by the superuser.
+  std::filesystem::current_path("/proc");
+  SetGameFolder("before");
+  EXPECT_FALSE(UseGameFolderFromEnvironment(problem));
+  EXPECT_EQ(problem.rfind("the folder the game starts in (/proc) cannot be written: ", 0), 0u) << problem;
+  EXPECT_NE(problem.find("VELKRIS_DIR"), std::string::npos) << "the way out is not named: " << problem;
+  EXPECT_EQ(problem.find('\n'), std::string::npos);
+  EXPECT_EQ(GameFolder(), "before");
+  std::filesystem::current_path(dir_);
+
+  // A folder the player may not write, as an ordinary user.
+  std::filesystem::create_directory("closed");
+  ASSERT_EQ(::chmod("closed", 0555), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (::chdir("closed") != 0) ::_exit(4);
+    std::string why;
+    const bool refused = !UseGameFolderFromEnvironment(why) &&
+                         why.find("cannot be written: Permission denied") != std::string::npos;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder the player cannot write was taken";
+  ::chmod("closed", 0700);
+  EXPECT_TRUE(std::filesystem::is_empty("closed"));
 }
 
 // A game quit in one run and finished in the next: every file the game keeps

@@ -99,5 +99,39 @@ TEST_F(HintRunTest, AfterTheHintTheEntryGoesOnAndTheGameIsAsWithoutIt) {
   EXPECT_NE(withHintRecord.find("1. "), std::string::npos);
 }
 
+// An EVALS figure goes with the search it counted: the hint's stays beside
+// the hint while the person decides and goes with it when the move is made;
+// the computer's stays through the person's turn, and goes when U takes its
+// move back.
+TEST_F(HintRunTest, NoEvalsFigureOutlivesItsHintOrATakeBack) {
+  ScriptedConsole& c = console();
+  AnswerLevelTwo(c);
+  constexpr int kBlackLine = 5;
+  const std::string blank(kBoardLeftCol - 1, ' ');
+  std::string withHint, afterHintMove, computers, afterTakeBack;
+  c.Answer("YOUR MOVE?", "H", kWhiteLine);
+  ScriptedConsole::Rule& shown = c.AnswerKeys("HINT: ", {}, kWhiteLine);
+  shown.contains = true;
+  shown.onSight = [&] {
+    withHint = Cells(kWhiteLine, 1, 6);
+    const std::string line = Trimmed(Line(kWhiteLine));
+    c.Type(Digits(line.substr(line.find("HINT: ") + 6)), c.Monotonic() + 0.3);
+  };
+  ScriptedConsole::Rule& black = c.AnswerKeys("PLAYER: BLACK", {}, 1);
+  black.contains = true;
+  black.onSight = [&] { afterHintMove = Cells(kWhiteLine, 1, kBoardLeftCol - 1); };
+  c.Answer("YOUR MOVE?", "U", kWhiteLine).onSight = [&] { computers = Cells(kBlackLine, 1, 6); };
+  c.AnswerKeys("YOUR MOVE?", {key::F(1)}, kWhiteLine).onSight = [&] {
+    afterTakeBack = Cells(kBlackLine, 1, kBoardLeftCol - 1) + Cells(kWhiteLine, 1, kBoardLeftCol - 1);
+  };
+  c.AnswerContaining("QUIT?  ", "Y", 12);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  EXPECT_EQ(withHint, "EVALS:");
+  EXPECT_EQ(afterHintMove, blank);
+  EXPECT_EQ(computers, "EVALS:");
+  EXPECT_EQ(afterTakeBack, blank + blank);
+}
+
 }  // namespace
 }  // namespace shelltest

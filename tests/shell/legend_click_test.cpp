@@ -109,5 +109,39 @@ TEST_F(LegendClickTest, ClicksDuringAGameAreTheKeysThere) {
   EXPECT_TRUE(Exists("VELKRIS.TMP"));  // the quit came during the game
 }
 
+// With the D switch the game acts on no pointer report at all, not even one
+// from a terminal another program left in mouse mode: a click on a legend is
+// no key, at the questions or during the game.
+TEST_F(LegendClickTest, WithTheDSwitchNoClickIsAKey) {
+  ScriptedConsole& c = console();
+  auto click = [](int line, int col) {
+    plat::ReportPointer(line, col, plat::kButtonLeft);
+    plat::ReportPointer(line, col, 0);
+  };
+  c.Answer("ZORP (1) OR ZORPER (2) CHESS?", "", 3).onSight = [&] {
+    click(25, 10);  // F2
+    click(3, 7);    // the 1 of the question itself
+    c.Type("1", c.Monotonic() + 0.5);
+  };
+  c.Answer("CASTLING PERMITTED (Y/N)?", "N", 4);
+  c.Answer("EN PASSANT ALLOWED (1=NO, 2=YES)?", "1", 5);
+  c.Answer("BOARD SIZE (TYPE 1 FOR 5 X 5, 2 FOR 6 X 5)?", "1", 5);
+  c.Answer("WHITE HOME ROW AT BOTTOM (1) OR TOP (2) OF SCREEN?", "1", 6);
+  c.Answer("DIFFICULTY LEVEL (1,2,3,4,5,6,7,8,9)?", "1", 1);
+  c.Answer("YOUR MOVE?", "", 21).onSight = [&] {
+    click(24, 70);  // Black's player type
+    click(25, 55);  // F8
+    c.Key(key::F(1), c.Monotonic() + 0.5);
+  };
+  std::string panel;
+  c.AnswerContaining("QUIT?  ", "Y", 12).onSight = [&] {
+    panel = Cells(25, 9, 8) + " " + Cells(24, 55, 25) + " " + Cells(25, 46, 15);
+  };
+  EXPECT_EQ(Run({"d"}), 0);
+  ASSERT_TRUE(c.AllAnswered());
+  EXPECT_TRUE(mouseDisabled);
+  EXPECT_EQ(panel, "F2=MUTE  F3:WHITE=KBD F4:BLACK=CMP F7/F8=LEVEL (1)");
+}
+
 }  // namespace
 }  // namespace shelltest

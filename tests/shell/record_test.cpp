@@ -157,19 +157,19 @@ TEST_F(RecordTest, AGameQuitAndResumedKeepsOneRecord) {
                           "1. 1,5->3,4 4,1->3,1\r\n2. 3,4->5,3\r\nRESULT "),
                 std::string::npos)
           << text;
-      EXPECT_EQ(g->plies, 3);
+      EXPECT_EQ(g->Plies(), 3);
     } else {
       EXPECT_NE(text.find("\r\nSTART RBKQ1/PPPPP/3N1/ppppp/rbkqn BLACK ROUND 1 MOVE 2\r\nOFFICERS RBQN\r\n"
                           "1. ... 4,1->3,1\r\n2. 3,4->5,3\r\nRESULT "),
                 std::string::npos)
           << text;
-      EXPECT_EQ(g->plies, 2);
+      EXPECT_EQ(g->Plies(), 2);
     }
     EXPECT_EQ(ending, "RESULT " + result);
 
     std::string error;
     ResetProgramState();
-    ASSERT_TRUE(ReplayRecord(*g, g->plies, error)) << error;
+    ASSERT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
     for (int r = 0; r <= boardRows; ++r)
       for (int col = 0; col <= boardCols; ++col)
         EXPECT_EQ(GameBoard[r][col], final[r][col]) << r << "," << col;
@@ -222,7 +222,7 @@ TEST_F(RecordTest, APromotionIsRecordedWithTheKindChosen) {
   auto g = ParseOnly(text, ending);
   ASSERT_NE(g, nullptr);
   ResetProgramState();
-  ASSERT_TRUE(ReplayRecord(*g, g->plies, error)) << error;
+  ASSERT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
   EXPECT_EQ(GameBoard[5][3], -KNIGHT);
   EXPECT_EQ(sideToMove, BLACK);
   EXPECT_EQ(moveNumber, 8);
@@ -263,6 +263,15 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
       {"/5/", "/PPPPP/", "line 8: expected START"},  // eleven White pieces
       {"OFFICERS RBQN", "OFFICERS RBQ", "line 9: expected OFFICERS"},
       {"OFFICERS RBQN", "OFFICERS RBQX", "line 9: \"RBQX\" are not four piece letters"},
+      // Starts no game reaches, judged as the game judges a saved game.
+      {"OFFICERS RBQN", "OFFICERS KKKK",
+       "line 9: the start is not a position the rules can reach: promotion kind 1 is a king"},
+      {"OFFICERS RBQN", "OFFICERS RPQN",
+       "line 9: the start is not a position the rules can reach: promotion kind 2 is a pawn"},
+      {"ppppp/rbkqn", "ppppp/rbqqn",
+       "line 9: the start is not a position the rules can reach: Black has no king"},
+      {"START RBKQN", "START RKKQN", "White has more than one king"},
+      {"PPPPP/5/ppppp/rbkqn", "PPPP1/5/ppppp/rbkqP", "a White pawn stands on its last row"},
       {"1. 1,5->3,4", "1. 1,5-3,4", "line 10: \"1,5-3,4\" is not a move"},
       {"1. 1,5->3,4", "1 1,5->3,4", "line 10: a move line must start with its round"},
       {"2. 3,4->5,3", "2. 3,4->5,3 4,2->3,2 2,2->3,2", "line 11: a move line holds one or two moves"},
@@ -288,7 +297,7 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
     auto g = std::make_unique<GameRecord>();
     std::string ending, error;
     if (ParseRecordBlock(blocks[0], *g, ending, error)) {
-      EXPECT_FALSE(ReplayRecord(*g, g->plies, error));
+      EXPECT_FALSE(ReplayRecord(*g, g->Plies(), error));
     }
     EXPECT_NE(error.find(k.error), std::string::npos) << error;
   }
@@ -296,7 +305,46 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
   auto g = std::make_unique<GameRecord>();
   std::string ending, error;
   ASSERT_TRUE(ParseRecordBlock(SplitRecord(good)[0], *g, ending, error)) << error;
-  EXPECT_TRUE(ReplayRecord(*g, g->plies, error)) << error;
+  EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+}
+
+// Every move of a long game is recorded, however many there are: two knights
+// going to and fro for 2101 plies, the record written, read back and played
+// through to the position the game stood in.
+TEST_F(RecordTest, EveryMoveOfALongGameIsRecordedAndPlaysBack) {
+  ResetRulesState();
+  UseZorpBoard(5);
+  std::memset(GameBoard, 0, sizeof GameBoard);
+  GameBoard[1][3] = static_cast<PieceCode>(-KING);
+  GameBoard[1][5] = static_cast<PieceCode>(-KNIGHT);
+  GameBoard[5][3] = static_cast<PieceCode>(KING);
+  GameBoard[5][5] = static_cast<PieceCode>(KNIGHT);
+  GameBoard[0][WHITE] = GameBoard[0][BLACK] = 2;
+  sideToMove = WHITE;
+  roundNumber = moveNumber = 1;
+  playerType[WHITE] = playerType[BLACK] = KEYBOARD;
+  level = 1;
+  BeginRecord();
+  const MoveRecord cycle[4] = {
+      {1, 1, 5, 2, 3, 0}, {1, 5, 5, 4, 3, 0}, {1, 2, 3, 1, 5, 0}, {1, 4, 3, 5, 5, 0}};
+  constexpr int kPlies = 2101;
+  for (int i = 0; i < kPlies; ++i) RecordMove(i % 2 == 0 ? WHITE : BLACK, cycle[i % 4], GameBoard, GameBoard);
+  ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1051 ROUNDS (TIME: 99 SEC)"));
+  const std::string text = ReadFile(kRecordFile);
+  EXPECT_EQ(text.find("CUT"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1051. 1,5->2,3\r\nRESULT "), std::string::npos);
+  std::string ending;
+  auto g = ParseOnly(text, ending);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Plies(), kPlies);
+  EXPECT_EQ(g->cutAfter, 0);
+  std::string error;
+  ASSERT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+  EXPECT_EQ(PositionText(GameBoard, boardRows, boardCols, sideToMove, roundNumber, moveNumber),
+            "2K2/2N2/5/5/2k1n BLACK ROUND 1051 MOVE 2102");
+  // Taken back to any length, the record keeps exactly that many.
+  TruncateRecord(2001);
+  EXPECT_EQ(CurrentRecord.Plies(), 2001);
 }
 
 // A game resumed at the top of the 16-bit counters: its move lines stay at
@@ -309,14 +357,14 @@ TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
   roundNumber = moveNumber = kCounterLimit;
   BeginRecord();
   const RecordedMove moves[] = {{2, 1, 3, 1, 0}, {4, 1, 3, 2, 0}, {2, 2, 3, 2, 0}};
-  for (const RecordedMove& m : moves) CurrentRecord.move[CurrentRecord.plies++] = m;
+  for (const RecordedMove& m : moves) CurrentRecord.moves.push_back(m);
   const std::string text = RecordBlockText(CurrentRecord, "RESULT DRAW", true);
   EXPECT_NE(text.find("\r\n32767. 2,1->3,1 4,1->3,2\r\n32767. 2,2->3,2\r\nRESULT"), std::string::npos)
       << text;
   std::string ending;
   auto g = ParseOnly(text, ending);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->plies, 3);
+  EXPECT_EQ(g->Plies(), 3);
 }
 
 // An append the disk cannot take leaves the record as it was; a record cut
@@ -331,6 +379,11 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
   playerType[BLACK] = COMPUTER;
   level = 2;
   BeginRecord();
+  // Where there was no record, a failed append leaves none, not an empty one.
+  plat::InjectWriteFault(10);
+  EXPECT_FALSE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 3 SEC)"));
+  plat::InjectWriteFault(-1);
+  EXPECT_FALSE(Exists(kRecordFile));
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 3 SEC)"));
   const std::string one = ReadFile(kRecordFile);
   for (long fault : {0L, 1L, 100L}) {
@@ -340,7 +393,7 @@ TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
     EXPECT_EQ(ReadFile(kRecordFile), one) << "fault after " << fault << " bytes";
   }
   // Each lost game is told at the end, and a later append brings none back.
-  const std::string lost = "velkris: VELKRIS.REC: 3 games not recorded: No space left on device\n";
+  const std::string lost = "velkris: VELKRIS.REC: 4 games not recorded: No space left on device\n";
   EXPECT_EQ(FileFailureReport(), lost);
   WriteFile(kRecordFile, one + "DATE 2026-12");
   ASSERT_TRUE(AppendRecord("DRAW IN GAME NUMBER 3 IN 1 ROUND (TIME: 3 SEC)"));

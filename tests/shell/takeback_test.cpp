@@ -45,7 +45,7 @@ struct TurnView {
     v.drawRound = ::drawRound;
     v.drawWhite = drawMaterial[WHITE];
     v.drawBlack = drawMaterial[BLACK];
-    v.recorded = CurrentRecord.plies;
+    v.recorded = CurrentRecord.Plies();
     v.header = Line(1);
     for (int l = ScreenRow(1); l <= ScreenRow(boardRows) + 2; ++l) v.boardLines += Line(l) + "\n";
     return v;

@@ -114,10 +114,10 @@ int PlayAndReplay(double startTime, std::uint64_t seed, int games) {
     zorper += g->zorper;
     castling += g->castling;
     enPassant += g->enPassant;
-    plies += g->plies;
+    plies += g->Plies();
     const Final& f = console.finals[i];
     EXPECT_EQ(ending, "RESULT " + f.result);
-    if (!ReplayRecord(*g, g->plies, error)) {
+    if (!ReplayRecord(*g, g->Plies(), error)) {
       ADD_FAILURE() << error;
       continue;
     }

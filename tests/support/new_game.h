@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 
 #include "rules/board.h"
+#include "rules/kinds.h"
+#include "rules/moves.h"
 #include "rules/setup.h"
 #include "state/state.h"
 
@@ -37,3 +40,43 @@ inline void TakeLevelOneAsGameMove() {
   std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
   sideToMove = 3 - sideToMove;
 }
+
+// One game move drawn at random from the side to move's list and played as
+// the game plays it; false when the side has no move.
+inline bool PlayRandomGameMove(std::mt19937& rng) {
+  LoadRootPosition(GameBoard);
+  GenerateMoves(1);
+  if (MoveList[1].count < 1) return false;
+  const MoveRecord m = MoveList[1].move[1 + rng() % static_cast<unsigned>(MoveList[1].count)];
+  ApplyMove(1, sideToMove, m.FromRow, m.FromCol, m.ToRow, m.ToCol, m.PromoKind);
+  TakeLevelOneAsGameMove();
+  return true;
+}
+
+// Both kings are on the game board: the game goes on.
+inline bool BothKingsOnBoard() {
+  bool king[3] = {false, false, false};
+  for (int r = 1; r <= boardRows; ++r)
+    for (int c = 1; c <= boardCols; ++c)
+      if (KindOf(GameBoard[r][c]) == KING) king[GameBoard[r][c] < 0 ? WHITE : BLACK] = true;
+  return king[WHITE] && king[BLACK];
+}
+
+// Every start kind: both variants and sizes, castling on either side, en
+// passant.
+struct NamedStart {
+  const char* name;
+  GameOptions options;
+};
+inline constexpr NamedStart kEveryStart[] = {
+    {"zorp 5x5", {false, 5, false, false, false}},
+    {"zorp 6x5", {false, 6, false, false, false}},
+    {"zorp 5x5 queen-side castling, en passant", {false, 5, true, true, true}},
+    {"zorp 6x5 king-side castling, en passant", {false, 6, true, false, true}},
+    {"zorp 5x5 king-side castling", {false, 5, true, false, false}},
+    {"zorp 6x5 queen-side castling", {false, 6, true, true, false}},
+    {"zorper 5x5 en passant", {true, 5, false, false, true}},
+    {"zorper 6x5", {true, 6, false, false, false}},
+    {"zorper 5x5", {true, 5, false, false, false}},
+    {"zorper 6x5 en passant", {true, 6, false, false, true}},
+};

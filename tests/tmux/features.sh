@@ -22,8 +22,22 @@ for dir in "$WORK/missing" /proc; do
   esac
 done
 
-for n in 0 65 -1 2x abc 99999999999999999999; do
-  err=$(VELKRIS_THREADS=$n "$VELKRIS" 2>&1 >/dev/null </dev/null)
+# A control sequence in VELKRIS_DIR is not echoed to the terminal.
+err=$(VELKRIS_DIR="$WORK/missing"$'\e[2J' "$VELKRIS" 2>&1 >/dev/null </dev/null)
+[ "$err" = "velkris: VELKRIS_DIR=$WORK/missing?[2J: no such folder" ] || fail "VELKRIS_DIR echoed as: $(printf %q "$err")"
+
+# Without VELKRIS_DIR the folder the game starts in must be one it can write.
+err=$(cd /proc && "$VELKRIS" 2>&1 >/dev/null </dev/null)
+rc=$?
+[ "$rc" = 1 ] || fail "started in /proc: exit status $rc, not 1"
+case "$err" in
+  "velkris: the folder the game starts in (/proc) cannot be written: "*VELKRIS_DIR) ;;
+  *) fail "started in /proc: says \"$err\"" ;;
+esac
+
+# Digits alone: no sign, no blanks on either side.
+for n in 0 65 -1 2x abc 99999999999999999999 "+4" " 4" "4 " " 4 "; do
+  err=$(VELKRIS_THREADS="$n" "$VELKRIS" 2>&1 >/dev/null </dev/null)
   rc=$?
   [ "$rc" = 1 ] || fail "VELKRIS_THREADS=$n: exit status $rc, not 1"
   [ "$err" = "velkris: VELKRIS_THREADS=$n: not a number of threads from 1 to 64" ] ||

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What the real binary refuses, and what it tells once the terminal is back:
 # a terminal that cannot place the cursor or is unknown, options it does not
-# know, help that cannot be written, a second copy on the same files (from
-# the same folder or through VELKRIS_DIR), a VELKRIS_DIR it cannot use, and
-# the files it could not write.
+# know, help that cannot be written, a lock that would lock nothing, a second
+# copy on the same files (from the same folder or through VELKRIS_DIR), a
+# VELKRIS_DIR it cannot use, and the files it could not write.
 . "$(dirname "$0")/lib.sh"
 
 WORK=$(mktemp -d /tmp/velkris-refusals-XXXXXX)
@@ -62,6 +62,31 @@ run_line "$VELKRIS --help >/dev/null"
 status_is 0
 [ "$(fmt '#{alternate_on}')" = 0 ] || fail "an option run touched the screen"
 
+# A lock that would lock nothing: with anything but a regular file under
+# VELKRIS.LCK two copies could share the files unseen, so the game does not
+# start, and what stands there is left as it was.
+for kind in folder fifo null; do
+  mkdir "$WORK/lockcase"
+  case $kind in
+    folder) mkdir "$WORK/lockcase/VELKRIS.LCK" ;;
+    fifo) mkfifo "$WORK/lockcase/VELKRIS.LCK" ;;
+    null) ln -s /dev/null "$WORK/lockcase/VELKRIS.LCK" ;;
+  esac
+  t send-keys -t "$PANE" "cd $WORK/lockcase" Enter
+  run_line "$VELKRIS"
+  status_is 1
+  said_whole "velkris: VELKRIS.LCK: cannot be locked: not a regular file"
+  [ "$(fmt '#{alternate_on}')" = 0 ] || fail "a refused lock took the screen"
+  [ "$(ls -A "$WORK/lockcase")" = VELKRIS.LCK ] || fail "a refused lock touched the folder: $(ls -A "$WORK/lockcase")"
+  case $kind in
+    folder) [ -d "$WORK/lockcase/VELKRIS.LCK" ] ;;
+    fifo) [ -p "$WORK/lockcase/VELKRIS.LCK" ] ;;
+    null) [ "$(readlink "$WORK/lockcase/VELKRIS.LCK")" = /dev/null ] ;;
+  esac || fail "the $kind under VELKRIS.LCK was replaced"
+  t send-keys -t "$PANE" "cd $WORK" Enter
+  rm -rf "$WORK/lockcase"
+done
+
 # A second copy in the folder of a running game says so and leaves at once,
 # without touching the screen or a file.
 quick_settings "$WORK"
@@ -119,7 +144,7 @@ wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
 quit_by_f1
 wait_for 5 pane_has '^rc=1$' || fail "expected status 1"
 [ "$(fmt '#{alternate_on}')" = 0 ] || fail "alternate screen still on"
-pane_has '^velkris: VELKRIS.TMP: not saved: not a regular file$' || fail "no line for VELKRIS.TMP"
+pane_has '^velkris: VELKRIS.TMP: not resumed, not saved: not a regular file$' || fail "no line for VELKRIS.TMP"
 pane_has '^velkris: VELKRIS.SCR: not saved: not a regular file$' || fail "no line for VELKRIS.SCR"
 [ "$(pane_text | grep -c '^velkris: ')" = 2 ] || fail "not one line per file: $(pane_text | grep -v '^ *$')"
 check_restored 1

@@ -19,20 +19,9 @@
 #include "shell/files.h"
 #include "state/state.h"
 #include "support/new_game.h"
+#include "support/run_program.h"
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 class EngineCli : public ::testing::Test {
  protected:
@@ -46,15 +35,7 @@ class EngineCli : public ::testing::Test {
   // The tool's output goes to `stdoutTo` when given; `prefix` runs it under
   // another command.
   Outcome Engine(const std::string& args, const std::string& stdoutTo = "", const std::string& prefix = "") {
-    const std::string out = dir_ + "/out", err = dir_ + "/err";
-    const std::string cmd = prefix + "'" + VELKRIS_ENGINE + "' " + args + " >'" +
-                            (stdoutTo.empty() ? out : stdoutTo) + "' 2>'" + err + "'";
-    Outcome r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return RunProgram(prefix + "'" + VELKRIS_ENGINE + "' " + args, dir_, stdoutTo);
   }
   std::string dir_;
 };
@@ -142,6 +123,14 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
       "perft 2 --position '" + dir_ + "/rows9.tmp'",
       "start zorp --rows 5",
       "start zorp --rows 5 -o '" + dir_ + "/no/such/dir/x.tmp'",
+      // A number is digits alone, as VELKRIS_THREADS is for the game.
+      "perft +2 --start zorp --rows 5",
+      "perft ' 2' --start zorp --rows 5",
+      "perft '2 ' --start zorp --rows 5",
+      "perft 2 --start zorp --rows ' 5'",
+      "perft 1 --start zorper --rows 5 --seed +3",
+      "perft 1 --start zorper --rows 5 --seed ' 3'",
+      "bench --threads +2",
   };
   for (const std::string& args : cases) {
     Outcome r = Engine(args);
@@ -150,6 +139,10 @@ TEST_F(EngineCli, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     ASSERT_FALSE(r.err.empty()) << args;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
   }
+  // What the tool echoes of its arguments reaches the terminal as text only.
+  Outcome r = Engine("perft \"$(printf '2\\033[2J')\" --start zorp --rows 5");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "velkris-engine perft: DEPTH must be a whole number from 1 to 10, not \"2?[2J\"\n");
 }
 
 // -o writes a regular file or a new name, nothing else: a device node, a
@@ -228,6 +221,7 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
     std::size_t line;
     const char* text;
     bool resumed;
+    const char* says = "";  // the tool's reason for a position the rules cannot reach
   } cases[] = {
       {2, " 32767  32767  0  0  0 ", true},
       {2, " 32768  1  0  0  0 ", false},
@@ -237,6 +231,14 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
       {3, " 5  6 ", false},
       {22, "-1  2  12  10  99 ", false},
       {22, " 0  0  0  0  0 ", true},
+      // Positions no game reaches: no king, two kings, a king or a pawn to
+      // promote to (the game would ask for a kind "K" and make a second king).
+      {5, " 0 -5 -3 -6 -6 -4 ", false, "White has no king"},
+      {9, " 0  5  3  2  2  4 ", false, "Black has more than one king"},
+      {10, " 3  5  2  6  4 ", false, "promotion kind 2 is a king, which no pawn may become"},
+      {10, " 3  2  2  2  2 ", false, "promotion kind 1 is a king, which no pawn may become"},
+      {10, " 3  5  3  1  4 ", false, "promotion kind 3 is a pawn, which no pawn may become"},
+      {10, " 3  4  3  6  5 ", true},  // the kinds in another order
   };
   for (const Case& c : cases) {
     std::vector<std::string> edited = lines;
@@ -251,6 +253,11 @@ TEST_F(EngineCli, TheGameAndTheToolJudgeSavedGamesAlike) {
     EXPECT_EQ(game, c.resumed) << c.text;
     Outcome tool = Engine("analyse --level 1 --position '" + path + "'");
     EXPECT_EQ(tool.status, c.resumed ? 0 : 2) << c.text << ": " << tool.err;
+    if (*c.says != 0) {
+      EXPECT_EQ(tool.err, "velkris-engine analyse: \"" + path +
+                              "\" is not a position the rules can reach: " + c.says + "\n")
+          << c.text;
+    }
   }
 }
 
@@ -342,6 +349,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
   std::ofstream(dir_ + "/illegal.rec", std::ios::binary) << illegal;
   std::string cut = text.substr(0, text.find("RESULT WHITE"));
   std::ofstream(dir_ + "/cut.rec", std::ios::binary) << cut;
+  std::ofstream(dir_ + "/one.rec", std::ios::binary) << text.substr(0, text.find("DATE", 1));
   struct Case {
     std::string args;
     std::string says;
@@ -355,6 +363,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
        "game 1, ply 2 (round 1, Black): 4,1->2,1 is not a legal move"},
       {"replay '" + dir_ + "/illegal.rec' --game 1 --ply 1 -o '" + dir_ + "/x.tmp'", "is not a legal move"},
       {"replay '" + dir_ + "/good.rec' --game 3", "holds 2 games, not 3"},
+      {"replay '" + dir_ + "/one.rec' --game 2", "holds 1 game, not 2"},
       {"replay '" + dir_ + "/good.rec' --game 0", "--game must be"},
       {"replay '" + dir_ + "/good.rec' --game 1 --ply 4", "game 1 has 3 plies, not 4"},
       {"replay '" + dir_ + "/good.rec' --colour", "unexpected argument"},
@@ -368,4 +377,68 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
     EXPECT_NE(r.err.find(k.says), std::string::npos) << k.args << ": " << r.err;
   }
   EXPECT_FALSE(std::ifstream(dir_ + "/x.tmp").good());  // nothing written for an illegal record
+}
+
+// Output lost on a full device is no success, whichever command wrote it:
+// one line on stderr and status 2, as for any file that cannot be written.
+TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
+  const std::string start = dir_ + "/start.tmp", rec = dir_ + "/games.rec";
+  ASSERT_EQ(Engine("start zorp --rows 5 -o '" + start + "'").status, 0);
+  std::ofstream(rec, std::ios::binary) << kRecord;
+  ::mkdir((dir_ + "/positions").c_str(), 0700);
+  struct Case {
+    std::string args;
+    std::string who;
+  } cases[] = {
+      {"--help", "velkris-engine"},
+      {"perft 2 --start zorp --rows 5", "velkris-engine perft"},
+      {"perft 1 --position '" + start + "'", "velkris-engine perft"},
+      {"analyse --level 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"replay '" + rec + "'", "velkris-engine replay"},
+      {"replay '" + rec + "' --game 1 -o -", "velkris-engine replay"},
+      {"start zorper --rows 6 --seed 3 -o -", "velkris-engine start"},
+      {"bench --write-positions '" + dir_ + "/positions'", "velkris-engine bench"},
+  };
+  for (const Case& c : cases) {
+    Outcome good = Engine(c.args);
+    EXPECT_EQ(good.status, 0) << c.args << ": " << good.err;
+    EXPECT_NE(good.out, "") << c.args;
+    Outcome full = Engine(c.args, "/dev/full");
+    EXPECT_EQ(full.status, 2) << c.args;
+    EXPECT_EQ(full.err, c.who + ": cannot write standard output: No space left on device\n") << c.args;
+  }
+}
+
+// A record holds every move of a game, and replay takes them all; a block of
+// an older version, which kept 2000 moves and said where it stopped, is
+// replayed to that move with a line saying so, since the position shown is
+// not the game's last.
+TEST_F(EngineCli, ReplayTakesEveryMoveAndSaysWhereAnOldRecordWasCut) {
+  std::string longGame =
+      "DATE 2026-12-21 12:00:05\r\nVARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO\r\nEN PASSANT NO\r\n"
+      "PLAYERS WHITE KBD BLACK KBD\r\nLEVEL 1\r\nSTART 2K1N/5/5/5/2k1n WHITE ROUND 1 MOVE 1\r\n"
+      "OFFICERS RBQN\r\n";
+  for (int round = 1; round <= 1250; ++round)
+    longGame +=
+        std::to_string(round) + (round % 2 == 1 ? ". 1,5->2,3 5,5->4,3\r\n" : ". 2,3->1,5 4,3->5,5\r\n");
+  longGame += "RESULT DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\r\n\r\n";
+  std::string old = kRecord;
+  old.insert(old.find("RESULT WHITE"), "CUT AFTER MOVE 3\r\n");
+  struct Case {
+    std::string record;
+    std::string out;
+  } cases[] = {
+      {longGame,
+       "game: 1\nplies: 2500\nposition: 2K1N/5/5/5/2k1n WHITE ROUND 1251 MOVE 2501\n"
+       "result: DRAW IN GAME NUMBER 1 IN 1250 ROUNDS (TIME: 99 SEC)\n"},
+      {old.substr(0, old.find("DATE", 1)),
+       "game: 1\nplies: 3\ncut after move 3\nposition: RBKQ1/PPPPP/p4/1pppp/rbNqn BLACK ROUND 2 MOVE 4\n"
+       "result: WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/case.rec", std::ios::binary) << c.record;
+    Outcome r = Engine("replay '" + dir_ + "/case.rec'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
 }

@@ -39,6 +39,18 @@ class HintTest : public UiTest {
     playerType[WHITE] = playerType[BLACK] = COMPUTER;
     whiteAtBottom = true;
   }
+  // The hint's search, or the computer's own, with Esc typed at poll `at`
+  // (0: never); the polls are counted in g_polls.
+  static std::string SearchWithEscAt(int at, bool hint) {
+    plat::SetKeyHandler(1, CountPoll);
+    plat::EnableKey(1);
+    g_polls = 0;
+    g_escAtPoll = at;
+    plat::PushKey(key::F(1));
+    if (hint) return SearchHint(GameBoard);
+    SearchComputerMove(GameBoard);
+    return {};
+  }
 };
 
 TEST_F(HintTest, IsTheMoveTheComputerChoosesWithTheSameDrawsAndPlaysNothing) {
@@ -89,21 +101,13 @@ TEST_F(HintTest, IsTheMoveTheComputerChoosesWithTheSameDrawsAndPlaysNothing) {
 TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
   sideToMove = WHITE;
   level = 3;
-  plat::SetKeyHandler(1, CountPoll);
-  plat::EnableKey(1);
-  g_polls = 0;
-  g_escAtPoll = 0;
-  plat::PushKey(key::F(1));
-  SearchHint(GameBoard);
+  SearchWithEscAt(0, true);
   const int polls = g_polls;
   const double fullEvals = evalCount;
   ASSERT_GE(polls, 3);
 
   soundOn = true;
-  g_polls = 0;
-  g_escAtPoll = polls - 1;
-  plat::PushKey(key::F(1));
-  const std::string hint = SearchHint(GameBoard);
+  const std::string hint = SearchWithEscAt(polls - 1, true);
   EXPECT_LT(evalCount, fullEvals);
   ASSERT_EQ(bestLine[1].MoveStatus, 1);
   EXPECT_EQ(hint, Notation(bestLine[1]));
@@ -111,6 +115,23 @@ TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
   bool beeped = false;
   for (int hz : Tones()) beeped = beeped || hz == 1666;
   EXPECT_TRUE(beeped);
+}
+
+// Esc before the hint's search has a first best move ends the hint at once,
+// with nothing to show: the poll where it came is the search's last. The
+// computer's own search, which must play a move, still waits for one.
+TEST_F(HintTest, EscBeforeAnyBestMoveEndsTheHintAtOnceWithNothing) {
+  sideToMove = WHITE;
+  level = 4;
+  const std::string hint = SearchWithEscAt(1, true);
+  EXPECT_EQ(hint, "");
+  EXPECT_EQ(g_polls, 1) << "the search went on after Esc";
+  EXPECT_EQ(bestLine[1].MoveStatus, 0);
+  EXPECT_FALSE(searchInterrupted);  // the person's entry goes on
+
+  SearchWithEscAt(1, false);
+  EXPECT_GT(g_polls, 1);
+  EXPECT_EQ(bestLine[1].MoveStatus, 1) << "the computer's own search stopped without a move";
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ int AnalyseCommand(const Args& args) {
 
   LoadPositionFile(path);
   level = searchLevel;
-  // The values never depend on the draws; a fixed seed also repeats the choice
-  // among equal moves.
+  // No answer depends on the draws: the values and counts never did, and the
+  // root keeps the first move worth the best value.
   plat::SeedRandom(seeded ? seed : 1);
   TimeTasks(report);
   RunSearch();

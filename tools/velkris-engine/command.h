@@ -56,7 +56,8 @@ void OpenOutput(plat::TextWriter& out, const std::string& path);
 // Throws UsageError naming FILE and the reason when Close failed.
 void CloseOutput(plat::TextWriter& out, const std::string& path, bool written);
 
-// Parses a whole number within [low, high]; `what` names it in the message.
+// Parses a whole number within [low, high] (0 <= low), in digits alone;
+// `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);
 
 // Move text in board coordinates: FR,FC->TR,TC, with =K for a promotion.

@@ -1,4 +1,5 @@
 // velkris-engine: the game's rules engine from the command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -6,6 +7,7 @@
 
 #include "analyse.h"
 #include "command.h"
+#include "platform/format.h"
 #include "platform/halt.h"
 #include "platform/workers.h"
 
@@ -69,13 +71,14 @@ void PrintHelp() {
       "RECORD is a game record as the game writes VELKRIS.REC, one block per game.\n"
       "FILE is a saved game as the game writes VELKRIS.TMP (start writes one); the\n"
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
-      "fixes the choice among equally good moves. --threads N (1..64) searches on\n"
-      "N threads (default: every core this process may use, fewer in later\n"
-      "searches of a run while they do not pay; 1: one thread); the\n"
-      "answers are the same whatever N is. analyse --report adds, on stderr, the\n"
-      "threads' time and CPU time, the game's thread's time at moves a helper\n"
-      "searched, and how many moves helpers searched, how many of their results\n"
-      "were taken, and the CPU time of each kind (timing them costs a little).\n"
+      "seeds the search's coin draws; no answer depends on them (of the moves\n"
+      "worth the best value, the first is played). --threads N (1..64) searches\n"
+      "on N threads (default: every core this process may use, fewer in later\n"
+      "searches of a run while they do not pay; 1: one thread); the answers are\n"
+      "the same whatever N is. analyse --report adds, on stderr, the threads'\n"
+      "time and CPU time, the game's thread's time at moves a helper searched,\n"
+      "and how many moves helpers searched, how many of their results were\n"
+      "taken, and the CPU time of each kind (timing them costs a little).\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
@@ -87,7 +90,9 @@ void PrintHelp() {
       "           won) and \"evals: COUNT\", the positions evaluated\n"
       "  replay   without -o: \"game: N\", \"plies: COUNT\" in the game, \"position:\n"
       "           POSITION\" after ply K in the record's START form, and \"result:\n"
-      "           TEXT\" as the game showed it; with -o, as start\n"
+      "           TEXT\" as the game showed it (after the plies, \"cut after move N\"\n"
+      "           for an older version's record that kept only its first 2000\n"
+      "           moves); with -o, as start\n"
       "  bench    a line per perft (leaves, seconds) and per search (level, position,\n"
       "           evaluations, seconds, evaluations per second), the totals and\n"
       "           speeds, and last \"bench: SIGNATURE\", leaves plus evaluations: it\n"
@@ -102,9 +107,23 @@ void PrintHelp() {
       "  0  done\n"
       "  2  no or an unknown subcommand, a bad argument, a FILE that cannot be read\n"
       "     or written, is not a regular file or is not a valid saved game, a damaged\n"
-      "     RECORD or a move in it that is not legal, or an internal error: one line\n"
-      "     on stderr saying which, and nothing on stdout; nothing is written over\n"
-      "     what is not a regular file\n");
+      "     RECORD or a move in it that is not legal, standard output that cannot be\n"
+      "     written, or an internal error: one line on stderr saying which, and\n"
+      "     nothing on stdout; nothing is written over\n"
+      "     what is not a regular file. A FILE, or a RECORD's start, must hold a\n"
+      "     position the rules can reach: one king a side, promotion kinds a pawn\n"
+      "     may become, no pawn on its last row\n");
+}
+
+// What a command wrote to standard output is flushed and checked before the
+// tool says it is done: output lost on a full device or a closed pipe is no
+// success.
+int Finish(int status, const std::string& who) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", who.c_str(),
+               std::strerror(errno != 0 ? errno : EIO));
+  return 2;
 }
 
 }  // namespace
@@ -117,7 +136,7 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp();
-    return 0;
+    return Finish(0, "velkris-engine");
   }
   for (const Subcommand& s : kSubcommands) {
     if (name != s.name) continue;
@@ -125,14 +144,18 @@ int main(int argc, char** argv) {
     // The search's other cores, joined before the program ends.
     const plat::WorkerThreads workers;
     try {
-      return s.run(args);
+      return Finish(s.run(args), std::string("velkris-engine ") + s.name);
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name, e.what());
+      // The message may echo an argument or a path: nothing in it reaches the
+      // terminal as a control sequence.
+      std::fprintf(stderr, "velkris-engine %s: %s\n", s.name,
+                   PrintableText(e.what(), kShownPathChars * 2).c_str());
     } catch (const FatalStop&) {
       std::fprintf(stderr, "velkris-engine %s: internal error (STOP)\n", s.name);
     }
     return 2;
   }
-  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n", name.c_str());
+  std::fprintf(stderr, "velkris-engine: unknown subcommand \"%s\" (try --help)\n",
+               PrintableText(name, 60).c_str());
   return 2;
 }

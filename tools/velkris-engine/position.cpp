@@ -3,24 +3,21 @@
 #include <string>
 
 #include "command.h"
+#include "platform/format.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/setup.h"
 #include "state/state.h"
 
 long ParseNumber(const std::string& text, long low, long high, const char* what) {
-  std::size_t used = 0;
-  long value = 0;
-  try {
-    value = std::stol(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (text.empty() || used != text.size() || value < low || value > high) {
+  // Digits alone, as the game takes VELKRIS_THREADS.
+  unsigned long long value = 0;
+  if (!ParseDigits(text, static_cast<unsigned long long>(high), value) ||
+      value < static_cast<unsigned long long>(low)) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not \"" + text + "\"");
   }
-  return value;
+  return static_cast<long>(value);
 }
 
 std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions& o) {
@@ -51,15 +48,10 @@ std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions&
       o.enPassant = true;
     } else if (a == "--seed") {
       const std::string& text = value("--seed");
-      std::size_t used = 0;
-      try {
-        o.seed = std::stoull(text, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (text.empty() || used != text.size() || text[0] == '-') {
+      unsigned long long seed = 0;
+      if (!ParseDigits(text, ~0ull, seed))
         throw UsageError("--seed must be a whole number, not \"" + text + "\"");
-      }
+      o.seed = seed;
       o.seeded = true;
     } else {
       break;

@@ -13,10 +13,6 @@
 
 namespace {
 
-// A record grows by a block a game for as long as it is played; this is far
-// beyond any played one, and still fits in memory.
-constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
-
 // The record's text through the game's own reader, which opens only a regular
 // file (a FIFO would wait for a writer for ever).
 std::string ReadRecord(const std::string& path) {
@@ -42,7 +38,7 @@ int ReplayCommand(const Args& args) {
     if (a != "--game" && a != "--ply" && a != "-o") throw UsageError("unexpected argument \"" + a + "\"");
     if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
     if (a == "--game") game = ParseNumber(args[i + 1], 1, 1000000000L, "--game");
-    if (a == "--ply") ply = ParseNumber(args[i + 1], 0, kMaxRecordedPlies, "--ply");
+    if (a == "--ply") ply = ParseNumber(args[i + 1], 0, 1000000000L, "--ply");
     if (a == "-o") out = args[i + 1];
   }
 
@@ -53,8 +49,8 @@ int ReplayCommand(const Args& args) {
   const std::vector<RecordBlock> blocks = SplitRecord(ReadRecord(path));
   if (blocks.empty()) throw UsageError("\"" + path + "\" holds no game");
   if (game > static_cast<long>(blocks.size()))
-    throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) + " games, not " +
-                     std::to_string(game));
+    throw UsageError("\"" + path + "\" holds " + std::to_string(blocks.size()) +
+                     (blocks.size() == 1 ? " game, not " : " games, not ") + std::to_string(game));
   if (game == 0) game = static_cast<long>(blocks.size());
   const std::string which = "game " + std::to_string(game);
 
@@ -66,7 +62,7 @@ int ReplayCommand(const Args& args) {
   if (!ParseRecordBlock(blocks[static_cast<std::size_t>(game - 1)], *record, ending, error))
     throw UsageError(which + " is damaged: " + error);
   if (ending.compare(0, 7, "RESULT ") != 0) throw UsageError(which + " is damaged: it has no RESULT line");
-  const int kept = record->plies < kMaxRecordedPlies ? record->plies : kMaxRecordedPlies;
+  const int kept = record->Plies();
   if (ply > kept)
     throw UsageError(which + " has " + std::to_string(kept) + " plies, not " + std::to_string(ply));
 
@@ -81,6 +77,8 @@ int ReplayCommand(const Args& args) {
   }
   std::string summary = "game: " + std::to_string(game) + "\n";
   summary += "plies: " + std::to_string(kept) + "\n";
+  // An older version's record stops there: the position is not the final one.
+  if (record->cutAfter > 0) summary += "cut after move " + std::to_string(record->cutAfter) + "\n";
   summary +=
       "position: " + PositionText(GameBoard, boardRows, boardCols, sideToMove, roundNumber, moveNumber) +
       "\n";

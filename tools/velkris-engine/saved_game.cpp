@@ -11,8 +11,11 @@ void LoadPositionFile(const std::string& path) {
   ResetShellState();
   ResetRulesState();
   int openError = 0;
-  if (!LoadSavedGameFile(path.c_str(), openError)) {
+  std::string problem;
+  if (!LoadSavedGameFile(path.c_str(), openError, &problem)) {
     if (openError != 0) throw UsageError("cannot read \"" + path + "\": " + plat::FileErrorText(openError));
+    if (!problem.empty())
+      throw UsageError("\"" + path + "\" is not a position the rules can reach: " + problem);
     throw UsageError("\"" + path + "\" is not a complete, valid saved game");
   }
   // As the game does for a resumed game before its first turn.

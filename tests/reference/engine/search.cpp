@@ -102,9 +102,12 @@ void SearchNode() {
       const int v = -levelScore[L + 1];
       levelScore[L] = static_cast<std::int16_t>(v);
       UndoTriedMove(L, moveIndex[L]);
-      // The coin is drawn for every move compared, needed or not.
+      // The coin is drawn for every move compared, needed or not. At the
+      // root it never replaces the best move: a later move that only equals
+      // the best so far was searched with it as the lower bound and may have
+      // been refuted, so only a better value replaces the move there.
       const bool better = IsBetterValue(v, bestScore[L]);
-      if (bestScore[L] == kLost || better) {
+      if (bestScore[L] == kLost || (L == 1 ? v > bestScore[L] : better)) {
         bestScore[L] = static_cast<std::int16_t>(v);
         RecordBestMove(L, moveIndex[L]);
       }

@@ -1,0 +1,74 @@
+#include "players.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "exact_player.h"
+#include "fsf_player.h"
+
+namespace {
+
+// A whole number of at most six digits within [low, high].
+bool SmallNumber(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 6) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParsePlayerSpec(const std::string& text, PlayerSpec& spec, std::string& why) {
+  spec = PlayerSpec{};
+  if (SmallNumber(text, 1, 9, spec.level)) {
+    spec.kind = PlayerKind::kExact;
+    return true;
+  }
+  if (text == "fsf" || text.compare(0, 4, "fsf:") == 0) {
+    spec.kind = PlayerKind::kFairyStockfish;
+    if (text == "fsf") return true;
+    const std::string arg = text.substr(4);
+    if (!arg.empty() && arg[0] == 'd' && SmallNumber(arg.substr(1), 1, 99, spec.depth)) return true;
+    if (SmallNumber(arg, 1, 3600000, spec.movetimeMs)) return true;
+    why = "\"" + text + "\": fsf:MS takes milliseconds (1 to 3600000), fsf:dN a depth (1 to 99)";
+    return false;
+  }
+  why = "\"" + text + "\" is no player: a level 1 to 9, or fsf, fsf:MS, fsf:dN";
+  return false;
+}
+
+bool PlayerCanPlay(const PlayerSpec& spec, const PlayerSettings& settings, std::string& why) {
+  if (spec.kind != PlayerKind::kFairyStockfish) return true;
+  if (settings.zorper) {
+    why = "Fairy-Stockfish cannot play zorper (the wizard's freezing, the joker's and mother's moves)";
+    return false;
+  }
+  if (access(settings.fsfPath.c_str(), X_OK) != 0) {
+    why = "cannot run Fairy-Stockfish at \"" + settings.fsfPath + "\": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string PlayerName(const PlayerSpec& spec, const PlayerSettings& settings) {
+  if (spec.kind == PlayerKind::kExact) return "level " + std::to_string(spec.level);
+  if (spec.depth > 0) return "fsf depth " + std::to_string(spec.depth);
+  return "fsf " + std::to_string(spec.movetimeMs > 0 ? spec.movetimeMs : settings.movetimeMs) + " ms";
+}
+
+std::unique_ptr<Player> MakePlayer(const PlayerSpec& spec, const PlayerSettings& settings) {
+  switch (spec.kind) {
+    case PlayerKind::kExact:
+      return std::make_unique<ExactPlayer>(spec.level);
+    case PlayerKind::kFairyStockfish:
+      return std::make_unique<FairyStockfishPlayer>(spec, settings);
+  }
+  return nullptr;
+}
