@@ -63,8 +63,9 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
                "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there); "
                "taken back %llu, failed %llu\n",
                r.waitSeconds, r.sideSeconds, u(r.sidePolls), u(r.takenBack), u(r.failed));
-  std::fprintf(stderr, "tasks by levels above the leaves: count, searched to the end, taken; positions "
-                       "evaluated in all, taken, to the end but not taken; CPU s likewise\n");
+  std::fprintf(stderr,
+               "tasks by levels above the leaves: count, searched to the end, taken; positions "
+               "evaluated in all, taken, to the end but not taken; CPU s likewise\n");
   for (int d = 0; d <= kSearchLevels; ++d) {
     const TaskCounts& t = d < kSearchLevels ? r.byDepth[d + 1] : a;
     if (d < kSearchLevels && t.tasks == 0) continue;
