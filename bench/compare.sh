@@ -18,14 +18,20 @@
 #      start, on the first four cores of the process with nothing else on
 #      them, on the same four with three of them kept busy by other
 #      processes (one pinned to each), and on every core with one busy
-#      process pinned to each: both times and their ratio.
+#      process pinned to each: both times and their ratio;
+#  (f) only when asked for (SECTIONS with f; it takes a while): the default
+#      thread count against fixed ones (1, 2, 4, 8 and every core), the runs
+#      in turn, best of RUNS each, at levels 8 and 9 from every position the
+#      bench searches: each time, the best fixed count and how far the
+#      default is from it.
 #
 # Every search is stopped after LEVEL9_TIMEOUT seconds (default 120); in (d)
 # a one-thread search stopped so gives the ratio as at least that much.
 # usage: bench/compare.sh [BUILD_DIR]   (default: build; a Release or
 #        RelWithDebInfo build with velkris-engine and velkris-reference-bench)
 # FAIRY_STOCKFISH may name the Fairy-Stockfish binary; SECTIONS the sections
-# to run (default abcde; SECTIONS=e runs the busy machine alone).
+# to run (default abcde; SECTIONS=e runs the busy machine alone, SECTIONS=f
+# the default against fixed counts).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -253,4 +259,37 @@ for load in "${loads[@]}"; do
   busy_stop
 done
 echo "   (targets: at least 1.0x under both loads, aim 1.3x; at least 2.5x at level 7 on the four idle cores)"
+fi
+
+if want f; then
+echo
+counts=()
+for n in 1 2 4 8 "$cores"; do
+  ((n <= cores)) && [[ " ${counts[*]} " != *" $n "* ]] && counts+=("$n")
+done
+echo "== (f) the default against ${counts[*]} threads, in turn, best of $runs runs (each stopped after $limit s)"
+printf '   %-20s %5s' position level
+for n in "${counts[@]}"; do printf ' %9s' "$n"; done
+printf ' %9s %6s  %s\n' default best "default/best"
+for p in zorp-5x5 zorp-6x5 zorper-5x5-seed-1 zorper-6x5-seed-2 zorp-5x5-middle zorper-6x5-middle; do
+  for level in 8 9; do
+    declare -A bestof=()
+    for ((i = 0; i < runs; ++i)); do
+      for n in "${counts[@]}" default; do
+        t=$(one_search "" "$([[ $n == default ]] || echo "$n")" "$p" "$level")
+        [[ -z $t ]] && t=$limit
+        if [[ -z ${bestof[$n]:-} ]] || (($(echo "$t < ${bestof[$n]}" | bc -l))); then bestof[$n]=$t; fi
+      done
+    done
+    printf '   %-20s %5s' "$p" "$level"
+    fixed="" fixedn=""
+    for n in "${counts[@]}"; do
+      printf ' %7.3f s' "${bestof[$n]}"
+      if [[ -z $fixed ]] || (($(echo "${bestof[$n]} < $fixed" | bc -l))); then fixed=${bestof[$n]}; fixedn=$n; fi
+    done
+    printf ' %7.3f s %6s  %.2fx\n' "${bestof[default]}" "$fixedn" "$(echo "${bestof[default]} / $fixed" | bc -l)"
+    unset bestof
+  done
+done
+echo "   (target: the default within 10% of the best fixed count, default/best at most 1.10x, on an idle machine)"
 fi

@@ -119,7 +119,9 @@ void PrintHelp() {
 // tool says it is done: output lost on a full device or a closed pipe is no
 // success.
 int Finish(int status, const std::string& who) {
-  errno = 0;
+  // Output longer than the buffer was written while it was made: a write
+  // that failed then left errno saying why.
+  if (std::ferror(stdout) == 0) errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
   std::fprintf(stderr, "%s: cannot write standard output: %s\n", who.c_str(),
                std::strerror(errno != 0 ? errno : EIO));
