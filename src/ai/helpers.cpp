@@ -42,7 +42,9 @@ void HelperLoop(int id) {
     const std::uint32_t seen = g_epoch.load();
     if (work(ctx)) continue;
     g_sleeping.fetch_add(1);
+    const std::int64_t asleep = SteadyNanos();
     if (!plat::JobStopping()) g_epoch.wait(seen);
+    ctx.report.idleSeconds += static_cast<double>(SteadyNanos() - asleep) * 1e-9;
     g_sleeping.fetch_sub(1);
   }
   ctx.report.cpuSeconds = static_cast<double>(plat::CpuNanos(ctx.clock) - cpuBefore) * 1e-9;

@@ -96,6 +96,7 @@ struct ThreadsReport {
   double sideSeconds = 0;     // of that, on side tasks (CPU)
   double blockedSeconds = 0;  // of that, asleep until a result came or it looked again
   double mainCpuSeconds = 0;  // the game's thread's CPU time in the search
+  double idleSeconds = 0;     // helpers asleep for want of a free move
 
   void Add(const ThreadsReport& r) {
     all.Add(r.all);
@@ -103,8 +104,9 @@ struct ThreadsReport {
     for (auto count : {&ThreadsReport::walkEvals, &ThreadsReport::failed, &ThreadsReport::takenBack,
                        &ThreadsReport::sidePolls})
       this->*count += r.*count;
-    for (auto time : {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
-                      &ThreadsReport::blockedSeconds, &ThreadsReport::mainCpuSeconds})
+    for (auto time :
+         {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
+          &ThreadsReport::blockedSeconds, &ThreadsReport::mainCpuSeconds, &ThreadsReport::idleSeconds})
       this->*time += r.*time;
   }
 };

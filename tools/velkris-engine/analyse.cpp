@@ -51,8 +51,8 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
   const TaskCounts& a = r.all;
   const std::uint64_t work = r.walkEvals + a.evals;
   std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
-  std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy)\n", r.wallSeconds, r.cpuSeconds,
-               r.cpuSeconds / wall);
+  std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy); helpers asleep for want of work %.3f s\n",
+               r.wallSeconds, r.cpuSeconds, r.cpuSeconds / wall, r.idleSeconds);
   const double awake = r.wallSeconds - r.blockedSeconds;
   std::fprintf(stderr, "against one thread: %.2fx (the game's thread had %.2f of a core while awake)\n",
                MeasuredSpeedup(r, static_cast<double>(evals)), awake > 0 ? r.mainCpuSeconds / awake : 0.0);
