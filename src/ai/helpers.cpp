@@ -27,7 +27,7 @@ bool g_helping = false;       // the game's thread's own: a scope's helpers run
 // sleeps: a store-buffering pair, sequentially consistent on both sides (the
 // default order), so that one of the two always sees the other and no
 // wake-up is lost.
-std::atomic<std::uint32_t> g_epoch{0};
+plat::WakeWord g_epoch{0};
 std::atomic<int> g_sleeping{0};
 
 void HelperLoop(int id) {
@@ -43,7 +43,7 @@ void HelperLoop(int id) {
     if (work(ctx)) continue;
     g_sleeping.fetch_add(1);
     const std::int64_t asleep = SteadyNanos();
-    if (!plat::JobStopping()) g_epoch.wait(seen);
+    if (!plat::JobStopping()) plat::SleepWhile(g_epoch, seen, -1);
     ctx.report.idleSeconds += static_cast<double>(SteadyNanos() - asleep) * 1e-9;
     g_sleeping.fetch_sub(1);
   }
@@ -54,7 +54,7 @@ void HelperLoop(int id) {
 // Wakes every sleeping helper.
 void WakeAll() {
   g_epoch.fetch_add(1);
-  if (g_sleeping.load() > 0) g_epoch.notify_all();
+  if (g_sleeping.load() > 0) plat::WakeAll(g_epoch);
 }
 
 void Dismiss(bool rethrow) {
@@ -63,7 +63,7 @@ void Dismiss(bool rethrow) {
   plat::StopJob();
   // Bumped after the stop, so that a helper on its way to sleep wakes.
   g_epoch.fetch_add(1);
-  g_epoch.notify_all();
+  plat::WakeAll(g_epoch);
   if (rethrow) {
     plat::JoinJob();
     return;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <semaphore>
 
 #include "platform/workers.h"
 
@@ -42,11 +41,15 @@ constexpr int kCpuAtClaimDepth = 5;
 
 std::int64_t Now() { return SteadyNanos(); }
 
-// Where an owner waits for its helpers: released by a helper that hands a
-// result over. No lock, so that an owner never waits for a helper the
-// system has put aside in the middle of a hand-over.
+// Where an owner waits for its helpers: a count of the results handed over
+// to it, which a helper bumps and wakes it on when it sleeps there. No lock,
+// so that an owner never waits for a helper the system has put aside in the
+// middle of a hand-over. The owner says it sleeps before it looks at the
+// slot, the helper bumps the count before it looks whether the owner
+// sleeps: store buffering, sequentially consistent on both sides.
 struct Wake {
-  std::counting_semaphore<> results{0};
+  plat::WakeWord results{0};
+  std::atomic<bool> asleep{false};
 };
 Wake g_wake[kMaxSearchThreads];
 
@@ -296,7 +299,9 @@ void FinishTask(const SplitTask& task, SplitSlot::State outcome) {
   if (outcome == SplitSlot::kFree) {
     slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
   } else if (slot.state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel)) {
-    g_wake[s.owner].results.release();
+    Wake& owner = g_wake[s.owner];
+    owner.results.fetch_add(1);
+    if (owner.asleep.load()) plat::WakeAll(owner.results);
   }
   s.workers.fetch_sub(1, std::memory_order_release);
 }
@@ -328,13 +333,12 @@ SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
 }
 
 void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds) {
-  // Results handed over before are no news; one handed over from here on
-  // ends the wait.
-  std::counting_semaphore<>& results = g_wake[owner].results;
-  while (results.try_acquire()) {
-  }
-  if (slot.state.load(std::memory_order_acquire) != state) return;
-  (void)results.try_acquire_for(std::chrono::duration<double>(seconds));
+  // A result handed over from here on ends the wait.
+  Wake& w = g_wake[owner];
+  const std::uint32_t seen = w.results.load();
+  w.asleep.store(true);
+  if (slot.state.load() == state) plat::SleepWhile(w.results, seen, seconds);
+  w.asleep.store(false);
 }
 
 bool GiveUp(SplitSlot& slot) {

@@ -3,13 +3,22 @@
 
 #include <pthread.h>
 
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <ctime>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/halt.h"
 
@@ -149,6 +158,34 @@ void JoinJob() {
     g_failure = nullptr;
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void SleepWhile(const WakeWord& word, std::uint32_t value, double seconds) {
+  if (word.load() != value) return;
+#if defined(__linux__)
+  static_assert(sizeof(WakeWord) == sizeof(std::uint32_t) && WakeWord::is_always_lock_free);
+  timespec limit{};
+  if (seconds >= 0) {
+    limit.tv_sec = static_cast<time_t>(seconds);
+    limit.tv_nsec = static_cast<long>((seconds - static_cast<double>(limit.tv_sec)) * 1e9);
+  }
+  // The kernel sleeps only while the word still holds the value, so that a
+  // change and its wake-up between the look above and the sleep are not lost.
+  syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value,
+          seconds >= 0 ? &limit : nullptr, nullptr, 0);
+#else
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(seconds >= 0 && seconds < 0.001 ? seconds : 0.001));
+#endif
+}
+
+void WakeAll(WakeWord& word) {
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+          0);
+#else
+  (void)word;
+#endif
 }
 
 CpuClock ThisThreadsCpuClock() {

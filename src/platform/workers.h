@@ -17,6 +17,7 @@
 // One job at a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,15 @@ bool JobStopping();
 // Returns once every function of the job has returned, and throws here the
 // first exception one of them threw.
 void JoinJob();
+
+// A word threads sleep on until another thread changes it and wakes them:
+// no lock between them and no spinning (a spin that yields the core would
+// hand the sleeper's share of it to other programs on a busy machine).
+// SleepWhile returns once the word is no longer `value`, after a wake-up,
+// or after `seconds` (below 0: no time limit); it may also return early.
+using WakeWord = std::atomic<std::uint32_t>;
+void SleepWhile(const WakeWord& word, std::uint32_t value, double seconds);
+void WakeAll(WakeWord& word);
 
 // A thread's CPU clock, which any thread may read: how long it has run.
 struct CpuClock {
