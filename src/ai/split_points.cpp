@@ -141,13 +141,16 @@ namespace {
 constexpr int kNearRoot = 5;  // levels above the leaves
 constexpr int kAheadNearRoot = 2;
 // Nearer still, where a search thrown away because the node's lower bound
-// rose costs most, a node offers its moves only once that bound has stood
-// while its owner searched this many of them (its first two included), as
-// a node whose best has stood a while is likely to keep it. Measured on the
-// ZORPER 6 x 5 start at level 9: a sixth less CPU time on 15 threads and
-// some 6% less on 4, and fewer positions evaluated in searches thrown away.
+// rose costs most, a node whose bound has just risen offers no move until
+// its owner has searched the next one with the new bound too: a best that
+// has stood a move is likelier to keep standing. Holding back longer
+// (three moves, and the first two of every node) saved CPU time only on a
+// machine too busy to run every helper, and left helpers asleep for want
+// of work elsewhere: 10 to 30% slower on 8 and 15 threads at levels 8 and
+// 9, from the ZORPER 6 x 5 start, the ZORP 6 x 5 start and the bench's
+// ZORP 5 x 5 middle game.
 constexpr int kStableRoot = 6;  // levels above the leaves
-constexpr int kStableMoves = 3;
+constexpr int kStableMoves = 2;
 
 // The first free move of an open split point, from the owner's next one
 // on; 0 when there is none.

@@ -160,9 +160,8 @@ TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOne
 }
 
 // Six levels above the leaves, the owner at its move i with the bound it has
-// then: moves are to be had only once the bound has stood over the owner's
-// last three moves, the first two included, and not again after it rises
-// until it has stood as long again.
+// then: once the bound has risen, no move is to be had until the owner has
+// searched one more with it.
 TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
   searchDepth = kLevel + 5;
   windowLow[kLevel] = -100;
@@ -173,8 +172,8 @@ TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
     int move;   // the owner comes to it
     int alpha;  // with this lower bound
     bool offers;
-  } steps[] = {{2, -100, false}, {3, -100, true}, {4, -50, false},
-               {5, -50, false},  {6, -50, true},  {7, -50, true}};
+  } steps[] = {{2, -100, true}, {3, -100, true}, {4, -50, false},
+               {5, -50, true},  {6, -40, false}, {7, -40, true}};
   for (const Step& st : steps) {
     SCOPED_TRACE("move " + std::to_string(st.move));
     ASSERT_EQ(TakesFrom(*s, st.move, st.alpha), SlotUse::kSearch);
