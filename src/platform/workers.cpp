@@ -2,6 +2,7 @@
 #include "platform/workers.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #if defined(__linux__)
 #include <linux/futex.h>
@@ -43,6 +44,39 @@ int g_running = 0;  // of them, those whose function has not returned
 bool g_inJob = false;
 std::exception_ptr g_failure;
 std::atomic<bool> g_stopping{false};
+
+#if defined(__linux__)
+// The core the thread that started the job runs on is kept for it while
+// the job runs: it stays there, and the job's workers keep off it. On a
+// machine busy with other programs, the core a thread alone would have had
+// to itself stays the starting thread's, instead of being shared with one
+// of its own workers. The thread's mask before the job, to give back.
+cpu_set_t g_starterMask;
+bool g_kept = false;
+
+void KeepCoreForStarter(int workers) {
+  g_kept = false;
+  if (pthread_getaffinity_np(pthread_self(), sizeof g_starterMask, &g_starterMask) != 0) return;
+  const int cpu = sched_getcpu();
+  if (cpu < 0 || !CPU_ISSET(cpu, &g_starterMask) || CPU_COUNT(&g_starterMask) < 2) return;
+  cpu_set_t others = g_starterMask;
+  CPU_CLR(cpu, &others);
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  CPU_SET(cpu, &mine);
+  if (pthread_setaffinity_np(pthread_self(), sizeof mine, &mine) != 0) return;
+  g_kept = true;
+  for (int id = 1; id <= workers; ++id) pthread_setaffinity_np(g_thread[id], sizeof others, &others);
+}
+
+void GiveBackStartersCore() {
+  if (g_kept) pthread_setaffinity_np(pthread_self(), sizeof g_starterMask, &g_starterMask);
+  g_kept = false;
+}
+#else
+void KeepCoreForStarter(int) {}
+void GiveBackStartersCore() {}
+#endif
 
 void* WorkerMain(void* arg) {
   const int id = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
@@ -132,6 +166,7 @@ int StartJob(int k, JobFunction work) {
   StartUpTo(k > kMaxWorkers ? kMaxWorkers : k);
   const int n = k < g_started ? k : g_started;
   if (n == 0) return 0;
+  KeepCoreForStarter(n);
   g_inJob = true;
   g_work = work;
   g_wanted = n;
@@ -156,6 +191,7 @@ void JoinJob() {
     g_inJob = false;
     failure = g_failure;
     g_failure = nullptr;
+    GiveBackStartersCore();
   }
   if (failure) std::rethrow_exception(failure);
 }

@@ -13,7 +13,11 @@
 //  - an exception a job's function throws ends that function and is carried
 //    to JoinJob, which throws it on the joining thread (the first one; any
 //    later one is dropped);
-//  - a worker draws nothing: Stop() on one only throws (halt.h).
+//  - a worker draws nothing: Stop() on one only throws (halt.h);
+//  - while a job runs, the thread that started it stays on the core it was
+//    on and the job's workers keep off that core (on Linux, with two cores
+//    or more): on a machine busy with other programs the core a thread
+//    alone would have had to itself is not shared with its own workers.
 // One job at a time.
 #pragma once
 

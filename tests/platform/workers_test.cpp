@@ -1,11 +1,13 @@
 // The worker threads on their own: a job runs once on each worker it got,
 // the workers take none of the signals meant for the game's thread, what a
 // job's function throws reaches the thread that joins it (drawing nothing),
-// and a thread the system will not start means fewer workers, not a failure.
+// a thread the system will not start means fewer workers, not a failure,
+// and the core of the thread that starts a job stays its own meanwhile.
 #include "platform/workers.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -165,6 +167,38 @@ TEST(Workers, ACpuClockCountsOnlyItsThreadsTime) {
   EXPECT_LT(slept, 10'000'000);
   EXPECT_GT(worked, slept);
   EXPECT_EQ(plat::CpuNanos(plat::CpuClock{}), 0);
+}
+
+cpu_set_t g_workerMask[plat::kMaxWorkers + 1];
+void NotesItsCoresUntilStopped(int worker) {
+  pthread_getaffinity_np(pthread_self(), sizeof g_workerMask[worker], &g_workerMask[worker]);
+  UntilStopped(worker);
+}
+
+TEST(Workers, WhileAJobRunsItsStarterKeepsItsCoreAndTheWorkersKeepOffIt) {
+  cpu_set_t before;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one core only";
+  const plat::WorkerThreads workers;
+  ResetCounts();
+  ASSERT_EQ(plat::StartJob(3, NotesItsCoresUntilStopped), 3);
+  while (g_calls.load() < 3) std::this_thread::yield();
+  cpu_set_t during;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof during, &during), 0);
+  plat::StopJob();
+  plat::JoinJob();
+  ASSERT_EQ(CPU_COUNT(&during), 1);
+  int mine = -1;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &during)) mine = cpu;
+  EXPECT_TRUE(CPU_ISSET(mine, &before));
+  for (int w = 1; w <= 3; ++w) {
+    EXPECT_FALSE(CPU_ISSET(mine, &g_workerMask[w])) << "worker " << w;
+    EXPECT_GT(CPU_COUNT(&g_workerMask[w]), 0) << "worker " << w;
+  }
+  cpu_set_t after;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
 
 }  // namespace
