@@ -403,6 +403,18 @@ class ParallelSearch : public AiTest {
     return d;
   }
 
+  // The search on `threads` threads ends as `one`, the one-thread search,
+  // did, and every poll it makes is one of `one`'s, in order. True when
+  // its polls were all of `one`'s, none left out.
+  bool AsOneThread(const Outcome& one, int searchLevel, int threads, const plat::Screen& screen) {
+    const Outcome many = Search(searchLevel, threads, screen);
+    std::size_t at = 0;
+    EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
+    EXPECT_EQ(Differences(one, many), "");
+    return std::equal(many.polls.begin(), many.polls.end(), one.polls.begin(), one.polls.end(),
+                      [](const PollRecord& x, const PollRecord& y) { return x.state == y.state; });
+  }
+
   // `many` acted at its poll `a` (1-based), which matched poll `first`
   // (0-based) of `full`, the one-thread search: the one-thread search with
   // the same act at that poll, or at one right after it that shows the same
@@ -440,14 +452,8 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
       ASSERT_FALSE(one.interrupted);
       for (int threads : kThreadCounts) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Outcome many = Search(searchLevel, threads, screen);
-        std::size_t at = 0;
-        EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
-        EXPECT_EQ(Differences(one, many), "");
+        if (!AsOneThread(one, searchLevel, threads, screen)) ++otherPolls;
         ++searches;
-        if (!std::equal(many.polls.begin(), many.polls.end(), one.polls.begin(), one.polls.end(),
-                        [](const PollRecord& a, const PollRecord& b) { return a.state == b.state; }))
-          ++otherPolls;
         if (HasFailure()) return;
       }
     }
@@ -490,10 +496,7 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThreadWhileEveryCoreIsBusy) {
       const Busy busy(AvailableCores());
       for (int threads : kThreadCounts) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Outcome many = Search(searchLevel, threads, screen);
-        std::size_t at = 0;
-        EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
-        EXPECT_EQ(Differences(one, many), "");
+        AsOneThread(one, searchLevel, threads, screen);
         ++searches;
         if (HasFailure()) return;
       }
@@ -630,11 +633,8 @@ TEST_F(ParallelSearch, AHelperThatFailsEndsTheSearchAsOneThreadsFailureDoes) {
   for (int trial = 0; trial < 20 && (trial < 3 || helperFailures == 0); ++trial) {
     for (int threads : kThreadCounts) {
       SCOPED_TRACE(std::to_string(threads) + " threads, trial " + std::to_string(trial));
-      const Outcome many = Search(kLevel, threads, screen);
+      AsOneThread(one, kLevel, threads, screen);
       helperFailures += LastThreadsReport().failed;
-      std::size_t at = 0;
-      EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
-      EXPECT_EQ(Differences(one, many), "");
       if (HasFailure()) return;
     }
   }
