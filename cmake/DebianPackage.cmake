@@ -69,13 +69,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess on a small board, full-screen in a 
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Two sides play on 5 rows by 5 columns, or 6 by 5; each side is a person at
 the keyboard (or with the mouse) or the computer, which looks 1 to 9 moves
-ahead. There are two variants: ZORP, with the six kinds of ordinary chess,
-and ZORPER, whose home rows are drawn at random from ten kinds. A match score
-is kept from one run to the next.
+ahead, or at the master level searches deeper for a fixed time a move. There
+are two variants: ZORP, with the six kinds of ordinary chess, and ZORPER,
+whose home rows are drawn at random from ten kinds. A match score is kept
+from one run to the next.
 
 The package also holds velkris-engine, the game's rules engine and computer
-player from the command line: perft counts, analysis of a saved game and a
-speed bench.")
+player from the command line: perft (leaf counts of a position), start (a new
+game's position as a saved game), analyse (the computer's move in a saved
+game, at a level or the master's), replay (a recorded game played through
+the rules, and any of its positions), xboard (the master search as an engine
+for XBoard and match scripts) and bench (fixed searches, their speed and
+signature).")
 # The run-time dependencies are read off the binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

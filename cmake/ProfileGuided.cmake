@@ -2,7 +2,9 @@
 # player are compiled once more with counters, that copy of velkris-engine
 # plays its bench, and the real build lays out and inlines the search's code
 # by the counts (a few per cent fewer cycles in a search). The instrumented copy is
-# built in <build>/pgo, and trained again whenever a source changes.
+# built in <build>/pgo, and trained again whenever a source changes. Off by
+# default: it pays where a build is installed (make install, make deb), and
+# would only slow the builds a person waits for after each edit.
 #
 # Sets VELKRIS_PROFILE_OPT (compile options for the search's sources) and,
 # when there is a training run to wait for, VELKRIS_PROFILE_STAMP.
@@ -19,7 +21,7 @@ if(VELKRIS_PROFILE_GENERATE)
   return()
 endif()
 
-option(VELKRIS_PGO "Optimise the search by the profile of a training run (GCC)" ON)
+option(VELKRIS_PGO "Optimise the search by the profile of a training run (GCC)" OFF)
 if(NOT VELKRIS_PGO OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR VELKRIS_SANITIZE OR VELKRIS_TSAN OR
    VELKRIS_FUZZ OR CMAKE_CROSSCOMPILING OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR NOT CMAKE_BUILD_TYPE)
   return()
@@ -37,19 +39,15 @@ file(GLOB_RECURSE _trained_from CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cp
      ${PROJECT_SOURCE_DIR}/src/CMakeLists.txt ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
 add_custom_command(
   OUTPUT ${VELKRIS_PROFILE_STAMP}
-  COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${_pgo}/build -G ${CMAKE_GENERATOR}
-          -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-          "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
-          -DVELKRIS_NATIVE=${VELKRIS_NATIVE} -DVELKRIS_DEB=${VELKRIS_DEB} -DVELKRIS_TESTS=OFF -DVELKRIS_BENCH=OFF
-          -DVELKRIS_PROFILE_GENERATE=${_profile} -DVELKRIS_ROOMS_DIR=${CMAKE_BINARY_DIR}/rooms
   # A build of its own: the outer build's job slots do not reach it.
-  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-          ${CMAKE_COMMAND} --build ${_pgo}/build --target velkris-engine --parallel ${_jobs}
-  COMMAND ${CMAKE_COMMAND} -DENGINE=${_pgo}/build/tools/velkris-engine -DPROFILE=${_profile}
-          -DLOG=${_pgo}/training.log -P ${PROJECT_SOURCE_DIR}/cmake/TrainProfile.cmake
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+          ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${_pgo} -DPROFILE=${_profile}
+          -DGENERATOR=${CMAKE_GENERATOR} -DJOBS=${_jobs} -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+          -DCXX=${CMAKE_CXX_COMPILER} "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}" -DNATIVE=${VELKRIS_NATIVE}
+          -DDEB=${VELKRIS_DEB} -DROOMS=${CMAKE_BINARY_DIR}/rooms -P ${PROJECT_SOURCE_DIR}/cmake/TrainProfile.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${VELKRIS_PROFILE_STAMP}
   DEPENDS ${_trained_from} ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/cmake/ProfileGuided.cmake
           ${PROJECT_SOURCE_DIR}/cmake/TrainProfile.cmake
-  COMMENT "Training run for the profile-guided search"
+  COMMENT "Training run for the profile-guided search (log: ${_pgo}/*.log)"
   VERBATIM)
 add_custom_target(velkris_profile DEPENDS ${VELKRIS_PROFILE_STAMP})

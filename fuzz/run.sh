@@ -7,8 +7,9 @@
 #
 #   fuzz/run.sh SECONDS [JOBS]
 #
-# FUZZ_TARGETS limits the targets (e.g. "scores tune"); FUZZ_JOBS_<target>
-# (e.g. FUZZ_JOBS_settings=4) overrides JOBS for one target; FUZZ_PARALLEL=1 runs
+# Every fuzz/<name>_fuzz.cpp is a target, with its seeds in fuzz/corpus/<name>;
+# FUZZ_TARGETS limits them (e.g. "scores tune"); FUZZ_JOBS_<target> (e.g.
+# FUZZ_JOBS_settings=4) overrides JOBS for one target; FUZZ_PARALLEL=1 runs
 # all targets at once instead of one after another; VELKRIS_FUZZ_BUILD names
 # the build folder (default build-fuzz).
 set -uo pipefail
@@ -21,7 +22,6 @@ seconds=$1
 jobs=${2:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELKRIS_FUZZ_BUILD:-$root/build-fuzz}
-targets=${FUZZ_TARGETS:-"settings scores saved_game tune keydecode engine_position"}
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found (Debian: clang)" >&2
@@ -32,6 +32,8 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
   { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" --target fuzz -j "$(nproc 2>/dev/null || echo 2)" >"$build.build.log" 2>&1 ||
   { tail -50 "$build.build.log" >&2; exit 1; }
+
+targets=${FUZZ_TARGETS:-$(cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/_fuzz[.]cpp$//')}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -4,54 +4,24 @@
 // changes nothing at all.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "fuzz_support.h"
 #include "rules/board.h"
-#include "shell/clocks.h"
 #include "shell/files.h"
+#include "shell/game_state.h"
 #include "state/state.h"
 
 namespace {
 
 // Everything a load may write.
 struct Game {
-  double gameTime, white, black;
-  int sideToMove, firstSide, moveNumber, roundNumber;
-  bool castling, queenSide, enPassant;
-  int rows, cols;
-  BoardArray board;
-  int promoSlot, officers[5], historySlot;
-  BoardArray history[kHistorySlots + 1];
-  bool drawPending;
-  int drawSide, drawRound, material[3];
-  bool resumed;
+  GameState state;
+  bool resumed = false;
 };
 
 Game Take() {
   Game g;
-  std::memset(&g, 0, sizeof g);
-  g.gameTime = gameTime;
-  g.white = totalTime[WHITE];
-  g.black = totalTime[BLACK];
-  g.sideToMove = sideToMove;
-  g.firstSide = firstSide;
-  g.moveNumber = moveNumber;
-  g.roundNumber = roundNumber;
-  g.castling = castlingAllowed;
-  g.queenSide = queenSideCastling;
-  g.enPassant = enPassantAllowed;
-  g.rows = boardRows;
-  g.cols = boardCols;
-  std::memcpy(g.board, GameBoard, sizeof GameBoard);
-  g.promoSlot = DefaultPromoSlot;
-  std::memcpy(g.officers, OfficerKinds, sizeof OfficerKinds);
-  g.historySlot = HistorySlot;
-  std::memcpy(g.history, PositionHistory, sizeof PositionHistory);
-  g.drawPending = drawPending;
-  g.drawSide = drawSide;
-  g.drawRound = drawRound;
-  std::memcpy(g.material, drawMaterial, sizeof drawMaterial);
+  g.state.Take();
   g.resumed = resumedGame;
   return g;
 }
@@ -63,23 +33,16 @@ bool CloseTime(double a, double b) {
 // Equal in every field; clock values exactly or, after a save and load, to
 // the sixteen digits written.
 void ExpectSame(const Game& a, const Game& b, bool exactTimes) {
-  if (exactTimes) {
-    FUZZ_CHECK(fuzz::SameNumber(a.gameTime, b.gameTime) && fuzz::SameNumber(a.white, b.white) &&
-               fuzz::SameNumber(a.black, b.black));
-  } else {
-    FUZZ_CHECK(CloseTime(a.gameTime, b.gameTime) && CloseTime(a.white, b.white) &&
-               CloseTime(a.black, b.black));
-  }
-  FUZZ_CHECK(a.sideToMove == b.sideToMove && a.firstSide == b.firstSide);
-  FUZZ_CHECK(a.moveNumber == b.moveNumber && a.roundNumber == b.roundNumber);
-  FUZZ_CHECK(a.castling == b.castling && a.queenSide == b.queenSide && a.enPassant == b.enPassant);
-  FUZZ_CHECK(a.rows == b.rows && a.cols == b.cols);
-  FUZZ_CHECK(std::memcmp(a.board, b.board, sizeof a.board) == 0);
-  FUZZ_CHECK(a.promoSlot == b.promoSlot && std::memcmp(a.officers, b.officers, sizeof a.officers) == 0);
-  FUZZ_CHECK(a.historySlot == b.historySlot);
-  FUZZ_CHECK(std::memcmp(a.history, b.history, sizeof a.history) == 0);
-  FUZZ_CHECK(a.drawPending == b.drawPending && a.drawSide == b.drawSide && a.drawRound == b.drawRound);
-  FUZZ_CHECK(a.material[1] == b.material[1] && a.material[2] == b.material[2]);
+  const auto same = exactTimes ? fuzz::SameNumber : CloseTime;
+  FUZZ_CHECK(same(a.state.gameTime, b.state.gameTime) &&
+             same(a.state.totalTime[WHITE], b.state.totalTime[WHITE]) &&
+             same(a.state.totalTime[BLACK], b.state.totalTime[BLACK]));
+  // The rest exactly.
+  GameState rest = a.state;
+  rest.gameTime = b.state.gameTime;
+  rest.totalTime[WHITE] = b.state.totalTime[WHITE];
+  rest.totalTime[BLACK] = b.state.totalTime[BLACK];
+  FUZZ_CHECK(rest == b.state);
   FUZZ_CHECK(a.resumed == b.resumed);
 }
 
@@ -115,7 +78,9 @@ void SetSentinels() {
 // resumed, else the game it holds.
 bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
   fuzz::Fields f(data, size);
-  std::memset(&g, 0, sizeof g);
+  g = Game{};
+  GameState& m = g.state;
+  TurnState& t = m.turn;
   int v = 0;
   auto code = [&](PieceCode& out) {
     if (!f.Int(v) || v < -12 || v > 12) return false;
@@ -127,59 +92,61 @@ bool Model(const std::uint8_t* data, std::size_t size, Game& g) {
     out = v != 0;
     return true;
   };
-  if (!f.Double(g.gameTime) || !f.Double(g.white) || !f.Double(g.black)) return false;
+  if (!f.Double(m.gameTime) || !f.Double(m.totalTime[1]) || !f.Double(m.totalTime[2])) return false;
   // Negative clocks load as 0, those beyond their screen fields as the most
   // the fields hold.
-  g.gameTime = std::clamp(g.gameTime, 0.0, kGameTimeLimit);
-  g.white = std::clamp(g.white, 0.0, kSideTimeLimit);
-  g.black = std::clamp(g.black, 0.0, kSideTimeLimit);
-  if (!f.Int(g.sideToMove) || !f.Int(g.firstSide)) return false;
-  if (g.sideToMove != 1 && g.sideToMove != 2) g.sideToMove = 1;
-  if (g.firstSide != 1 && g.firstSide != 2) g.firstSide = 1;
-  if (!f.Int(g.moveNumber) || !f.Int(g.roundNumber) || !flag(g.castling) || !flag(g.queenSide) ||
-      !flag(g.enPassant))
+  m.gameTime = std::clamp(m.gameTime, 0.0, kGameTimeLimit);
+  m.totalTime[1] = std::clamp(m.totalTime[1], 0.0, kSideTimeLimit);
+  m.totalTime[2] = std::clamp(m.totalTime[2], 0.0, kSideTimeLimit);
+  if (!f.Int(t.sideToMove) || !f.Int(m.firstSide)) return false;
+  if (t.sideToMove != 1 && t.sideToMove != 2) t.sideToMove = 1;
+  if (m.firstSide != 1 && m.firstSide != 2) m.firstSide = 1;
+  if (!f.Int(t.moveNumber) || !f.Int(t.roundNumber) || !flag(m.castlingAllowed) ||
+      !flag(m.queenSideCastling) || !flag(m.enPassantAllowed))
     return false;
-  if (g.moveNumber < 1) g.moveNumber = 1;
-  if (g.roundNumber < 1) g.roundNumber = 1;
-  if (!f.Int(g.rows) || !f.Int(g.cols) || (g.rows != 5 && g.rows != 6) || g.cols != 5) return false;
-  for (int r = 0; r <= g.rows; ++r)
-    for (int c = 0; c <= g.cols; ++c)
-      if (!code(g.board[r][c])) return false;
-  if (!f.Int(g.promoSlot) || g.promoSlot < 1 || g.promoSlot > 4) return false;
+  if (t.moveNumber < 1) t.moveNumber = 1;
+  if (t.roundNumber < 1) t.roundNumber = 1;
+  if (!f.Int(m.boardRows) || !f.Int(m.boardCols) || (m.boardRows != 5 && m.boardRows != 6) ||
+      m.boardCols != 5)
+    return false;
+  for (int r = 0; r <= m.boardRows; ++r)
+    for (int c = 0; c <= m.boardCols; ++c)
+      if (!code(t.board[r][c])) return false;
+  if (!f.Int(m.defaultPromoSlot) || m.defaultPromoSlot < 1 || m.defaultPromoSlot > 4) return false;
   for (int s = 1; s <= 4; ++s)
-    if (!f.Int(g.officers[s]) || g.officers[s] < 1 || g.officers[s] > 12) return false;
-  if (!f.Int(g.historySlot) || g.historySlot < 0 || g.historySlot > 10) return false;
+    if (!f.Int(m.officerKinds[s]) || m.officerKinds[s] < 1 || m.officerKinds[s] > 12) return false;
+  if (!f.Int(t.historySlot) || t.historySlot < 0 || t.historySlot > 10) return false;
   for (int s = 1; s <= 10; ++s)
-    for (int r = 0; r <= g.rows; ++r)
-      for (int c = 0; c <= g.cols; ++c)
-        if (!code(g.history[s][r][c])) return false;
-  if (!flag(g.drawPending) || !f.Int(g.drawSide) || !f.Int(g.drawRound) || !f.Int(g.material[1]) ||
-      !f.Int(g.material[2]))
+    for (int r = 0; r <= m.boardRows; ++r)
+      for (int c = 0; c <= m.boardCols; ++c)
+        if (!code(m.history[s][r][c])) return false;
+  if (!flag(t.drawPending) || !f.Int(t.drawSide) || !f.Int(t.drawRound) || !f.Int(t.drawMaterial[1]) ||
+      !f.Int(t.drawMaterial[2]))
     return false;
-  if (g.drawSide < 0 || g.drawSide > 2 || (g.drawPending && g.drawSide == 0)) return false;
+  if (t.drawSide < 0 || t.drawSide > 2 || (t.drawPending && t.drawSide == 0)) return false;
   // A running countdown's counts are piece counts.
   for (int s = 1; s <= 2; ++s)
-    if (g.drawPending && (g.material[s] < 0 || g.material[s] > 10)) return false;
+    if (t.drawPending && (t.drawMaterial[s] < 0 || t.drawMaterial[s] > 10)) return false;
   int pieces[3] = {0, 0, 0};
-  for (int r = 1; r <= g.rows; ++r)
-    for (int c = 1; c <= g.cols; ++c) pieces[g.board[r][c] < 0 ? 1 : g.board[r][c] > 0 ? 2 : 0]++;
+  for (int r = 1; r <= m.boardRows; ++r)
+    for (int c = 1; c <= m.boardCols; ++c) pieces[t.board[r][c] < 0 ? 1 : t.board[r][c] > 0 ? 2 : 0]++;
   for (int s = 1; s <= 2; ++s)
-    if (pieces[s] > 10 || g.board[0][s] != pieces[s]) return false;
+    if (pieces[s] > 10 || t.board[0][s] != pieces[s]) return false;
   // Only a position the rules can reach: a pawn becomes no pawn (1) or king
   // (2); one king a side; a pawn or archer (10) on its last row only as a
   // kind it promoted to.
   for (int s = 1; s <= 4; ++s)
-    if (g.officers[s] <= 2) return false;
+    if (m.officerKinds[s] <= 2) return false;
   int kings[3] = {0, 0, 0};
-  for (int r = 1; r <= g.rows; ++r)
-    for (int c = 1; c <= g.cols; ++c) {
-      const int code = g.board[r][c];
+  for (int r = 1; r <= m.boardRows; ++r)
+    for (int c = 1; c <= m.boardCols; ++c) {
+      const int code = t.board[r][c];
       const int kind = code < 0 ? -code : code;
       const int side = code < 0 ? 1 : 2;
       if (kind == 2) ++kings[side];
-      const bool last = r == (side == 1 ? g.rows : 1);
-      const bool became =
-          kind == g.officers[1] || kind == g.officers[2] || kind == g.officers[3] || kind == g.officers[4];
+      const bool last = r == (side == 1 ? m.boardRows : 1);
+      const int* o = m.officerKinds;
+      const bool became = kind == o[1] || kind == o[2] || kind == o[3] || kind == o[4];
       if ((kind == 1 || kind == 10) && last && !became) return false;
     }
   if (kings[1] != 1 || kings[2] != 1) return false;

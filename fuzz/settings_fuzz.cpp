@@ -1,9 +1,11 @@
 // VELKRIS.SET: any file loads into settings that are all in range, holding
-// exactly the fields read before the first bad one over the defaults, and
-// what is loaded saves and loads back the same.
+// exactly the fields read before the first bad one over the defaults (the
+// master level's think time, a twelfth field, among them), and what is
+// loaded saves and loads back the same.
 #include <cmath>
 
 #include "fuzz_support.h"
+#include "shell/files.h"
 #include "shell/questions.h"
 #include "state/state.h"
 
@@ -15,19 +17,20 @@ struct Settings {
   int level;
   bool zorper, bottom;
   int wc, bc, tc, lc, panel, border;
+  float think;
 };
 
 Settings Take() {
-  return {playerType[WHITE], playerType[BLACK], computerPause,   level,
-          variantZorper,     whiteAtBottom,     whiteColour,     blackColour,
-          tieColour,         lightSquareColour, panelBackground, borderColour};
+  return {playerType[WHITE], playerType[BLACK], computerPause,     level,     variantZorper,
+          whiteAtBottom,     whiteColour,       blackColour,       tieColour, lightSquareColour,
+          panelBackground,   borderColour,      masterThinkSeconds};
 }
 
 // What the file must give: the defaults, each field read before the first
 // bad one, then the fallbacks, clamps and colour checks as documented.
 Settings Expected(const std::uint8_t* data, std::size_t size, bool colour) {
   const int cyan = colour ? 3 : 7, red = colour ? 4 : 7, green = colour ? 2 : 7, white = 7;
-  Settings s{1, 2, 1.0f, 0, false, true, white, red, green, cyan, colour ? 1 : 0, colour ? 1 : 0};
+  Settings s{1, 2, 1.0f, 0, false, true, white, red, green, cyan, colour ? 1 : 0, colour ? 1 : 0, 2.0f};
   fuzz::Fields f(data, size);
   int v = 0;
   auto flag = [](int value, bool fallback) { return value == -1 ? true : value == 0 ? false : fallback; };
@@ -42,10 +45,13 @@ Settings Expected(const std::uint8_t* data, std::size_t size, bool colour) {
   if (f.Int(v)) s.bc = v;
   if (f.Int(v)) s.tc = v;
   if (f.Int(v)) s.lc = v;
+  if (f.Single(p)) s.think = p;
+  if (!(s.think >= 0.1f)) s.think = 0.1f;
+  if (s.think > 60.0f) s.think = 60.0f;
   if (!(s.pause >= 0.1f)) s.pause = 0.1f;
   if (s.pause > 9.9f) s.pause = 9.9f;
   if (s.level < 1) s.level = 1;
-  if (s.level > 9) s.level = 9;
+  if (s.level > 9 && s.level != kMasterLevel) s.level = 9;  // 10 is the master level
   if (!colour) {
     s.wc = s.bc = s.tc = s.lc = 7;
   } else {
@@ -71,13 +77,15 @@ void ExpectEqual(const Settings& a, const Settings& b, bool samePause) {
   FUZZ_CHECK(a.level == b.level && a.zorper == b.zorper && a.bottom == b.bottom);
   FUZZ_CHECK(a.wc == b.wc && a.bc == b.bc && a.tc == b.tc && a.lc == b.lc);
   FUZZ_CHECK(a.panel == b.panel && a.border == b.border);
+  FUZZ_CHECK(samePause ? a.think == b.think : std::fabs(a.think - b.think) <= 1e-6f * b.think);
 }
 
 void CheckRanges(const Settings& s, bool colour) {
   FUZZ_CHECK(s.white == KEYBOARD || s.white == COMPUTER);
   FUZZ_CHECK(s.black == KEYBOARD || s.black == COMPUTER);
   FUZZ_CHECK(s.pause >= 0.1f && s.pause <= 9.9f);
-  FUZZ_CHECK(s.level >= 1 && s.level <= maxLevel);
+  FUZZ_CHECK((s.level >= 1 && s.level <= maxLevel) || s.level == kMasterLevel);
+  FUZZ_CHECK(s.think >= kThinkSecondsLow && s.think <= kThinkSecondsHigh);
   if (colour) {
     FUZZ_CHECK(s.wc >= 2 && s.wc <= 7 && s.bc >= 2 && s.bc <= 7 && s.tc >= 2 && s.tc <= 7);
     FUZZ_CHECK((s.lc == 3 || s.lc == 7) && s.lc != s.wc);

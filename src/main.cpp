@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
       version = true;
     } else if (std::strcmp(a, "--terminal-check") == 0) {
       check = true;
+    } else if (std::strcmp(a, kThinkOption) == 0) {
+      ++i;  // its value, read below
     } else if (std::strncmp(a, "--", 2) == 0) {
       std::fprintf(stderr, "velkris: unknown option \"%s\" (try velkris --help)\n", Printable(a).c_str());
       return kBadUsage;
@@ -148,6 +150,11 @@ int main(int argc, char** argv) {
   }
   if (help) return PrintText(UsageText(), "help");
   if (version) return PrintText(VersionText(), "version");
+  float seconds = 0;
+  if (std::string problem; !ReadThinkOption(argc, argv, seconds, problem)) {
+    std::fprintf(stderr, "velkris: %s (try velkris --help)\n", problem.c_str());
+    return kBadUsage;
+  }
   if (check && argc != 2) {
     std::fputs("velkris: --terminal-check takes no other arguments\n", stderr);
     return kBadUsage;

@@ -17,7 +17,7 @@ TurnChoice ExactPlayer::ChooseMove(const GameRecord&) {
     return choice;
   }
   choice.move = bestLine[1];
-  choice.offersDraw = ComputerOffersDraw(level_, bestScore[1]);
+  choice.offersDraw = ComputerOffersDraw(level_, bestScore[1], 0);
   return choice;
 }
 

@@ -224,7 +224,7 @@ TurnChoice FairyStockfishPlayer::ChooseMove(const GameRecord& game) {
   RecordedMove m{};
   if (!ReadSearch(engine_, limit, m, lastValue_, choice.failure)) return choice;
   choice.move = MoveRecord{1, m.fromRow, m.fromCol, m.toRow, m.toCol, m.promoKind};
-  choice.offersDraw = ComputerOffersDraw(kFairyStockfishOfferLevel, lastValue_) ||
+  choice.offersDraw = ComputerOffersDraw(kFairyStockfishOfferLevel, lastValue_, 0) ||
                       (!drawPending && PositionRepeated(kHistorySlots, 1));
   return choice;
 }

@@ -14,20 +14,47 @@ constexpr int kRepetitionsForOffer = 3;
 // the game position is below this, or when the position came up before.
 constexpr int kDrawAcceptBelow = 750;
 
+// At the master level the search's score is in hundredths of a pawn, where
+// the exact levels' value counts material one and a half times: the same
+// hopeless position is worth two thirds as much.
+constexpr int kMasterHopelessScore = kHopelessValue * 2 / 3;
+
 // The computer's search of the game position for sideToMove, up to its
 // choice in bestLine[1] (the board redrawn after it): the turn's first steps,
-// which a hint takes too.
+// which a hint takes too. At the master level the master search (ai/master.h)
+// thinks masterThinkSeconds, with the same readouts and keys; board must be
+// GameBoard, which that search reads.
 void SearchComputerMove(BoardArray& board);
+// The master level's last score, for the side it searched for.
+extern int masterScore;
+// The master level searches to this depth instead of for its think time when
+// it is not 0: the same answer every time, for tests.
+extern int masterFixedDepth;
+// Plies without a capture or a move of a pawn-like piece, as the computer of
+// sideToMove sees them from the game position at its own turns: counted on
+// from its turn before when that was two plies ago in this game, from 0
+// otherwise. Called once at each of its turns.
+int CountQuietPlies();
+constexpr int kQuietPliesForOffer = 80;
 // Plays one turn of sideToMove as the computer. Its calls into the board and
 // move readouts go through ai/view.h.
 void ComputerMove(BoardArray& board);
 // Whether a computer at level `lv` whose search valued its best move `best`
-// offers a draw this turn, by the rule above (never while a refused offer
-// counts down).
-bool ComputerOffersDraw(int lv, int best);
+// offers a draw this turn, by the rule above; never while a refused offer
+// counts down. At kMasterLevel `best` is the master search's score: it
+// offers when that is hopeless or the position came up three times before,
+// as at the other levels, and, when it expects no more than a draw, once the
+// position came up before or `quietPlies` (CountQuietPlies) reach
+// kQuietPliesForOffer. Between two computers these end the games that go
+// round in a circle (one of four moves never shows a position three times
+// among the nine before it) or wander without end. Only the master level
+// reads `quietPlies`.
+bool ComputerOffersDraw(int lv, int best, int quietPlies);
 // The computer's answer to a draw offered to `side`, by the rule above.
 bool ComputerAcceptsDraw(int side);
 // Both sides' legal moves and evaluations of the game position, and the two
 // scores beside the board. Leaves level 1 holding the position with sideToMove
 // to move.
 void CountLegalMoves(BoardArray& board);
+// Puts the master level's state back to its start values.
+void ResetComputerState();

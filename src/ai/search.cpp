@@ -80,7 +80,9 @@ void UndoTriedMove(int L, int i) {
   UndoMove(1, L, LevelSide[L], m.FromRow, m.FromCol, m.ToRow, m.ToCol);
 }
 
-void PollSearchKeys() {
+void PollSearchKeys() { PollStopKeys(bestLine[1].MoveStatus > 0); }
+
+void PollStopKeys(bool moveToPlay) {
   plat::Poll();  // function keys and the clock tick run here
   // A hang-up or stop signal is a confirmed quit, noticed here at once rather
   // than at the next clock tick.
@@ -94,7 +96,7 @@ void PollSearchKeys() {
   if (k == key::kNone) return;
   if (k == key::kEsc) {
     // Only once there is a root move to play, unless nothing will be played.
-    if (bestLine[1].MoveStatus > 0 || escapeStopsAtOnce) {
+    if (moveToPlay || escapeStopsAtOnce) {
       if (soundOn) plat::Beep(1666, 0.5, 0.1, plat::Wait::kLater);
       plat::WaitMusicDone();
       interruptReason = 1;

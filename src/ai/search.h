@@ -13,6 +13,9 @@ void SearchBestMove();
 void SearchNode();
 void ScoreLeaf(int L);
 void PollSearchKeys();
+// The keyboard as PollSearchKeys reads it, for any search: Esc stops it only
+// when it has a move to play, or at once while escapeStopsAtOnce is set.
+void PollStopKeys(bool moveToPlay);
 void UndoTriedMove(int L, int i);
 void RecordBestMove(int L, int i);
 // v greater than b, or equal and a coin flip. Always draws one number.

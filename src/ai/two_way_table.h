@@ -31,6 +31,47 @@
 #include <sys/mman.h>
 #endif
 
+// A word of the table read and written atomically where it lies, as
+// std::atomic_ref does (which not every standard library offers yet), on the
+// compiler's atomic operations.
+template <class T>
+class AtomicInPlace {
+ public:
+  explicit AtomicInPlace(T& word) : word_(&word) {}
+  [[gnu::always_inline]] T load(std::memory_order order) const {
+    return __atomic_load_n(word_, Model(order));
+  }
+  [[gnu::always_inline]] void store(T value, std::memory_order order) const {
+    __atomic_store_n(word_, value, Model(order));
+  }
+  [[gnu::always_inline]] bool compare_exchange_strong(T& expected, T desired, std::memory_order order) const {
+    return __atomic_compare_exchange_n(word_, &expected, desired, false, Model(order), FailureModel(order));
+  }
+
+ private:
+  static constexpr int Model(std::memory_order order) {
+    switch (order) {
+      case std::memory_order_relaxed:
+        return __ATOMIC_RELAXED;
+      case std::memory_order_acquire:
+        return __ATOMIC_ACQUIRE;
+      case std::memory_order_release:
+        return __ATOMIC_RELEASE;
+      case std::memory_order_acq_rel:
+        return __ATOMIC_ACQ_REL;
+      default:
+        return __ATOMIC_SEQ_CST;
+    }
+  }
+  // A failed exchange only reads: no release in it.
+  static constexpr int FailureModel(std::memory_order order) {
+    return order == std::memory_order_release   ? __ATOMIC_RELAXED
+           : order == std::memory_order_acq_rel ? __ATOMIC_ACQUIRE
+                                                : Model(order);
+  }
+  T* word_;
+};
+
 // The 32-bit stamp: the search number in the high half, the count of writes
 // in the low half, odd while one is under way.
 constexpr std::uint32_t StampOf(std::uint32_t search, std::uint32_t writes) {
@@ -82,7 +123,7 @@ class TwoWayTable {
 
   // The way of the set a newcomer takes; the other one goes next.
   int Replace(std::size_t set) {
-    std::atomic_ref<std::uint8_t> next = NextWay(set);
+    AtomicInPlace<std::uint8_t> next = NextWay(set);
     const int way = next.load(std::memory_order_relaxed) & 1;
     next.store(static_cast<std::uint8_t>(1 - way), std::memory_order_relaxed);
     return way;
@@ -95,7 +136,7 @@ class TwoWayTable {
     std::uint64_t* words = words_[set + static_cast<std::size_t>(way)];
     const auto* in = reinterpret_cast<const unsigned char*>(&e);
     const auto* keyIn = reinterpret_cast<const unsigned char*>(&key);
-    std::atomic_ref<std::uint64_t> head(words[kStamp]);
+    AtomicInPlace<std::uint64_t> head(words[kStamp]);
     std::uint64_t old = head.load(std::memory_order_relaxed);
     const std::uint32_t writes = static_cast<std::uint32_t>(old) & 0xffff;
     if (writes & 1) return;
@@ -106,7 +147,7 @@ class TwoWayTable {
       if (j == kStamp) return;
       std::uint64_t w;
       std::memcpy(&w, j < kKeyWords ? keyIn + 8 * j : in + 8 * j, 8);
-      std::atomic_ref<std::uint64_t>(words[j]).store(w, std::memory_order_relaxed);
+      AtomicInPlace<std::uint64_t>(words[j]).store(w, std::memory_order_relaxed);
     });
     std::uint64_t w;
     std::memcpy(&w, in + 8 * kStamp, 8);
@@ -141,14 +182,14 @@ class TwoWayTable {
   [[gnu::always_inline]] bool Read(std::size_t at, const Key& want, Entry& out) {
     std::uint64_t* words = words_[at];
     const auto* key = reinterpret_cast<const unsigned char*>(&want);
-    std::atomic_ref<std::uint64_t> head(words[kStamp]);
+    AtomicInPlace<std::uint64_t> head(words[kStamp]);
     const std::uint64_t before = head.load(std::memory_order_acquire);
     const auto stamp = static_cast<std::uint32_t>(before);
     if ((stamp >> 16) != search_ || (stamp & 1)) return false;
     const auto differs = [&](int j) {
       std::uint64_t w;
       std::memcpy(&w, key + 8 * j, 8);
-      return std::atomic_ref<std::uint64_t>(words[j]).load(std::memory_order_relaxed) != w;
+      return AtomicInPlace<std::uint64_t>(words[j]).load(std::memory_order_relaxed) != w;
     };
     if (differs(kKeyWords - 1)) return false;
     bool other = false;
@@ -157,7 +198,7 @@ class TwoWayTable {
     std::uint64_t rest[kWords - kKeyWords];
     Unrolled<kWords - kKeyWords>([&](int j) {
       if (kKeyWords + j != kStamp)
-        rest[j] = std::atomic_ref<std::uint64_t>(words[kKeyWords + j]).load(std::memory_order_relaxed);
+        rest[j] = AtomicInPlace<std::uint64_t>(words[kKeyWords + j]).load(std::memory_order_relaxed);
     });
     std::atomic_thread_fence(std::memory_order_acquire);
     if (head.load(std::memory_order_relaxed) != before) return false;
@@ -173,8 +214,8 @@ class TwoWayTable {
     (std::make_integer_sequence<int, n>{});
   }
 
-  std::atomic_ref<std::uint8_t> NextWay(std::size_t set) {
-    return std::atomic_ref<std::uint8_t>(nextWay_[set / 2]);
+  AtomicInPlace<std::uint8_t> NextWay(std::size_t set) {
+    return AtomicInPlace<std::uint8_t>(nextWay_[set / 2]);
   }
 
   // In 4 KB pages nearly every look-up would also miss the address cache:

@@ -1,6 +1,6 @@
 // What the computer player shows, and the other calls it makes up into the
 // screen rooms: the edges from ai to ui, all in one place. ai has no screen
-// of its own beyond the trace's status and try lines (trace.h); ui connects
+// of its own, the search trace's (trace.h) included; ui connects
 // these hooks (ConnectComputerView, ui/computer_view.h), as the game does
 // for the rules' messages with rules/diag.h. They are wiring, connected once:
 // ResetAiState leaves them alone. Unset readout hooks show nothing; the
@@ -24,6 +24,15 @@ struct AiViewHooks {
 
   // --- the board: the trace's level boards, the game board after a search
   void (*drawSquares)(BoardArray& board) = nullptr;
+
+  // --- the search trace at debug levels 1 and 2 (trace.h says what each shows)
+  // The status line cleared, then the text, the cursor after it.
+  void (*statusText)(const char* text) = nullptr;
+  void (*tryLine)(int mode, int L, int side, int i, int fromRow, int fromCol, int toRow, int toCol,
+                  bool legal) = nullptr;
+  void (*dimTraceLine)(int mode, int L) = nullptr;
+  void (*windowField)(int L) = nullptr;
+  void (*valueLines)(int L, int value) = nullptr;
 
   // --- the computer's turn
   // The two sides' evaluations of the game position beside the board.

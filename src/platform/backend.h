@@ -12,6 +12,12 @@ struct DateTime {
   int hour, minute, second;
 };
 
+// The machine's clocks, for back ends that run on a real one: seconds on a
+// monotonic clock (from an arbitrary start), and the local time of day in
+// seconds since midnight.
+double SystemMonotonic();
+double SystemTimeOfDay();
+
 class Backend {
  public:
   virtual ~Backend() = default;

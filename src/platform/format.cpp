@@ -127,3 +127,24 @@ bool ParseDigits(std::string_view text, unsigned long long most, unsigned long l
   out = v;
   return true;
 }
+
+bool ParseDecimal(std::string_view text, double& out) {
+  int digits = 0, points = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  // Plain digits by now: strtod reads all of them, in the C locale's form as
+  // every number of the game.
+  const std::string whole(text);
+  const double v = std::strtod(whole.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;  // too many digits to hold
+  out = v;
+  return true;
+}

@@ -34,3 +34,7 @@ constexpr std::size_t kShownPathChars = 1024;
 // digits alone, no sign and no blanks, at most `most`. False for anything
 // else, with `out` left as it was.
 bool ParseDigits(std::string_view text, unsigned long long most, unsigned long long& out);
+// A number of the same kind with a fraction: digits with at most one point
+// among or after them ("2", "0.25", ".5", "3."), no sign, exponent or blanks.
+// False for anything else, with `out` left as it was.
+bool ParseDecimal(std::string_view text, double& out);

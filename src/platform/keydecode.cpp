@@ -7,10 +7,6 @@
 
 namespace plat {
 
-namespace {
-
-// Alt and a letter for the function keys that terminals keep for themselves
-// (F1 help, F10 menu). Never a digit: Esc then a digit is ordinary typing.
 int StandInFor(std::uint8_t letter) {
   switch (letter) {
     case 'q':
@@ -23,8 +19,6 @@ int StandInFor(std::uint8_t letter) {
       return 0;
   }
 }
-
-}  // namespace
 
 double EscDelayFrom(const char* envValue) {
   if (envValue == nullptr || *envValue == 0) return kDefaultEscDelay;

@@ -12,6 +12,11 @@ namespace plat {
 double EscDelayFrom(const char* envValue);
 constexpr double kDefaultEscDelay = 0.025;
 
+// The function key that Alt and `letter` stand in for (Alt-Q F1, Alt-C F10:
+// the keys terminals and browsers keep for themselves), or 0. Never for a
+// digit: Esc then a digit is ordinary typing.
+int StandInFor(std::uint8_t letter);
+
 struct InputEvent {
   enum Kind : std::uint8_t { kKey, kPointer };
   Kind kind = kKey;

@@ -56,6 +56,10 @@ double TimeOfDay();
 long TickCount();
 // Seconds since start, never wrapping (for intervals inside the platform).
 double Elapsed();
+// Real seconds from a monotonic clock, whatever the back end: a search that
+// thinks for a given time thinks that long on the headless console too, whose
+// own clock stands still while the program works. Callable from any thread.
+double RealSeconds();
 // The local date and time, for what is dated (the game record).
 struct DateTime;
 DateTime LocalDateTime();

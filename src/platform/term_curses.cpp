@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -153,12 +152,6 @@ void RemoveHandlers() {
   Install(SIGTSTP, SIG_DFL, 0);
 }
 
-double Now(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 bool IsUtf8(const char* codeset) {
   return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
@@ -271,7 +264,7 @@ Terminal::Terminal() : decoder_(EscDelayFrom(std::getenv("ESCDELAY"))) {
   mouseSupported_ = (kmous != nullptr && kmous != reinterpret_cast<const char*>(-1)) ||
                     (termName != nullptr && std::strstr(termName, "xterm") != nullptr);
 
-  start_ = Now(CLOCK_MONOTONIC);
+  start_ = SystemMonotonic();
   running_ = true;
   g_active = this;
   NewSize();
@@ -310,15 +303,9 @@ void Terminal::EnableMouse(bool on) {
   SetPointerTracksMotion(on && mouseSupported_);
 }
 
-double Terminal::Monotonic() { return Now(CLOCK_MONOTONIC) - start_; }
+double Terminal::Monotonic() { return SystemMonotonic() - start_; }
 
-double Terminal::WallTimeOfDay() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+double Terminal::WallTimeOfDay() { return SystemTimeOfDay(); }
 
 void Terminal::NewSize() {
   winsize ws{};

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -21,6 +21,11 @@ namespace plat {
 namespace {
 
 long g_write_fault = -1;
+FileObserver g_observer = nullptr;
+
+void Changed() {
+  if (g_observer != nullptr) g_observer();
+}
 
 // Temporaries written before this moment belong to an earlier run.
 const std::time_t g_run_start = std::time(nullptr);
@@ -45,30 +50,22 @@ bool ParseNumber(const char* tok, std::size_t len, double& out) {
     while (i < len && IsDigit(tok[i])) buf[n++] = tok[i++], ++digits;
   }
   if (digits == 0) return false;
-  bool tiny = false;
   if (i < len && (tok[i] == 'E' || tok[i] == 'e' || tok[i] == 'D' || tok[i] == 'd')) {
     buf[n++] = 'e';
     ++i;
-    if (i < len && (tok[i] == '+' || tok[i] == '-')) {
-      tiny = tok[i] == '-';
-      buf[n++] = tok[i++];
-    }
+    if (i < len && (tok[i] == '+' || tok[i] == '-')) buf[n++] = tok[i++];
     int exp_digits = 0;
     while (i < len && IsDigit(tok[i])) buf[n++] = tok[i++], ++exp_digits;
     if (exp_digits == 0) return false;
   }
   if (i != len) return false;
-  double v = 0;
-  const auto r = std::from_chars(buf, buf + n, v, std::chars_format::general);
-  if (r.ptr != buf + n) return false;
-  if (r.ec == std::errc::result_out_of_range) {
-    // Too small for a double is zero; too large is an error.
-    if (!tiny) return false;
-    v = buf[0] == '-' ? -0.0 : 0.0;
-  } else if (r.ec != std::errc()) {
-    return false;
-  }
-  if (!std::isfinite(v)) return false;
+  buf[n] = 0;
+  // The token is plain digits by now, so strtod reads all of it (numbers are
+  // written and read in the C locale's form, as everywhere in the game).
+  // Too small for a double is zero, with its sign; too large is an error.
+  char* end = nullptr;
+  const double v = std::strtod(buf, &end);
+  if (end != buf + n || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -430,6 +427,7 @@ bool TextWriter::Close() {
   if (!good) return Fail(error);
   temp_.clear();
   ok_ = false;
+  Changed();
   // Best effort: make the rename itself durable.
   const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -463,7 +461,11 @@ bool DeleteTextFile(const char* path, int* error) {
     if (error != nullptr) *error = why;
     return false;
   }
-  if (!exists || ::unlink(path) == 0 || errno == ENOENT) return true;
+  if (!exists) return true;
+  if (::unlink(path) == 0 || errno == ENOENT) {
+    Changed();
+    return true;
+  }
   if (error != nullptr) *error = errno;
   return false;
 }
@@ -544,9 +546,12 @@ bool AppendToTextFile(const char* path, const std::string& text, int* error) {
     good = false;
     why = errno;
   }
+  Changed();
   return good || failed(why);
 }
 
 void InjectWriteFault(long bytes) { g_write_fault = bytes; }
+
+void SetFileObserver(FileObserver observer) { g_observer = observer; }
 
 }  // namespace plat

@@ -153,6 +153,12 @@ RunLock LockForThisRun(const char* path, int* error = nullptr);
 // save's fault (below) applies here too.
 bool AppendToTextFile(const char* path, const std::string& text, int* error = nullptr);
 
+// Told after every save, append or delete that may have changed a file (the
+// web page then keeps the game's folder in the browser's storage); null for
+// none.
+using FileObserver = void (*)();
+void SetFileObserver(FileObserver observer);
+
 // Fault injection for tests: every later save fails, as on a full disk, once
 // it has written this many bytes of its file. A negative count switches the
 // fault off.

@@ -285,8 +285,10 @@ void FollowMove(int level, int side, int fromRow, int fromCol, int toRow, int to
 // --- the kinds' own rules ----------------------------------------------------------
 
 // Squares the freezers of `side` hold (pieces of the other side there cannot
-// move), leaving out the freezers on `skip`.
-inline Bits FrozenBy(const Pos& p, int side, Bits skip = 0) {
+// move), leaving out the freezers on `skip`. Any position with the tables
+// `t`, the sets `kind` and the occupancy `occ` will do, not only a Pos.
+template <class P>
+inline Bits FrozenBy(const P& p, int side, Bits skip = 0) {
   Bits f = 0;
   ForEachKind([&]<int K>() {
     if constexpr (kKinds[K].freezes != 0) {
@@ -297,8 +299,14 @@ inline Bits FrozenBy(const Pos& p, int side, Bits skip = 0) {
   return f;
 }
 // Squares where pieces of `side` are frozen by the other side.
-inline Bits Frozen(const Pos& p, int side) { return FrozenBy(p, 3 - side); }
-inline bool AnyFreezer(const Pos& p, int side) { return Pieces<kFreezers>(p.kind[side]) != 0; }
+template <class P>
+inline Bits Frozen(const P& p, int side) {
+  return FrozenBy(p, 3 - side);
+}
+template <class P>
+inline bool AnyFreezer(const P& p, int side) {
+  return Pieces<kFreezers>(p.kind[side]) != 0;
+}
 
 // En passant onto the empty square q by a pawn of `side` standing diagonally
 // behind it: the enemy pawn beside the mover, in q's column, stood on its
@@ -373,9 +381,10 @@ struct QuietRole {
 // The pieces of `side` whose patterns (those of `Role` among `kOnly`) reach
 // q, with the occupancy `occ`. Each pattern seen from q for the other side
 // is its own reverse: who leaps or slides onto q stands where a piece of the
-// other direction would leap or slide to from q.
-template <class Role, ReachSet kOnly = ReachSet(0xffff)>
-[[gnu::always_inline]] inline Bits Reaching(const Pos& p, int side, int q, Bits occ) {
+// other direction would leap or slide to from q. Any position with the
+// tables `t` and the sets `kind` will do.
+template <class Role, ReachSet kOnly = ReachSet(0xffff), class P>
+[[gnu::always_inline]] inline Bits Reaching(const P& p, int side, int q, Bits occ) {
   const Tables& t = *p.t;
   const Bits* k = p.kind[side];
   Bits r = 0;

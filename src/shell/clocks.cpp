@@ -1,13 +1,12 @@
 #include "shell/clocks.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "platform/format.h"
 #include "platform/keys.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -19,6 +18,7 @@
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/readouts.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string ClockText(double timeOfDay) {
 
 void ShowClock() {
   plat::SetColour(clrCyan, panelBackground);
-  plat::Locate(25, 72);
+  LocateField(Field::kTimeOfDay);
   plat::Write(ClockText(plat::TimeOfDay()));
   if (!gameRunning) return;
   gameTime = std::fmin(gameTime + 1, kGameTimeLimit);
@@ -59,34 +59,27 @@ void ShowClock() {
   ShowSideTimes();
 }
 
-long FreeMemoryBytes() {
-  // Free space held by the allocator: the nearest thing to the old figure of
-  // free string space.
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long>(info.fordblks);
-}
-
 void ShowGameClock() {
   plat::SetColour(clrMagenta, panelBackground);
-  plat::Locate(25, 63);
+  LocateField(Field::kGameClock);
   plat::Write(FormatDuration(gameTime));
   if (debugLevel > 0) {
     plat::SetColour(clrWhite, panelBackground);
-    plat::Locate(3, 72);
-    plat::Write(FormatNumber(static_cast<double>(FreeMemoryBytes()), "#######"));
+    LocateField(Field::kMemoryFigure);
+    plat::Write(FormatNumber(static_cast<double>(plat::FreeMemoryBytes()), "#######"));
   }
 }
 
 void ShowSideTimes() {
-  plat::Locate(23, 35);
+  LocateField(Field::kSideTimes);
   SideColour(WHITE);
   plat::Write(FormatNumber(totalTime[WHITE], "WHITE:####### SEC"));
   SideColour(BLACK);
   plat::Write(FormatNumber(totalTime[BLACK], "  BLACK:####### SEC"));
-  plat::Locate(23, 1);
+  LocateField(Field::kMoveTime);
   if (!gameRunning) {
     plat::SetColour(clrWhite, panelBackground);
-    plat::Write(std::string(34, ' '));
+    plat::Write(std::string(FieldAt(Field::kMoveTime).width, ' '));
   } else {
     SetSideColour(sideToMove, 0);
     plat::Write(FormatNumber(moveTime[sideToMove], "CURRENT MOVE:####### SEC"));
@@ -96,7 +89,7 @@ void ShowSideTimes() {
 
 void ShowTurnHeader() {
   plat::SetColour(clrWhite, panelBackground);
-  plat::Locate(1, 1);
+  LocateField(Field::kTurnHeader);
   plat::Write(FormatUsing(
       "GAME:#####  ROUND:#####  MOVE:#####",
       {static_cast<double>(gameNumber), static_cast<double>(roundNumber), static_cast<double>(moveNumber)}));
@@ -126,7 +119,7 @@ std::string TallyField(int tally, std::string_view tmpl) {
 }  // namespace
 
 void ShowMatchLine() {
-  plat::Locate(24, 1);
+  LocateField(Field::kMatchLine);
   plat::SetColour(clrMagenta, panelBackground);
   plat::Write("MATCHES: ");
   plat::SetColour(tieColour, panelBackground);
@@ -159,15 +152,16 @@ void FinishGame() {
   gameRunning = false;
   if (soundOn) plat::PlayTune(kEndTune);
   const std::string text = ResultText();
+  const ScreenField& field = FieldAt(Field::kResultLine);
   plat::SetColour(clrWhite, panelBackground);
-  plat::Locate(22, 1);
-  plat::Write(std::string(80, ' '));
+  LocateField(field.field);
+  plat::Write(std::string(field.width, ' '));
   if (winner > 0) {
     SetSideColour(winner, 2);
   } else {
     plat::SetColour(clrWhite + clrBright + 16, panelBackground);
   }
-  plat::Locate(22, Centre(text));
+  plat::Locate(field.line, Centre(text));
   plat::Write(text);
   Pause(computerPause);
   // A 16-bit tally would wrap to a negative score; it stops at the top.
@@ -188,11 +182,12 @@ void FinishGame() {
 }
 
 void WaitForNextGame() {
+  const ScreenField& field = FieldAt(Field::kNextGamePrompt);
   plat::SetColour(clrWhite, panelBackground);
-  plat::Locate(21, 1);
-  plat::Write(std::string(80, ' '));
+  LocateField(field.field);
+  plat::Write(std::string(field.width, ' '));
   plat::SetColour(colourDisplay ? clrBlue : clrBlack, clrWhite);
-  plat::Locate(21, Centre(kNextGamePrompt));
+  plat::Locate(field.line, Centre(kNextGamePrompt));
   plat::Write(kNextGamePrompt);
   const int countdownCol = plat::CursorCol() - 3;
 
@@ -210,7 +205,7 @@ void WaitForNextGame() {
     if (remaining <= 0) break;
     if (plat::ReadKey() != 0) break;
     plat::SetColour(colourDisplay ? clrRed : clrBlack, clrWhite);
-    plat::Locate(21, countdownCol);
+    plat::Locate(field.line, countdownCol);
     plat::Write(FormatNumber(remaining, "###"));
     plat::SetColour(clrWhite, panelBackground);
     NoticeStopRequest();

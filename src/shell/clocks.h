@@ -4,13 +4,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int kTallyLimit = 32767;     // tallies are 16-bit; they stop here
 constexpr double kNextGameWait = 600;  // seconds before the next game starts
-// The largest clock values their screen fields hold: the game clock's eight
-// characters before the time of day (99:59:59), a side's or the move's seven
-// digits. The clocks stop there.
-constexpr double kGameTimeLimit = 99 * 3600.0 + 59 * 60 + 59;
-constexpr double kSideTimeLimit = 9999999;
 
 void ClockTick();
 void ShowClock();
@@ -31,5 +25,3 @@ void WaitForNextGame();
 
 // Column at which text appears centred on the 80-column line.
 int Centre(std::string_view text);
-// Free memory for the diagnostic figure, in bytes.
-long FreeMemoryBytes();

@@ -15,9 +15,7 @@
 #include "platform/textfile.h"
 #include "rules/board.h"
 #include "rules/kinds.h"
-#include "shell/clocks.h"
-#include "shell/record.h"
-#include "shell/settings_file.h"
+#include "shell/game_state.h"
 #include "state/state.h"
 
 namespace {
@@ -48,25 +46,6 @@ Outcome* OutcomeOf(const char* name) {
     if (std::strcmp(o.name, name) == 0) return &o;
   return nullptr;
 }
-
-// Everything VELKRIS.TMP holds, read here first so that nothing of a bad file
-// reaches the game.
-struct SavedGame {
-  double gameTime;
-  double totalTime[3];
-  int sideToMove, firstSide;
-  int moveNumber, roundNumber;
-  bool castlingAllowed, queenSideCastling, enPassantAllowed;
-  int boardRows, boardCols;
-  BoardArray board;
-  int defaultPromoSlot;
-  int officerKinds[5];
-  int historySlot;
-  BoardArray history[kHistorySlots + 1];
-  bool drawPending;
-  int drawSide, drawRound;
-  int drawMaterial[3];
-};
 
 bool ValidSize(int rows, int cols) { return (rows == 5 || rows == 6) && cols == 5; }
 
@@ -153,7 +132,9 @@ bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
     openError = in.OpenError();
     return false;
   }
-  SavedGame g{};
+  // Read here first, so that nothing of a bad file reaches the game.
+  GameState g;
+  TurnState& t = g.turn;
 
   if (!in.ReadDouble(g.gameTime) || !in.ReadDouble(g.totalTime[WHITE]) || !in.ReadDouble(g.totalTime[BLACK]))
     return false;
@@ -161,15 +142,15 @@ bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
   for (int side = WHITE; side <= BLACK; ++side)
     g.totalTime[side] = ClampedClock(g.totalTime[side], kSideTimeLimit);
 
-  if (!in.ReadInt(g.sideToMove) || !in.ReadInt(g.firstSide)) return false;
-  if (g.sideToMove != WHITE && g.sideToMove != BLACK) g.sideToMove = WHITE;
+  if (!in.ReadInt(t.sideToMove) || !in.ReadInt(g.firstSide)) return false;
+  if (t.sideToMove != WHITE && t.sideToMove != BLACK) t.sideToMove = WHITE;
   if (g.firstSide != WHITE && g.firstSide != BLACK) g.firstSide = WHITE;
 
-  if (!in.ReadInt(g.moveNumber) || !in.ReadInt(g.roundNumber) || !in.ReadFlag(g.castlingAllowed) ||
+  if (!in.ReadInt(t.moveNumber) || !in.ReadInt(t.roundNumber) || !in.ReadFlag(g.castlingAllowed) ||
       !in.ReadFlag(g.queenSideCastling) || !in.ReadFlag(g.enPassantAllowed))
     return false;
-  if (g.moveNumber < 1) g.moveNumber = 1;
-  if (g.roundNumber < 1) g.roundNumber = 1;
+  if (t.moveNumber < 1) t.moveNumber = 1;
+  if (t.roundNumber < 1) t.roundNumber = 1;
 
   // The size decides how many numbers follow, so it is checked first.
   if (!in.ReadInt(g.boardRows) || !in.ReadInt(g.boardCols) || !ValidSize(g.boardRows, g.boardCols))
@@ -177,60 +158,36 @@ bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
   const int rows = g.boardRows;
   const int cols = g.boardCols;
 
-  if (!ReadBoard(in, g.board, rows, cols)) return false;
+  if (!ReadBoard(in, t.board, rows, cols)) return false;
 
   if (!in.ReadInt(g.defaultPromoSlot) || g.defaultPromoSlot < 1 || g.defaultPromoSlot > 4) return false;
   for (int slot = 1; slot <= 4; ++slot)
     if (!in.ReadInt(g.officerKinds[slot]) || g.officerKinds[slot] < 1 || g.officerKinds[slot] > kKindCount)
       return false;
 
-  if (!in.ReadInt(g.historySlot) || g.historySlot < 0 || g.historySlot > kHistorySlots) return false;
+  if (!in.ReadInt(t.historySlot) || t.historySlot < 0 || t.historySlot > kHistorySlots) return false;
   for (int slot = 1; slot <= kHistorySlots; ++slot)
     if (!ReadBoard(in, g.history[slot], rows, cols)) return false;
 
-  if (!in.ReadFlag(g.drawPending) || !in.ReadInt(g.drawSide) || !in.ReadInt(g.drawRound) ||
-      !in.ReadInt(g.drawMaterial[WHITE]) || !in.ReadInt(g.drawMaterial[BLACK]))
+  if (!in.ReadFlag(t.drawPending) || !in.ReadInt(t.drawSide) || !in.ReadInt(t.drawRound) ||
+      !in.ReadInt(t.drawMaterial[WHITE]) || !in.ReadInt(t.drawMaterial[BLACK]))
     return false;
-  if (g.drawSide < 0 || g.drawSide > 2) return false;
+  if (t.drawSide < 0 || t.drawSide > 2) return false;
   // A running countdown indexes the refusing side's counts.
-  if (g.drawPending && g.drawSide == 0) return false;
+  if (t.drawPending && t.drawSide == 0) return false;
   // A running countdown shows the refusing side's lead in pieces, which were
   // piece counts at the refusal.
   for (int side = WHITE; side <= BLACK; ++side)
-    if (g.drawPending && (g.drawMaterial[side] < 0 || g.drawMaterial[side] > kBlocSize)) return false;
+    if (t.drawPending && (t.drawMaterial[side] < 0 || t.drawMaterial[side] > kBlocSize)) return false;
 
   // Only a position the rules can reach: the engine relies on it.
-  if (std::string why = PositionProblem(g.board, rows, cols, g.officerKinds); !why.empty()) {
+  if (std::string why = PositionProblem(t.board, rows, cols, g.officerKinds); !why.empty()) {
     if (problem != nullptr) *problem = why;
     return false;
   }
 
   // The whole file is good: only now does the game see it.
-  gameTime = g.gameTime;
-  totalTime[WHITE] = g.totalTime[WHITE];
-  totalTime[BLACK] = g.totalTime[BLACK];
-  sideToMove = g.sideToMove;
-  firstSide = g.firstSide;
-  moveNumber = g.moveNumber;
-  roundNumber = g.roundNumber;
-  castlingAllowed = g.castlingAllowed;
-  queenSideCastling = g.queenSideCastling;
-  enPassantAllowed = g.enPassantAllowed;
-  boardRows = g.boardRows;
-  boardCols = g.boardCols;
-  for (int r = 0; r <= kMaxBoardRows; ++r)
-    for (int c = 0; c <= kMaxBoardCols; ++c) GameBoard[r][c] = g.board[r][c];
-  DefaultPromoSlot = g.defaultPromoSlot;
-  for (int slot = 1; slot <= 4; ++slot) OfficerKinds[slot] = g.officerKinds[slot];
-  HistorySlot = g.historySlot;
-  for (int slot = 1; slot <= kHistorySlots; ++slot)
-    for (int r = 0; r <= kMaxBoardRows; ++r)
-      for (int c = 0; c <= kMaxBoardCols; ++c) PositionHistory[slot][r][c] = g.history[slot][r][c];
-  drawPending = g.drawPending;
-  drawSide = g.drawSide;
-  drawRound = g.drawRound;
-  drawMaterial[WHITE] = g.drawMaterial[WHITE];
-  drawMaterial[BLACK] = g.drawMaterial[BLACK];
+  g.Put();
   resumedGame = true;
   return true;
 }
@@ -238,36 +195,39 @@ bool LoadSavedGame(const char* path, int& openError, std::string* problem) {
 }  // namespace
 
 bool WriteSavedGame(plat::TextWriter& out) {
+  GameState g;
+  g.Take();
+  const TurnState& t = g.turn;
   // Without a board of a playable size there is no game to save, and the
   // arrays would be read out of bounds.
-  if (!ValidSize(boardRows, boardCols)) {
+  if (!ValidSize(g.boardRows, g.boardCols)) {
     out.Abandon();
     return false;
   }
-  const int rows = boardRows;
-  const int cols = boardCols;
+  const int rows = g.boardRows;
+  const int cols = g.boardCols;
 
-  out.WriteDouble(gameTime);
+  out.WriteDouble(g.gameTime);
   out.NextZone();
-  out.WriteDouble(totalTime[WHITE]);
+  out.WriteDouble(g.totalTime[WHITE]);
   out.NextZone();
-  out.WriteDouble(totalTime[BLACK]);
+  out.WriteDouble(g.totalTime[BLACK]);
   out.EndLine();
 
-  out.WriteInt(sideToMove);
+  out.WriteInt(t.sideToMove);
   out.NextZone();
-  out.WriteInt(firstSide);
+  out.WriteInt(g.firstSide);
   out.EndLine();
 
-  out.WriteInt(moveNumber);
+  out.WriteInt(t.moveNumber);
   out.NextZone();
-  out.WriteInt(roundNumber);
+  out.WriteInt(t.roundNumber);
   out.NextZone();
-  out.WriteFlag(castlingAllowed);
+  out.WriteFlag(g.castlingAllowed);
   out.NextZone();
-  out.WriteFlag(queenSideCastling);
+  out.WriteFlag(g.queenSideCastling);
   out.NextZone();
-  out.WriteFlag(enPassantAllowed);
+  out.WriteFlag(g.enPassantAllowed);
   out.EndLine();
 
   out.WriteInt(rows);
@@ -276,31 +236,31 @@ bool WriteSavedGame(plat::TextWriter& out) {
   out.EndLine();
 
   for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c <= cols; ++c) out.WriteInt(GameBoard[r][c]);
+    for (int c = 0; c <= cols; ++c) out.WriteInt(t.board[r][c]);
     out.EndLine();
   }
 
-  out.WriteInt(DefaultPromoSlot);
-  for (int slot = 1; slot <= 4; ++slot) out.WriteInt(OfficerKinds[slot]);
+  out.WriteInt(g.defaultPromoSlot);
+  for (int slot = 1; slot <= 4; ++slot) out.WriteInt(g.officerKinds[slot]);
   out.EndLine();
 
-  out.WriteInt(HistorySlot);
+  out.WriteInt(t.historySlot);
   out.EndLine();
 
   for (int slot = 1; slot <= kHistorySlots; ++slot) {
-    WriteBoard(out, PositionHistory[slot], rows, cols);
+    WriteBoard(out, g.history[slot], rows, cols);
     out.EndLine();
   }
 
-  out.WriteFlag(drawPending);
+  out.WriteFlag(t.drawPending);
   out.NextZone();
-  out.WriteInt(drawSide);
+  out.WriteInt(t.drawSide);
   out.NextZone();
-  out.WriteInt(drawRound);
+  out.WriteInt(t.drawRound);
   out.NextZone();
-  out.WriteInt(drawMaterial[WHITE]);
+  out.WriteInt(t.drawMaterial[WHITE]);
   out.NextZone();
-  out.WriteInt(drawMaterial[BLACK]);
+  out.WriteInt(t.drawMaterial[BLACK]);
   out.EndLine();
 
   return out.Close();

@@ -33,8 +33,14 @@ std::string ShownPath(const std::string& path);
 // be written; the folder is then left as it was.
 bool UseGameFolderFromEnvironment(std::string& problem);
 
+// The game's files, all in its folder: the files below, the settings
+// (shell/settings_file), the record of finished games and the moves so far of
+// the saved game (shell/record).
 constexpr const char* kSavedGameFile = "VELKRIS.TMP";
 constexpr const char* kScoreFile = "VELKRIS.SCR";
+constexpr const char* kSettingsFile = "VELKRIS.SET";
+constexpr const char* kRecordFile = "VELKRIS.REC";
+constexpr const char* kRecordProgressFile = "VELKRIS.MOV";
 // Held locked for a whole run, so a second copy in the folder stays out.
 constexpr const char* kLockFile = "VELKRIS.LCK";
 

@@ -1,7 +1,9 @@
 #include "shell/game.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/computer.h"
 #include "ai/repetition.h"
@@ -28,6 +30,7 @@
 #include "shell/record.h"
 #include "shell/shutdown.h"
 #include "shell/takeback.h"
+#include "shell/usage.h"
 #include "state/state.h"
 #include "ui/board_view.h"
 #include "ui/computer_view.h"
@@ -65,7 +68,19 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
   gameRunning = false;
   quitRequested = false;
   maxLevel = 9;
-  const std::string commandLine = CommandLineText(argc, argv);
+  // The letters are every word but --think and its value.
+  std::vector<char*> letters;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], kThinkOption) == 0) {
+      ++i;
+      continue;
+    }
+    letters.push_back(argv[i]);
+  }
+  const std::string commandLine = CommandLineText(static_cast<int>(letters.size()), letters.data());
+  float thinkSeconds = 0;
+  std::string thinkProblem;  // told by main before the screen was taken
+  ReadThinkOption(argc, argv, thinkSeconds, thinkProblem);
   mouseDisabled = CommandLineHas(commandLine, 'D');
   DetectDisplay(commandLine, terminalHasColour, colourDisplay, soundOn);
   plat::SetSoundEnabled(soundOn);  // the speaker itself stays silent too
@@ -76,6 +91,8 @@ void RunProgram(int argc, char** argv, bool terminalHasColour) {
   ConnectComputerView();
   InstallEventHandlers();
   ApplyDefaults();
+  // The option wins over the file, and is kept in it.
+  if (thinkSeconds > 0) masterThinkSeconds = thinkSeconds;
   resumedGame = false;
   TransferSavedGame(Transfer::kLoad);
   for (int& tally : matchTally) tally = 0;

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "shell/clocks.h"
 #include "state/state.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -16,12 +17,12 @@ void ResetMonochromeColours() {
   tieColour = clrGreen;
 }
 
-// One cell of the panel: where it stands, the columns it covers and the key it
-// names (and the key of its right half, when it names two). A fixed legend is
-// its text in clrWhite on panelBackground; a changing one has a writer that
-// puts it at its place, in its own colours where it has them.
+// One cell of the panel: its field of the screen's map and the key it names
+// (and the key of its right half, when it names two). A fixed legend is its
+// text in clrWhite on panelBackground; a changing one has a writer that puts
+// it at its place, in its own colours where it has them.
 struct LegendCell {
-  int line, col, width;
+  Field field;
   const char* text;
   void (*write)(const LegendCell&);
   key::Event key;
@@ -30,7 +31,7 @@ struct LegendCell {
 
 void Legend(const LegendCell& c, const char* text) {
   plat::SetColour(clrWhite, panelBackground);
-  plat::Locate(c.line, c.col);
+  LocateField(c.field);
   plat::Write(text);
 }
 
@@ -40,7 +41,7 @@ void WriteSound(const LegendCell& c) {
 }
 
 void WritePlayerTypes(const LegendCell& c) {
-  plat::Locate(c.line, c.col);
+  LocateField(c.field);
   plat::SetColour(whiteColour, panelBackground);
   plat::Write("F3:WHITE=");
   plat::Write(PlayerTypeName[playerType[WHITE]]);
@@ -56,10 +57,10 @@ void WritePause(const LegendCell& c) { Legend(c, FormatNumber(computerPause, "#.
 void WriteLevel(const LegendCell& c) {
   if (level < 1) {
     level = 1;
-  } else if (level > maxLevel) {
-    level = maxLevel;
+  } else if (level > kMasterLevel) {
+    level = kMasterLevel;  // the master level is past the highest
   }
-  Legend(c, FormatNumber(level, "F7/F8=LEVEL (#)").c_str());
+  Legend(c, (std::string("F7/F8=LEVEL (") + LevelMark(level) + ")").c_str());
 }
 
 void SideColourLegend(const LegendCell& c, const char* label, std::uint8_t face, int colour) {
@@ -84,34 +85,34 @@ void WriteBlackColour(const LegendCell& c) {
 // names no key: the cursor keys change it. The F5 legend's last blank lies
 // under the level legend, which is written after it.
 constexpr LegendCell kPanel[] = {
-    {25, 1, 8, "F1=QUIT ", nullptr, key::kF1},
-    {25, 9, 8, nullptr, WriteSound, key::kF2},
-    {25, 18, 17, "F3/F4=WHITE/BLACK", nullptr, key::kF3, key::kF4},
-    {24, 55, 25, nullptr, WritePlayerTypes, key::kF3, key::kF4},
-    {25, 36, 10, "  F5=HELP  ", nullptr, key::kF5},
-    {23, 77, 3, nullptr, WritePause, key::kNoEvent},
-    {25, 46, 15, nullptr, WriteLevel, key::kF7, key::kF8},
-    {24, 45, 4, nullptr, WriteWhiteColour, key::kF6},
-    {24, 50, 4, nullptr, WriteBlackColour, key::kF9},
+    {Field::kQuitLegend, "F1=QUIT ", nullptr, key::kF1},
+    {Field::kSoundLegend, nullptr, WriteSound, key::kF2},
+    {Field::kPlayerKeysLegend, "F3/F4=WHITE/BLACK", nullptr, key::kF3, key::kF4},
+    {Field::kPlayerTypes, nullptr, WritePlayerTypes, key::kF3, key::kF4},
+    {Field::kHelpLegend, "  F5=HELP  ", nullptr, key::kF5},
+    {Field::kPauseReadout, nullptr, WritePause, key::kNoEvent},
+    {Field::kLevelLegend, nullptr, WriteLevel, key::kF7, key::kF8},
+    {Field::kWhiteColourLegend, nullptr, WriteWhiteColour, key::kF6},
+    {Field::kBlackColourLegend, nullptr, WriteBlackColour, key::kF9},
 };
 
-// A fixed text that did not fill its cell (only blanks may reach past it), or
-// two cells on one place, would send a click to the wrong key.
+// A fixed text that did not fill its cell (only blanks may reach past it)
+// would send a click to the wrong key. (That no two cells overlap, nor a cell
+// and another field of the panel, the screen's map checks.)
 constexpr bool CellsFitTheirLegends() {
   for (const LegendCell& c : kPanel) {
     if ((c.text == nullptr) == (c.write == nullptr)) return false;
     if (c.text != nullptr) {
+      const int width = FieldAt(c.field).width;
       const int length = static_cast<int>(std::char_traits<char>::length(c.text));
-      if (length < c.width) return false;
-      for (int i = c.width; i < length; ++i)
+      if (length < width) return false;
+      for (int i = width; i < length; ++i)
         if (c.text[i] != ' ') return false;
     }
-    for (const LegendCell& d : kPanel)
-      if (&c != &d && c.line == d.line && c.col < d.col + d.width && d.col < c.col + c.width) return false;
   }
   return true;
 }
-static_assert(CellsFitTheirLegends(), "a legend cell is not the size of its text, or overlaps another");
+static_assert(CellsFitTheirLegends(), "a legend cell's fixed text is not the size of its field");
 
 void Draw(const LegendCell& c) {
   if (c.write != nullptr) {
@@ -146,8 +147,9 @@ void ShowBlackColourLegend() { Redraw(WriteBlackColour); }
 
 key::Event LegendKeyAt(int line, int col) {
   for (const LegendCell& c : kPanel) {
-    if (line != c.line || col < c.col || col >= c.col + c.width) continue;
-    if (c.rightHalf != key::kNoEvent && col >= c.col + c.width / 2) return c.rightHalf;
+    const ScreenField& f = FieldAt(c.field);
+    if (line != f.line || col < f.col || col >= f.col + f.width) continue;
+    if (c.rightHalf != key::kNoEvent && col >= f.col + f.width / 2) return c.rightHalf;
     return c.key;
   }
   return key::kNoEvent;

@@ -1,6 +1,7 @@
-// The panel of lines 23 to 25: one table of cells in legends.cpp says where
-// each legend stands, what it shows and which key it names. DrawPanel walks
-// it; each Show routine redraws the one cell whose setting changed.
+// The panel of lines 23 to 25: one table of cells in legends.cpp says which
+// field of the screen's map (ui/screen_map.h) each legend fills, what it
+// shows and which key it names. DrawPanel walks it; each Show routine redraws
+// the one cell whose setting changed.
 #pragma once
 
 #include "platform/keys.h"
@@ -11,7 +12,7 @@ void DrawPanel();
 void ShowSoundLegend();
 void ShowPlayerTypes();
 void ShowPause();
-// Brings `level` into 1..maxLevel first.
+// Brings `level` into 1..maxLevel, or the master level past them, first.
 void ShowLevel();
 // On a monochrome display these write nothing and put the side and tie
 // colours back to their monochrome values.

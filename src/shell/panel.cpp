@@ -15,6 +15,7 @@
 #include "shell/shutdown.h"
 #include "state/state.h"
 #include "ui/board_view.h"
+#include "ui/screen_map.h"
 
 bool helpInitialised = false;
 
@@ -37,7 +38,9 @@ void RestoreCursor(const SavedCursor& s) {
   plat::SetColour(s.fg, s.bg);
 }
 
-constexpr int kBoxTop = 11, kBoxBottom = 13, kBoxLeft = 35, kBoxWidth = 11;
+constexpr const ScreenField& kBox = FieldAt(Field::kQuitBox);
+constexpr int kBoxTop = kBox.line, kBoxBottom = kBox.line + kBox.lines - 1, kBoxLeft = kBox.col,
+              kBoxWidth = kBox.width;
 struct SavedBox {
   plat::Cell cell[kBoxBottom - kBoxTop + 1][kBoxWidth];
 };
@@ -120,7 +123,7 @@ void QuitConfirmation() {
     plat::Locate(line, kBoxLeft);
     for (int i = 0; i < kBoxWidth; ++i) plat::WriteChar(177);
   }
-  plat::Locate(12, 37);
+  plat::Locate(kBoxTop + 1, kBoxLeft + 2);
 
   plat::WaitMusicDone();
   if (soundOn) plat::Beep(2000, 1, 0.1);
@@ -153,7 +156,7 @@ void QuitConfirmation() {
   if (answer == 'Y' || answer == 'Q' || answer == key::kEsc) {
     plat::Write("Y");
     plat::SetColour(clrWhite + clrBright + 16, panelBackground);
-    plat::Locate(1, 77);
+    LocateField(Field::kQuitNotice);
     plat::Write("QUIT");
     quitRequested = true;
     if (!gameRunning) ShutDown();

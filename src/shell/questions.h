@@ -14,6 +14,8 @@ void AskCastling();
 void AskEnPassant();
 void AskBoardSize();
 void AskHomeRow();
+// The level on line 1 (1 to maxLevel), with the master level (M) offered
+// on the line below the title.
 void AskDifficultyLevel();
 
 // Line 2: the variant's name with the notice. Line 1: the option indicators.

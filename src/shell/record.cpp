@@ -107,6 +107,19 @@ bool WholeNumber(const std::string& word, int low, int high, int& out) {
   return true;
 }
 
+// "YYYY-MM-DD HH:MM:SS", as the game writes it: anything else in the date
+// would be cut or carried into the next block the game writes.
+bool ReadDate(const std::string& text, char (&date)[20]) {
+  static constexpr char kForm[] = "0000-00-00 00:00:00";
+  if (text.size() != sizeof kForm - 1) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == '0' ? !digit : text[i] != kForm[i]) return false;
+  }
+  std::memcpy(date, text.c_str(), sizeof date);
+  return true;
+}
+
 bool ReadSide(const std::string& word, int& side) {
   if (word == "WHITE")
     side = WHITE;
@@ -261,7 +274,7 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
   line(std::string("EN PASSANT ") + (g.enPassant ? "YES" : "NO"));
   line(std::string("PLAYERS WHITE ") + PlayerTypeName[g.players[WHITE]] + " BLACK " +
        PlayerTypeName[g.players[BLACK]]);
-  line("LEVEL " + std::to_string(g.level));
+  line(std::string("LEVEL ") + LevelMark(g.level));
   line("START " + PositionText(g.start, g.rows, g.cols, g.startSide, g.startRound, g.startMove));
   std::string officers = "OFFICERS ";
   for (int slot = 1; slot <= 4; ++slot) officers += PieceLetter[g.officers[slot]];
@@ -303,10 +316,11 @@ void ResumeRecord() {
   // is the one the saved game gave back; otherwise it is another game's (a
   // version without records may have played and saved meanwhile).
   plat::TextReader in;
-  RecordBlock block{1, {}};
+  RecordBlock block;
   if (MayResumeFrom(kRecordProgressFile) &&
       in.Open(GameFilePath(kRecordProgressFile).c_str(), kMaxRecordBytes)) {
-    for (std::string line; in.ReadLine(line);) block.lines.push_back(line);
+    int number = 0;
+    for (std::string line; in.ReadLine(line);) block.Add(line, ++number);
   }
   GameRecord loaded;
   std::string ending;
@@ -386,11 +400,9 @@ std::vector<RecordBlock> SplitRecord(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     pos = end + 1;
     ++number;
-    if (line.compare(0, 5, "DATE ") == 0 || blocks.empty()) {
-      if (line.empty()) continue;
-      blocks.push_back(RecordBlock{number, {}});
-    }
-    if (!line.empty()) blocks.back().lines.push_back(line);
+    if (line.empty()) continue;
+    if (line.compare(0, 5, "DATE ") == 0 || blocks.empty()) blocks.emplace_back();
+    blocks.back().Add(line, number);
   }
   return blocks;
 }
@@ -399,8 +411,11 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
   g = GameRecord{};
   const std::vector<std::string>& lines = block.lines;
   std::size_t i = 0;
+  // The line at i, or the one after the block's last.
   auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(block.firstLine + static_cast<int>(i)) + ": " + why;
+    const std::vector<int>& at = block.numbers;
+    const int number = i < at.size() ? at[i] : at.empty() ? 1 : at.back() + 1;
+    error = "line " + std::to_string(number) + ": " + why;
     return false;
   };
   // The next header line, which must start with `key`; its words follow.
@@ -413,8 +428,7 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
   };
   std::string rest;
 
-  if (!header("DATE", rest) || rest.size() != 19) return fail("expected DATE YYYY-MM-DD HH:MM:SS");
-  std::memcpy(g.date, rest.c_str(), 20);
+  if (!header("DATE", rest) || !ReadDate(rest, g.date)) return fail("expected DATE YYYY-MM-DD HH:MM:SS");
   ++i;
   if (!header("VARIANT", rest) || (rest != "ZORP" && rest != "ZORPER"))
     return fail("expected VARIANT ZORP or ZORPER");
@@ -443,7 +457,12 @@ bool ParseRecordBlock(const RecordBlock& block, GameRecord& g, std::string& endi
       return fail("expected PLAYERS WHITE KBD|CMP BLACK KBD|CMP");
   }
   ++i;
-  if (!header("LEVEL", rest) || !WholeNumber(rest, 1, 9, g.level)) return fail("expected LEVEL 1 to 9");
+  if (!header("LEVEL", rest)) return fail("expected LEVEL 1 to 9 or M");
+  if (rest == "M") {
+    g.level = kMasterLevel;
+  } else if (!WholeNumber(rest, 1, 9, g.level)) {
+    return fail("expected LEVEL 1 to 9 or M");
+  }
   ++i;
   const char* const startForm = "expected START, a position, WHITE or BLACK, ROUND r MOVE m";
   if (!header("START", rest)) return fail(startForm);

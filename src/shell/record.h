@@ -11,7 +11,7 @@
 //   CASTLING NO                        (or QUEEN SIDE, KING SIDE)
 //   EN PASSANT NO                      (or YES)
 //   PLAYERS WHITE KBD BLACK CMP
-//   LEVEL 2
+//   LEVEL 2                            (1 to 9, or M for the master level)
 //   START RBKQN/PPPPP/5/ppppp/rbkqn WHITE ROUND 1 MOVE 1
 //   OFFICERS RBQN
 //   1. 2,3->3,3 4,3->3,2
@@ -35,8 +35,6 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 
-constexpr const char* kRecordFile = "VELKRIS.REC";
-constexpr const char* kRecordProgressFile = "VELKRIS.MOV";
 // The most of a record file that is read: far beyond any record played, and
 // still in memory at once.
 constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
@@ -103,12 +101,16 @@ std::string RecordBlockText(const GameRecord& g, const std::string& lastLine, bo
 
 // --- reading -------------------------------------------------------------------
 struct RecordBlock {
-  int firstLine;  // 1-based line of the file the block starts on
   std::vector<std::string> lines;
+  std::vector<int> numbers;  // each line's 1-based line in the file
+  void Add(const std::string& line, int number) {
+    lines.push_back(line);
+    numbers.push_back(number);
+  }
 };
-// The blocks of a record file: each starts at a DATE line; blank lines
-// between them are dropped; anything before the first DATE line is a block
-// of its own, which does not parse.
+// The blocks of a record file: each starts at a DATE line; blank lines are
+// dropped; anything before the first DATE line is a block of its own, which
+// does not parse.
 std::vector<RecordBlock> SplitRecord(const std::string& text);
 // One block into g; its last line (RESULT ... or SAVED ...) into `ending`.
 // False, with the reason, when a line is missing, out of order or malformed.

@@ -1,5 +1,6 @@
 #include "shell/reset.h"
 
+#include "ai/computer.h"
 #include "ai/repetition.h"
 #include "ai/search.h"
 #include "mouse/mouse.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   ResetRulesState();
   ResetUiState();
   ResetAiState();
+  ResetComputerState();
   for (auto& score : evaluationScore) score = 0;  // the repetition file has no reset of its own
   ResetMouseState();
   ResetPanelState();

@@ -23,7 +23,14 @@ void ClampPauseAndLevel() {
   if (!(computerPause >= kPauseLow)) computerPause = kPauseLow;  // NaN too
   if (computerPause > kPauseHigh) computerPause = kPauseHigh;
   if (level < 1) level = 1;
-  if (level > maxLevel) level = maxLevel;
+  // The master level keeps its number, which a copy of the game without it
+  // reads as the highest level; any other number past them is the highest.
+  if (level > maxLevel && level != kMasterLevel) level = maxLevel;
+}
+
+void ClampThinkTime() {
+  if (!(masterThinkSeconds >= kThinkSecondsLow)) masterThinkSeconds = kThinkSecondsLow;  // NaN too
+  if (masterThinkSeconds > kThinkSecondsHigh) masterThinkSeconds = kThinkSecondsHigh;
 }
 
 void CheckColours() {
@@ -55,14 +62,18 @@ void LoadSettingFields() {
   variantZorper = ValidFlag(value, false);
   if (!in.ReadInt(value)) return;
   whiteAtBottom = ValidFlag(value, true);
-  if (!in.ReadInt(whiteColour) || !in.ReadInt(blackColour) || !in.ReadInt(tieColour)) return;
-  in.ReadInt(lightSquareColour);
+  if (!in.ReadInt(whiteColour) || !in.ReadInt(blackColour) || !in.ReadInt(tieColour) ||
+      !in.ReadInt(lightSquareColour))
+    return;
+  // A fourth line, the master level's think time, when it is not the default.
+  in.ReadSingle(masterThinkSeconds);
 }
 
 void LoadSettings() {
   LoadSettingFields();
   ClampPauseAndLevel();
   CheckColours();
+  ClampThinkTime();
 }
 
 void SaveSettings() {
@@ -95,6 +106,14 @@ void SaveSettings() {
   out.NextZone();
   out.WriteInt(lightSquareColour);
   out.EndLine();
+  // Only a think time of the player's own adds a line, so that a file stays
+  // as it was for those who never set one; a copy without the master level
+  // stops reading before it.
+  ClampThinkTime();
+  if (masterThinkSeconds != kDefaultThinkSeconds) {
+    out.WriteSingle(masterThinkSeconds);
+    out.EndLine();
+  }
   const bool saved = out.Close();
   NoteFileOutcome(kSettingsFile, FileWrite::kSave, saved, out.Error());
 }

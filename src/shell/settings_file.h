@@ -1,8 +1,6 @@
 // The settings file VELKRIS.SET in the game's folder.
 #pragma once
 
-constexpr const char* kSettingsFile = "VELKRIS.SET";
-
 // 1 loads VELKRIS.SET, 2 writes it. Every file error ends the transfer
 // silently; the clamps and colour checks apply to whatever was transferred.
 void TransferSettings(int mode);

@@ -1,12 +1,17 @@
 #include "shell/usage.h"
 
+#include <cstring>
+
+#include "platform/format.h"
+#include "state/state.h"
+
 // The build may pass the project's version; this is the same number.
 #ifndef VELKRIS_VERSION
 #define VELKRIS_VERSION "0.1.0"
 #endif
 
 std::string UsageText() {
-  return "Usage: velkris [letters]\n"
+  return "Usage: velkris [--think SECONDS] [letters]\n"
          "       velkris --help | --version | --terminal-check\n"
          "\n"
          "A chess-variant game for the terminal on a 5 x 5 or 6 x 5 board, played\n"
@@ -23,6 +28,9 @@ std::string UsageText() {
          "  --terminal-check\n"
          "             show the terminal's colours and glyphs and name every key\n"
          "             and click it sends (q ends it)\n"
+         "  --think SECONDS\n"
+         "             the master level thinks this long a move (0.1 to 60;\n"
+         "             default 2), kept in VELKRIS.SET for later runs\n"
          "Any other argument beginning with -- is an error (exit status 2).\n"
          "\n"
          "Keys at any time (Alt-Q and Alt-C stand in for F1 and F10 where the\n"
@@ -35,8 +43,8 @@ std::string UsageText() {
          "  F4             Black played by the keyboard or the computer\n"
          "  F5             instructions (any key pages on, Esc leaves)\n"
          "  F6             next colour for White (colour screen only)\n"
-         "  F7             lower difficulty level\n"
-         "  F8             higher difficulty level\n"
+         "  F7             lower difficulty level (from M back to 9)\n"
+         "  F8             higher difficulty level (from 9 to M, the master level)\n"
          "  F9             next colour for Black (colour screen only)\n"
          "  F10 or Alt-C   next border colour (colour screen only)\n"
          "  Up / Down      longer / shorter pause for the computer's moves\n"
@@ -48,6 +56,12 @@ std::string UsageText() {
          "reply too) and H shows the move the computer would choose. While the\n"
          "computer thinks: Esc makes it move now, and ! ends the game as a draw.\n"
          "Esc is never part of another key: Esc then a digit is Esc, then the digit.\n"
+         "\n"
+         "Levels 1 to 9 look that many moves ahead, every move. The master level, M\n"
+         "(answer M to the level question, or F8 from 9), searches the way strong\n"
+         "programs do for a fixed time a move (--think), deeper as it goes; Esc\n"
+         "makes it play the best move it has found, EVALS counts the positions it\n"
+         "searched, and H asks it for the hint.\n"
          "\n"
          "Files, in the folder VELKRIS_DIR names or else the current directory\n"
          "(either must be one the game can write):\n"
@@ -68,13 +82,30 @@ std::string UsageText() {
          "VELKRIS_DIR or a current directory it cannot write, a VELKRIS.LCK that is\n"
          "not a regular file, a bad VELKRIS_THREADS, another copy on the same\n"
          "files, a terminal it cannot use), when the game in progress could not be\n"
-         "saved or a finished game could not be recorded, 2 for an unknown option,\n"
-         "128 plus the signal's number when a signal ended it (its game saved\n"
-         "first).\n";
+         "saved or a finished game could not be recorded, 2 for an unknown option\n"
+         "or a bad --think, 128 plus the signal's number when a signal ended it\n"
+         "(its game saved first).\n";
 }
 
 std::string VersionText() {
   return "velkris " VELKRIS_VERSION
          "\n"
          "Copyright (c) the Velkris developers. MIT licence; no warranty.\n";
+}
+
+bool ReadThinkOption(int argc, char** argv, float& seconds, std::string& problem) {
+  seconds = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], kThinkOption) != 0) continue;
+    const char* text = i + 1 < argc ? argv[++i] : "";
+    double v = 0;
+    // Compared in single precision, as the setting is kept, once it is known
+    // to fit.
+    if (!ParseDecimal(text, v) || v > kThinkSecondsHigh || static_cast<float>(v) < kThinkSecondsLow) {
+      problem = std::string(kThinkOption) + " needs a number of seconds from 0.1 to 60";
+      return false;
+    }
+    seconds = static_cast<float>(v);
+  }
+  return true;
 }

@@ -1,5 +1,5 @@
-// What `velkris --help` and `velkris --version` print. Neither touches the
-// screen or the files.
+// What `velkris --help` and `velkris --version` print, and the one option
+// with a value, --think. None of them touches the screen or the files.
 #pragma once
 
 #include <string>
@@ -9,3 +9,10 @@
 std::string UsageText();
 // The program's name and version, with the licence line.
 std::string VersionText();
+
+constexpr const char* kThinkOption = "--think";
+// --think SECONDS among the arguments (the last one counts): the master
+// level's think time, 0 when the option is not given. False, with the
+// problem in one line, when its value is missing or not a number of seconds
+// from kThinkSecondsLow to kThinkSecondsHigh.
+bool ReadThinkOption(int argc, char** argv, float& seconds, std::string& problem);

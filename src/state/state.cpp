@@ -8,6 +8,7 @@ float computerPause;
 int playerType[3];
 int level;
 int maxLevel;
+float masterThinkSeconds = kDefaultThinkSeconds;
 bool variantZorper;
 bool castlingAllowed;
 bool queenSideCastling;
@@ -82,6 +83,7 @@ void ResetShellState() {
   playerType[BLACK] = COMPUTER;
   level = 1;
   maxLevel = 9;
+  masterThinkSeconds = kDefaultThinkSeconds;
   variantZorper = false;
   castlingAllowed = false;
   queenSideCastling = false;

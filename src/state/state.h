@@ -18,8 +18,15 @@ extern bool mouseDisabled;
 extern int debugLevel;       // 0..2
 extern float computerPause;  // seconds, 0.1..9.9 (single precision on purpose)
 extern int playerType[3];    // [side]: 1 keyboard, 2 computer
-extern int level;            // 1..maxLevel
+extern int level;            // 1..maxLevel, or kMasterLevel
 extern int maxLevel;
+// The level past the fixed-depth ones: the master search, which thinks
+// masterThinkSeconds a move. Shown as "M" where the others show their digit.
+constexpr int kMasterLevel = 10;
+constexpr float kDefaultThinkSeconds = 2.0f;
+constexpr float kThinkSecondsLow = 0.1f;
+constexpr float kThinkSecondsHigh = 60.0f;
+extern float masterThinkSeconds;  // kThinkSecondsLow..kThinkSecondsHigh
 extern bool variantZorper;
 extern bool castlingAllowed;
 extern bool queenSideCastling;
@@ -62,9 +69,15 @@ extern int interruptReason;  // 1 move now, 2 drawn from the keyboard, 3 quit
 extern double gameTime;
 extern double totalTime[3];  // [side]
 extern double moveTime[3];   // [side]
+// The largest clock values their screen fields hold: the game clock's eight
+// characters before the time of day (99:59:59), a side's or the move's seven
+// digits. The clocks stop there.
+constexpr double kGameTimeLimit = 99 * 3600.0 + 59 * 60 + 59;
+constexpr double kSideTimeLimit = 9999999;
 
 // --- match score ------------------------------------------------------------
-extern int matchTally[3];  // [0] draws, [1] White wins, [2] Black wins
+extern int matchTally[3];           // [0] draws, [1] White wins, [2] Black wins
+constexpr int kTallyLimit = 32767;  // tallies are 16-bit; they stop here
 
 // --- palette, fixed at start-up from colourDisplay --------------------------
 extern int clrBlack, clrBlue, clrGreen, clrCyan, clrRed, clrMagenta, clrBrown, clrWhite, clrBright, clrPrompt;
@@ -83,6 +96,10 @@ void FixPalette(bool colour);
 
 // Puts the shell's program-wide state back to its start values.
 void ResetShellState();
+
+inline bool IsMasterLevel() { return level == kMasterLevel; }
+// The level as the legends and the record show it: its digit, or M.
+inline char LevelMark(int lv) { return lv == kMasterLevel ? 'M' : static_cast<char>('0' + lv); }
 
 inline bool IsComputer(int side) { return playerType[side] == COMPUTER; }
 inline bool BothComputer() { return IsComputer(1) && IsComputer(2); }

@@ -13,6 +13,7 @@
 #include "ui/board_view.h"
 #include "ui/move_entry.h"
 #include "ui/readouts.h"
+#include "ui/trace_view.h"
 #include "ui/ui_state.h"
 
 namespace {
@@ -123,7 +124,7 @@ void BlankBestMoveLine() {
 void ShowBestMove(const MoveRecord& m, bool withValue, int value) {
   SetSideColour(sideToMove, 1);
   plat::Locate(g_bestMoveLine, g_bestMoveCol);
-  plat::Write(FormatNumber(::level, "BEST MOVE (#): "));
+  plat::Write(IsMasterLevel() ? std::string("BEST MOVE (M): ") : FormatNumber(::level, "BEST MOVE (#): "));
   std::string text = std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(DisplayCol(m.FromCol)) +
                      "->" + std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(DisplayCol(m.ToCol));
   if (withValue) text += " (" + std::to_string(value) + ")";
@@ -168,6 +169,7 @@ void ConnectComputerView() {
   hooks.sideScores = ShowSideScores;
   hooks.answerDrawOffer = AnswerDrawOffer;
   hooks.announceAndMakeMove = PlayComputerMove;
+  ConnectTraceView(hooks);
   SetAiViewHooks(hooks);
 }
 

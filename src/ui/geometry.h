@@ -2,8 +2,8 @@
 // squares from column 29, the two sides' message lines above and below the
 // board, and the columns beside it. Display rows count from the top of the
 // drawn board (DisplayRow/DisplayCol in rules/board.h map board squares to
-// them). Geometry only, with nothing drawn: the one screen header below ui
-// that the computer player's trace may use.
+// them). Geometry only, with nothing drawn; the fields that stand at one
+// place whatever the board are in ui/screen_map.h.
 #pragma once
 
 #include "state/state.h"

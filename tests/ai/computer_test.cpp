@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/evaluate.h"
+#include "ai/master.h"
 #include "ai/repetition.h"
 #include "ai/view.h"
 #include "ai_fixture.h"
@@ -232,6 +233,21 @@ TEST_F(ComputerTest, ScoresBeyondSixteenBitsAreHeldAtTheEnds) {
   EXPECT_EQ(std::string(plat::LineText(4)).substr(21, 6), " 32767");
 }
 
+// With the trace on, a side that has no move says so on the status line and
+// waits for a key before the program stops (in play the turn loop ends such
+// a game before the computer's turn).
+TEST_F(ComputerTest, WithTheTraceOnATurnWithoutAMoveSaysSoOnTheStatusLineThenStops) {
+  // White's one pawn is blocked and has nothing to take.
+  SetBoard({{2, 1, White(PAWN)}, {3, 1, Black(PAWN)}, {5, 5, Black(KING)}}, WHITE);
+  level = 2;
+  debugLevel = 1;
+  plat::SetTextMode(true);
+  console->Key(' ', console->Monotonic() + 1);
+  EXPECT_THROW(ComputerMove(GameBoard), FatalStop);
+  EXPECT_EQ(std::string(plat::LineText(2)), "NO MOVE FOUNDSTOP" + std::string(plat::kCols - 17, ' '));
+  EXPECT_EQ(plat::AttrForeground(plat::ReadAttr(2, 1)), 7);
+}
+
 TEST_F(ComputerTest, WithoutItsViewTheSearchShowsNothingAndTheTurnStopsRatherThanSkipItsMove) {
   StartPosition();
   level = 3;
@@ -259,6 +275,215 @@ TEST_F(ComputerTest, WithoutItsViewTheSearchShowsNothingAndTheTurnStopsRatherTha
   std::memcpy(before, GameBoard, sizeof before);
   EXPECT_THROW(ComputerMove(GameBoard), FatalStop);
   EXPECT_EQ(std::memcmp(before, GameBoard, sizeof before), 0);
+}
+
+// --- the master level --------------------------------------------------------
+
+class MasterLevelTest : public ComputerTest {
+ protected:
+  void SetUp() override {
+    ComputerTest::SetUp();
+    ResetComputerState();
+    level = kMasterLevel;
+    masterFixedDepth = 4;
+    gameNumber = 1;
+    pollsSeen = 0;
+    keyAtPoll = 0;
+  }
+  void TearDown() override {
+    ResetComputerState();
+    ComputerTest::TearDown();
+  }
+  // The master search's own answer from empty tables, as a fresh game's
+  // first search has it.
+  master::Report MasterAnswer() {
+    master::NewGame();
+    master::Limits limits;
+    limits.depth = masterFixedDepth;
+    return master::Search(limits);
+  }
+  // A key typed at the poll-th poll of the search (the F1 handler runs at
+  // every poll and keeps itself armed).
+  void TypeAt(int poll, int code) {
+    keyAtPoll = poll;
+    keyToType = code;
+    plat::SetKeyHandler(1, TypeAtPoll);
+    plat::EnableKey(1);
+    plat::PushKey(key::F(1));
+  }
+};
+
+std::string Shown(const MoveRecord& m) {
+  return std::to_string(DisplayRow(m.FromRow)) + "," + std::to_string(DisplayCol(m.FromCol)) + "->" +
+         std::to_string(DisplayRow(m.ToRow)) + "," + std::to_string(DisplayCol(m.ToCol));
+}
+
+TEST_F(MasterLevelTest, SearchesWithTheMasterAndShowsItsPositionsAndBestMove) {
+  for (int rows : {5, 6}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    plat::SetTextMode(true);
+    UseBoard(rows);
+    StartPosition();
+    const master::Report expected = MasterAnswer();
+    ASSERT_EQ(expected.best.MoveStatus, 1);
+    ++gameNumber;  // a new game: its first master search starts from empty tables
+    plat::SeedRandom(3);
+    const double draw = plat::Rnd();
+    plat::SeedRandom(3);
+    SearchComputerMove(GameBoard);
+    EXPECT_EQ(plat::Rnd(), draw) << "the master search drew from the game's generator";
+    EXPECT_EQ(Shown(bestLine[1]), Shown(expected.best));
+    EXPECT_EQ(bestLine[1].PromoKind, expected.best.PromoKind);
+    EXPECT_EQ(masterScore, expected.score);
+    int line = 0, col = 0;
+    MessageLinePos(WHITE, line, col);
+    const std::string text(plat::LineText(line));
+    EXPECT_EQ(text.substr(0, 15), FormatNumber(static_cast<double>(expected.nodes), "EVALS:#########"));
+    EXPECT_EQ(text.substr(col - 1, 15 + Shown(expected.best).size()),
+              "BEST MOVE (M): " + Shown(expected.best));
+  }
+}
+
+TEST_F(MasterLevelTest, EscPlaysTheBestMoveSoFarAndExclamationMarkEndsTheGameAsADraw) {
+  masterFixedDepth = 0;
+  masterThinkSeconds = kThinkSecondsHigh;  // only a key ends it in time
+  struct Case {
+    int key;
+    bool moves;
+  };
+  for (const Case& c : {Case{key::kEsc, true}, Case{'!', false}}) {
+    SCOPED_TRACE(c.key == '!' ? "!" : "Esc");
+    StartPosition();
+    gameOver = false;
+    soundOn = true;
+    console->ClearSounds();
+    pollsSeen = 0;
+    TypeAt(3, c.key);
+    BoardArray before;
+    std::memcpy(before, GameBoard, sizeof before);
+    ComputerMove(GameBoard);
+    // The positions searched stand on the computer's line: a few polls'
+    // worth, not a minute's.
+    int line = 0, col = 0;
+    MessageLinePos(WHITE, line, col);
+    const std::string evals = std::string(plat::LineText(line)).substr(0, 15);
+    ASSERT_EQ(evals.substr(0, 6), "EVALS:");
+    EXPECT_LT(std::stol(evals.substr(6)), 100000) << "the search went on past the key";
+    EXPECT_TRUE(searchInterrupted);
+    EXPECT_EQ(interruptReason, c.moves ? 1 : 2);
+    EXPECT_EQ(std::memcmp(before, GameBoard, sizeof before) != 0, c.moves);
+    EXPECT_EQ(gameOver, !c.moves);
+    if (c.moves) {
+      EXPECT_EQ(ChosenMove.MoveStatus, 1);
+    }
+    bool beeped = false;
+    for (const plat::SoundRequest& s : console->Sounds()) beeped = beeped || s.hz == 1666;
+    EXPECT_EQ(beeped, c.moves);
+    plat::SetKeyHandler(1, nullptr);
+  }
+}
+
+// One routine decides the offer at every level: the master's rule at M; at 9
+// the exact levels' rule (DrawOffersByLevel has the others), in their own
+// units and without the master's extra offers.
+TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
+  constexpr int M = kMasterLevel;
+  struct Case {
+    const char* name;
+    int level;
+    int score;
+    int repeats;  // the position before, among the nine: 0, 1 or 3 times
+    int quiet;
+    bool pending;
+    bool offers;
+  };
+  const Case cases[] = {
+      {"hopeless: two thirds of the levels' -500", M, kMasterHopelessScore, 0, 0, false, true},
+      {"a hundredth of a pawn better is not hopeless", M, kMasterHopelessScore + 1, 0, 0, false, false},
+      {"no better than a draw, the position came before", M, 0, 1, 0, false, true},
+      {"better than a draw, the position came before", M, 1, 1, 0, false, false},
+      {"three times before, however good", M, 500, 3, 0, false, true},
+      {"no better than a draw after 80 quiet plies", M, 0, 0, kQuietPliesForOffer, false, true},
+      {"two plies short of that", M, 0, 0, kQuietPliesForOffer - 2, false, false},
+      {"better than a draw, however quiet", M, 1, 0, 500, false, false},
+      {"never while a refused offer counts down", M, -20000, 3, 500, true, false},
+      {"level 9: the master's hopeless is not the level's", 9, kMasterHopelessScore, 0, 0, false, false},
+      {"level 9: hopeless in its own units", 9, kHopelessValue, 0, 0, false, true},
+      {"level 9: a draw expected after a repeat, quiet plies", 9, 0, 1, 500, false, false},
+      {"level 9: three times before", 9, 500, 3, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareNewGame();
+    StartPosition();
+    if (c.repeats == 3) RepeatThreeTimes();
+    if (c.repeats == 1) {
+      std::memcpy(PositionHistory[1], GameBoard, sizeof GameBoard);
+      std::memcpy(PositionHistory[2], GameBoard, sizeof GameBoard);
+      HistorySlot = 2;
+    }
+    drawPending = c.pending;
+    EXPECT_EQ(ComputerOffersDraw(c.level, c.score, c.quiet), c.offers);
+  }
+  // In the computer's turn: a lost master offers, and the computer on the
+  // other side takes it; also when F7 took the level down to 9 while it
+  // thought (the exact levels' value would be none of its).
+  for (bool lowered : {false, true}) {
+    SCOPED_TRACE(lowered ? "F7 during the search" : "at M throughout");
+    level = kMasterLevel;
+    drawPending = false;
+    PrepareNewGame();
+    LosingForWhite();
+    bestScore[1] = 0;
+    if (lowered) {
+      plat::SetKeyHandler(1, [] { level = 9; });
+      plat::EnableKey(1);
+      plat::PushKey(key::F(1));
+    }
+    evaluationScore[BLACK] = 0;
+    gameOver = false;
+    ComputerMove(GameBoard);
+    EXPECT_EQ(level, lowered ? 9 : kMasterLevel);
+    EXPECT_LE(masterScore, kMasterHopelessScore);
+    EXPECT_TRUE(gameOver);
+    EXPECT_EQ(winner, 0);
+    plat::SetKeyHandler(1, nullptr);
+  }
+}
+
+TEST_F(MasterLevelTest, QuietPliesAreCountedFromTheComputersOwnTurns) {
+  StartPosition();
+  moveNumber = 1;
+  struct Turn {
+    const char* what;
+    int side;
+    int move;
+    int game;
+    void (*change)();
+    int quiet;
+  };
+  const Turn turns[] = {
+      {"White's first look", WHITE, 1, 1, nullptr, 0},
+      {"Black's first look", BLACK, 2, 1, nullptr, 0},
+      {"White two plies on, nothing taken", WHITE, 3, 1, [] { std::swap(GameBoard[1][1], GameBoard[3][1]); },
+       2},
+      {"Black likewise", BLACK, 4, 1, nullptr, 2},
+      {"White again", WHITE, 5, 1, [] { std::swap(GameBoard[1][2], GameBoard[3][2]); }, 4},
+      {"a pawn moved", BLACK, 6, 1, [] { std::swap(GameBoard[4][1], GameBoard[3][3]); }, 0},
+      {"a piece taken", WHITE, 7, 1,
+       [] { GameBoard[0][BLACK] = static_cast<PieceCode>(GameBoard[0][BLACK] - 1); }, 0},
+      {"White two plies on again", WHITE, 9, 1, nullptr, 2},
+      {"a turn missed (taken back)", WHITE, 7, 1, nullptr, 0},
+      {"another game", WHITE, 9, 2, nullptr, 0},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    if (t.change != nullptr) t.change();
+    sideToMove = t.side;
+    moveNumber = t.move;
+    gameNumber = t.game;
+    EXPECT_EQ(CountQuietPlies(), t.quiet);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "rules/diag.h"
 #include "ui/board_view.h"
+#include "ui/trace_view.h"
 
 namespace {
 

@@ -66,14 +66,6 @@ session() {
   start_session 80 25
   SESSION_UP=1
 }
-answer() {  # answer REGEX KEYS...: waits for the text, then presses the keys
-  local re=$1
-  shift
-  wait_for 10 pane_has "$re" || fail "never shown: $re"
-  sleep 0.2
-  t send-keys -t "$PANE" "$@"
-}
-
 # velkris with the given arguments in an empty folder: the title, the first
 # question, the panel's sound legend, optionally the instructions, then F1 Y.
 play_game() {  # play_game SOUND_LEGEND HELP(0|1) [ARGS...]
@@ -130,6 +122,8 @@ check_command() {
     "make play")
       dry_run play
       expect_dry "cmake --build $BUILD" "make play does not build"
+      expect_dry "--target velkris " "make play builds more than the game"
+      expect_dry "-DVELKRIS_PGO=OFF" "make play waits for the profile's training run"
       expect_dry "$BUILD/src/velkris" "make play does not start the game"
       play_game MUTE 0
       ;;
@@ -141,8 +135,15 @@ check_command() {
     "make test")
       dry_run test
       expect_dry "cmake --build $BUILD" "make test does not build"
+      expect_dry "-DVELKRIS_PGO=OFF" "make test waits for the profile's training run"
       expect_dry "ctest" "make test does not run the suite"
       expect_dry "ensure-deps" "make test does not check its packages"
+      ;;
+    "make test-unit")
+      dry_run test-unit
+      expect_dry "--target unit-tests" "make test-unit does not build the unit suites"
+      expect_dry "ctest" "make test-unit does not run the suites"
+      expect_dry "-L '^unit\$'" "make test-unit does not pick the unit label"
       ;;
     "make test-asan")
       dry_run test-asan
@@ -152,22 +153,43 @@ check_command() {
     "make test-tsan")
       dry_run test-tsan
       expect_dry "-DVELKRIS_TSAN=ON" "make test-tsan does not build with ThreadSanitizer"
+      expect_dry "-DCMAKE_CXX_COMPILER=clang++" "make test-tsan does not build with clang"
       expect_dry "halt_on_error=1" "make test-tsan does not fail on a report"
-      expect_dry "ParallelSearch" "make test-tsan does not run the parallel search's tests"
+      expect_dry "-L '^(unit|slow|soak)\$'" "make test-tsan does not run every GoogleTest suite"
       ;;
     "make bench")
       dry_run bench
       expect_dry "velkris-engine bench" "make bench does not run the bench"
       ;;
+    "make web")
+      dry_run web
+      expect_dry "emcmake cmake -S . -B build-web" "make web does not configure with emscripten in build-web"
+      expect_dry "cmake --build build-web" "make web does not build in build-web"
+      expect_dry "ensure-deps emscripten" "make web does not check for emscripten"
+      ;;
+    "make web-serve")
+      dry_run web-serve
+      expect_dry "cmake --build build-web" "make web-serve does not build the page"
+      expect_dry "node web/serve.mjs build-web/site 8080" "make web-serve does not serve build-web/site on port 8080"
+      ;;
+    "make test-web")
+      dry_run test-web
+      expect_dry "cmake --build build-web" "make test-web does not build the page"
+      expect_dry "npm ci" "make test-web does not install the test's npm packages"
+      expect_dry "tests/web/browser_test.mjs build-web/site" "make test-web does not run the browser test"
+      expect_dry "ensure-deps chromium" "make test-web does not check for chromium"
+      ;;
     'make install PREFIX=$HOME/.local')
       dry_run install PREFIX="$WORK/home/.local"
-      expect_dry "cmake --install $BUILD --prefix $WORK/home/.local" "make install does not install into PREFIX"
+      expect_dry "-DVELKRIS_PGO=ON" "make install does not build with the profile"
+      expect_dry "cmake --install build-install --prefix $WORK/home/.local" "make install does not install into PREFIX"
       ;;
     "make deb")
       # Built, linted and run by the package's own test (package.deb).
       dry_run deb
       expect_dry "-DVELKRIS_NATIVE=OFF" "make deb does not build portable"
       expect_dry "-DVELKRIS_DEB=ON" "make deb does not lay the install out as the package"
+      expect_dry "-DVELKRIS_PGO=ON" "make deb does not build with the profile"
       expect_dry "cmake --build build-deb" "make deb does not build in build-deb"
       expect_dry "cpack -G DEB" "make deb does not pack with CPack"
       expect_dry "ensure-deps" "make deb does not check its packages"
@@ -191,7 +213,7 @@ check_command() {
     "velkris --help")
       local out
       out=$(velkris --help) || fail "velkris --help failed"
-      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "F10" "Alt-C" "Alt-Q"; do
+      for w in "Usage: velkris" " M " " C " " S " " D " "--version" "--terminal-check" "--think" "F10" "Alt-C" "Alt-Q"; do
         grep -qF -- "$w" <<<"$out" || fail "velkris --help lacks \"$w\""
       done
       ;;
@@ -222,6 +244,17 @@ check_command() {
         grep -q 'unknown subcommand' "$WORK/err" && fail "velkris-engine --help lists \"$sub\", which it does not know"
       done
       [ -n "${sub:-}" ] || fail "velkris-engine --help lists no subcommands"
+      ;;
+    'xboard -fcp "velkris-engine xboard" -variant zorp -testLegality false')
+      # Not run here (xboard needs a display): the engine it starts must take
+      # xboard's handshake and offer the variant the command names, and
+      # answer it with the board.
+      local out
+      out=$(printf 'xboard\nprotover 2\nnew\nvariant zorp\nping 1\nquit\n' | velkris-engine xboard) ||
+        fail "velkris-engine xboard failed the handshake"
+      grep -qF 'feature variants="zorp,' <<<"$out" || fail "velkris-engine xboard does not offer zorp: $out"
+      grep -q '^setup (.*) 5x5+0_fairy ' <<<"$out" || fail "velkris-engine xboard sent no board for zorp: $out"
+      grep -qx 'pong 1' <<<"$out" || fail "velkris-engine xboard did not answer the ping: $out"
       ;;
     "build/tools/velkris-screen")
       check_picture "$c"

@@ -385,4 +385,30 @@ TEST_F(MouseLayerTest, ClickOnADigitChoosesTheDifficultyLevel) {
   EXPECT_EQ(level, 7);
 }
 
+// The master level is offered on line 3, "OR M FOR THE MASTER LEVEL (...)":
+// a click on its M answers M; the cell after it is nothing, and a key then
+// answers instead. The offer is gone once the question is answered.
+TEST_F(MouseLayerTest, ClickOnTheMasterLevelsMChoosesIt) {
+  struct Case {
+    int col;
+    int level;
+  };
+  MouseStart();
+  maxLevel = 9;
+  masterThinkSeconds = 2.5f;
+  for (const Case& c : {Case{4, kMasterLevel}, Case{5, 2}, Case{1, 2}}) {
+    SCOPED_TRACE(c.col);
+    const double t = Now();
+    std::string offer;
+    At(t + 1.0, [&] { offer = Text(3, 1, 80); });
+    ClickAt(t + 2.0, 3, c.col);
+    KeysAt(t + 5.0, "2");  // not reached when the click answered
+    AskDifficultyLevel();
+    EXPECT_EQ(level, c.level);
+    const std::string shown = "OR M FOR THE MASTER LEVEL (2.5 SECONDS A MOVE)";
+    EXPECT_EQ(offer, shown + std::string(80 - shown.size(), ' '));
+    EXPECT_EQ(Text(3, 1, 80), std::string(80, ' '));
+  }
+}
+
 }  // namespace

@@ -25,15 +25,23 @@ version=$(sed -n 's/^project(velkris VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeList
 
 # --- the build: make deb, as the README shows it --------------------------------
 # Two jobs, the test's share of the suite's; the outer make's job server is not
-# this build's.
+# this build's. Without the profile's training run unless VELKRIS_PACKAGE_PGO=ON
+# (as CI sets it): an edit followed by the suite must not wait for a training
+# run, and the profile changes no file of the package and no answer.
 DEB_BUILD=$BUILD/deb
-env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$SRC" deb DEB_BUILD="$DEB_BUILD" JOBS=2 >"$WORK/build.log" 2>&1 || {
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$SRC" deb DEB_BUILD="$DEB_BUILD" JOBS=2 \
+  PGO="${VELKRIS_PACKAGE_PGO:-OFF}" >"$WORK/build.log" 2>&1 || {
   tail -40 "$WORK/build.log" >&2
   fail "make deb failed"
 }
 DEB=$DEB_BUILD/velkris_${version}_$(dpkg --print-architecture).deb
 [ -f "$DEB" ] || fail "make deb made no $DEB"
 grep -q '^VELKRIS_NATIVE:BOOL=OFF$' "$DEB_BUILD/CMakeCache.txt" || fail "the package's build is not portable"
+grep -qx "VELKRIS_PGO:BOOL=${VELKRIS_PACKAGE_PGO:-OFF}" "$DEB_BUILD/CMakeCache.txt" ||
+  fail "the package's build is not VELKRIS_PGO=${VELKRIS_PACKAGE_PGO:-OFF}"
+if [ "${VELKRIS_PACKAGE_PGO:-OFF}" = ON ]; then
+  [ -f "$DEB_BUILD/pgo/trained" ] || fail "the package was built without its training run"
+fi
 
 # --- lintian: no error, no warning; the overrides shipped are all used -----------
 echo "\$ lintian -I $DEB"
@@ -91,6 +99,16 @@ for bin in "$ROOT/usr/games/velkris" "$ROOT/usr/games/velkris-engine"; do
     done
     [ "$found" = 1 ] || fail "Depends names none of [$owners] for $lib: $depends"
   done
+done
+
+# The description names every subcommand the packaged engine's --help lists,
+# each as "name (what it does)".
+dpkg-deb -f "$DEB" Description >"$WORK/description.txt" || fail "dpkg-deb -f Description failed"
+subcommands=$("$ROOT/usr/games/velkris-engine" --help |
+  awk '/^subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { exit }')
+[ -n "$subcommands" ] || fail "the packaged velkris-engine --help lists no subcommands"
+for sub in $subcommands; do
+  grep -qE -- "(^| )$sub \\(" "$WORK/description.txt" || fail "the package's description does not name velkris-engine $sub"
 done
 
 # --- the files unpacked --------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -161,6 +162,7 @@ TEST_F(TextFileTest, NumberTokensAcceptedAndRejected) {
       {"1D+16", 'd', true, 1e16},
       {"2.5d-1", 'd', true, 0.25},
       {"1e-400", 'd', true, 0},
+      {"1e-310", 'd', true, 1e-310},  // below the normal range, still a number
       {"1e400", 'd', false, 0},
       {"", 'd', false, 0},
       {"-", 'd', false, 0},
@@ -466,6 +468,54 @@ TEST_F(TextFileTest, DeleteRemovesAFileAndToleratesAMissingOne) {
   EXPECT_TRUE(plat::DeleteTextFile(Path("GAME").c_str()));
   fs::create_directory(Path("DIR"));
   EXPECT_FALSE(plat::DeleteTextFile(Path("DIR").c_str()));
+}
+
+// The web page copies the game's folder into the browser's storage whenever
+// it is told that a file may have changed: after each save, append or delete
+// that changed something, and never after a save that failed or a delete
+// with nothing to delete (nothing changed there).
+TEST_F(TextFileTest, TheFileObserverHearsOfEveryChangeAndNoFailure) {
+  static int told = 0;
+  told = 0;
+  plat::SetFileObserver([] { ++told; });
+  const auto save = [&](const char* text) {
+    plat::TextWriter w;
+    if (!w.Open(Path("SCORES").c_str())) return false;
+    w.WriteText(text);
+    return w.Close();
+  };
+  struct Step {
+    const char* what;
+    std::function<bool()> run;
+    bool done;
+    int told;  // in all, after the step
+  } steps[] = {
+      {"a save", [&] { return save(" 1 "); }, true, 1},
+      {"a save failing at its second byte",
+       [&] {
+         plat::InjectWriteFault(1);
+         const bool saved = save(" 2 ");
+         plat::InjectWriteFault(-1);
+         return saved;
+       },
+       false, 1},
+      {"an append", [&] { return plat::AppendToTextFile(Path("RECORD").c_str(), "game\r\n"); }, true, 2},
+      {"a delete", [&] { return plat::DeleteTextFile(Path("SCORES").c_str()); }, true, 3},
+      {"a delete of a missing file", [&] { return plat::DeleteTextFile(Path("SCORES").c_str()); }, true, 3},
+      {"a delete refused",
+       [&] {
+         fs::create_directory(Path("DIR"));
+         return plat::DeleteTextFile(Path("DIR").c_str());
+       },
+       false, 3},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(step.run(), step.done) << step.what;
+    EXPECT_EQ(told, step.told) << step.what;
+  }
+  plat::SetFileObserver(nullptr);
+  EXPECT_TRUE(save(" 3 "));
+  EXPECT_EQ(told, 3) << "told after the observer was taken away";
 }
 
 }  // namespace

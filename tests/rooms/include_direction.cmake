@@ -7,7 +7,7 @@ set(_cases
   "velkris_rules rules/bits.h YES"
   "velkris_rules ai/search.h NO"
   "velkris_ai ai/view.h YES"
-  "velkris_ai ui/geometry.h YES"
+  "velkris_ai ui/geometry.h NO"
   "velkris_ai ui/board_view.h NO"
   "velkris_ai shell/game.h NO"
   "velkris_ui ai/view.h YES"

@@ -58,15 +58,6 @@ struct Sample {
 
 class FairyStockfishCrossCheck : public RulesTest {
  protected:
-  void StartZorp(int rows) {
-    UseBoard(rows);
-    variantZorper = false;
-    castlingAllowed = false;
-    enPassantAllowed = false;
-    SetUpPosition();
-    sideToMove = WHITE;
-  }
-
   // Plays `plies` random listed moves on GameBoard; false when a side ran out of moves.
   bool RandomWalk(std::mt19937& rng, int plies) {
     for (int p = 0; p < plies; ++p) {

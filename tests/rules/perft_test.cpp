@@ -9,13 +9,8 @@ namespace {
 
 class StartPerft : public RulesTest {
  protected:
-  void StartZorp(int rows) {
-    UseBoard(rows);
-    variantZorper = false;
-    castlingAllowed = false;
-    enPassantAllowed = false;
-    SetUpPosition();
-    sideToMove = WHITE;
+  void LoadStart(int rows) {
+    StartZorp(rows);
     LoadRootPosition(GameBoard);
   }
 };
@@ -23,7 +18,7 @@ class StartPerft : public RulesTest {
 TEST_F(StartPerft, FiveByFive) {
   const std::uint64_t expected[] = {6, 36, 287, 2269, 21722, 202720};
   for (int depth = 1; depth <= 6; ++depth) {
-    StartZorp(5);
+    LoadStart(5);
     EXPECT_EQ(PerftRoot(depth, nullptr, nullptr), expected[depth - 1]) << "depth " << depth;
   }
 }
@@ -31,13 +26,13 @@ TEST_F(StartPerft, FiveByFive) {
 TEST_F(StartPerft, SixByFive) {
   const std::uint64_t expected[] = {6, 36, 315, 2679, 28600, 300267};
   for (int depth = 1; depth <= 6; ++depth) {
-    StartZorp(6);
+    LoadStart(6);
     EXPECT_EQ(PerftRoot(depth, nullptr, nullptr), expected[depth - 1]) << "depth " << depth;
   }
 }
 
 TEST_F(StartPerft, DividePassesEachRootMoveInListOrder) {
-  StartZorp(5);
+  LoadStart(5);
   struct Seen {
     int next = 1;
     std::uint64_t sum = 0;

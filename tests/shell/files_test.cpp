@@ -12,7 +12,7 @@
 
 #include "platform/textfile.h"
 #include "rules/board.h"
-#include "shell/clocks.h"
+#include "shell/game_state.h"
 #include "state/state.h"
 
 namespace {
@@ -21,73 +21,21 @@ namespace fs = std::filesystem;
 
 // Every value the saved game carries, plus the flag a load sets.
 struct Snapshot {
-  double gameTime, totalTime1, totalTime2;
-  int sideToMove, firstSide, moveNumber, roundNumber;
-  bool castlingAllowed, queenSideCastling, enPassantAllowed;
-  int boardRows, boardCols;
-  BoardArray board;
-  int defaultPromoSlot;
-  int officerKinds[5];
-  int historySlot;
-  BoardArray history[kHistorySlots + 1];
-  bool drawPending;
-  int drawSide, drawRound, drawMaterial1, drawMaterial2;
-  bool resumedGame;
+  GameState game;
+  bool resumed = false;
 };
 
 Snapshot Take() {
-  Snapshot s{};
-  s.gameTime = gameTime;
-  s.totalTime1 = totalTime[WHITE];
-  s.totalTime2 = totalTime[BLACK];
-  s.sideToMove = sideToMove;
-  s.firstSide = firstSide;
-  s.moveNumber = moveNumber;
-  s.roundNumber = roundNumber;
-  s.castlingAllowed = castlingAllowed;
-  s.queenSideCastling = queenSideCastling;
-  s.enPassantAllowed = enPassantAllowed;
-  s.boardRows = boardRows;
-  s.boardCols = boardCols;
-  std::memcpy(s.board, GameBoard, sizeof GameBoard);
-  s.defaultPromoSlot = DefaultPromoSlot;
-  std::memcpy(s.officerKinds, OfficerKinds, sizeof OfficerKinds);
-  s.historySlot = HistorySlot;
-  std::memcpy(s.history, PositionHistory, sizeof PositionHistory);
-  s.drawPending = drawPending;
-  s.drawSide = drawSide;
-  s.drawRound = drawRound;
-  s.drawMaterial1 = drawMaterial[WHITE];
-  s.drawMaterial2 = drawMaterial[BLACK];
-  s.resumedGame = resumedGame;
+  Snapshot s;
+  s.game.Take();
+  s.resumed = resumedGame;
   return s;
 }
 
 void ExpectSame(const Snapshot& a, const Snapshot& b, const std::string& what) {
-  EXPECT_EQ(a.gameTime, b.gameTime) << what;
-  EXPECT_EQ(a.totalTime1, b.totalTime1) << what;
-  EXPECT_EQ(a.totalTime2, b.totalTime2) << what;
-  EXPECT_EQ(a.sideToMove, b.sideToMove) << what;
-  EXPECT_EQ(a.firstSide, b.firstSide) << what;
-  EXPECT_EQ(a.moveNumber, b.moveNumber) << what;
-  EXPECT_EQ(a.roundNumber, b.roundNumber) << what;
-  EXPECT_EQ(a.castlingAllowed, b.castlingAllowed) << what;
-  EXPECT_EQ(a.queenSideCastling, b.queenSideCastling) << what;
-  EXPECT_EQ(a.enPassantAllowed, b.enPassantAllowed) << what;
-  EXPECT_EQ(a.boardRows, b.boardRows) << what;
-  EXPECT_EQ(a.boardCols, b.boardCols) << what;
-  EXPECT_EQ(std::memcmp(a.board, b.board, sizeof a.board), 0) << what << ": GameBoard";
-  EXPECT_EQ(a.defaultPromoSlot, b.defaultPromoSlot) << what;
-  EXPECT_EQ(std::memcmp(a.officerKinds, b.officerKinds, sizeof a.officerKinds), 0)
-      << what << ": OfficerKinds";
-  EXPECT_EQ(a.historySlot, b.historySlot) << what;
-  EXPECT_EQ(std::memcmp(a.history, b.history, sizeof a.history), 0) << what << ": PositionHistory";
-  EXPECT_EQ(a.drawPending, b.drawPending) << what;
-  EXPECT_EQ(a.drawSide, b.drawSide) << what;
-  EXPECT_EQ(a.drawRound, b.drawRound) << what;
-  EXPECT_EQ(a.drawMaterial1, b.drawMaterial1) << what;
-  EXPECT_EQ(a.drawMaterial2, b.drawMaterial2) << what;
-  EXPECT_EQ(a.resumedGame, b.resumedGame) << what;
+  EXPECT_TRUE(a.game.turn == b.game.turn) << what << ": the turn's state";
+  EXPECT_TRUE(a.game == b.game) << what << ": the game's state";
+  EXPECT_EQ(a.resumed, b.resumed) << what << ": resumedGame";
 }
 
 // Row 0 holds the piece counts; the rows are then White's home row up to Black's.
@@ -106,36 +54,78 @@ void Fill(BoardArray& b, const std::vector<std::vector<int>>& rows) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) b[r][c] = static_cast<PieceCode>(rows[r][c]);
 }
 
-// A 5 x 5 ZORP game, Black to move in round 2, with a refused draw pending.
-void SetKnownGame() {
-  gameTime = 125.5;
-  totalTime[WHITE] = 60.25;
-  totalTime[BLACK] = 65;
-  sideToMove = BLACK;
-  firstSide = WHITE;
-  moveNumber = 4;
-  roundNumber = 2;
-  castlingAllowed = true;
-  queenSideCastling = false;
-  enPassantAllowed = true;
-  boardRows = 5;
-  boardCols = 5;
-  Fill(GameBoard, kGameRows);
-  DefaultPromoSlot = 3;
-  OfficerKinds[1] = 5;
-  OfficerKinds[2] = 3;
-  OfficerKinds[3] = 6;
-  OfficerKinds[4] = 4;
-  HistorySlot = 2;
-  std::memset(PositionHistory, 0, sizeof PositionHistory);
-  Fill(PositionHistory[1], kStartRows);
-  Fill(PositionHistory[2], kGameRows);
-  drawPending = true;
-  drawSide = 2;
-  drawRound = 12;
-  drawMaterial[WHITE] = 10;
-  drawMaterial[BLACK] = 9;
+// A 5 x 5 ZORP game, Black to move in round 2, with a refused draw pending:
+// KnownGameLines below is its file.
+GameState KnownGame() {
+  GameState g{.gameTime = 125.5,
+              .totalTime = {0, 60.25, 65},
+              .firstSide = WHITE,
+              .castlingAllowed = true,
+              .enPassantAllowed = true,
+              .boardRows = 5,
+              .boardCols = 5,
+              .defaultPromoSlot = 3,
+              .officerKinds = {0, 5, 3, 6, 4},
+              .turn = {.historySlot = 2,
+                       .sideToMove = BLACK,
+                       .moveNumber = 4,
+                       .roundNumber = 2,
+                       .drawPending = true,
+                       .drawSide = BLACK,
+                       .drawRound = 12,
+                       .drawMaterial = {0, 10, 9}}};
+  Fill(g.turn.board, kGameRows);
+  Fill(g.history[1], kStartRows);
+  Fill(g.history[2], kGameRows);
+  return g;
 }
+
+// A 6 x 5 ZORPER game with every field different from its neighbours and
+// from the defaults, and every history slot filled.
+GameState DistinctGame() {
+  GameState g{.gameTime = 3599.875,
+              .totalTime = {0, 0.5, 1e6},
+              .firstSide = BLACK,
+              .castlingAllowed = false,
+              .queenSideCastling = true,
+              .enPassantAllowed = false,
+              .boardRows = 6,
+              .boardCols = 5,
+              .defaultPromoSlot = 4,
+              .officerKinds = {0, 7, 9, 10, 12},
+              .turn = {.historySlot = 10,
+                       .sideToMove = WHITE,
+                       .moveNumber = 31,
+                       .roundNumber = 16,
+                       .drawPending = false,
+                       .drawSide = WHITE,
+                       .drawRound = -4,
+                       .drawMaterial = {0, 7, -3}}};
+  BoardArray& b = g.turn.board;
+  b[1][1] = -2;
+  b[1][5] = -12;
+  b[2][3] = -10;
+  b[6][2] = 2;
+  b[5][4] = 8;
+  b[3][3] = 9;
+  b[4][1] = 11;
+  b[0][1] = 3;
+  b[0][2] = 4;
+  for (int slot = 1; slot <= kHistorySlots; ++slot)
+    for (int r = 0; r <= 6; ++r)
+      for (int c = 0; c <= 5; ++c)
+        g.history[slot][r][c] = static_cast<PieceCode>((slot * 7 + r * 3 + c) % 25 - 12);
+  return g;
+}
+
+// The games every save and load must carry whole.
+struct NamedGame {
+  const char* name;
+  GameState game;
+};
+const NamedGame kGames[] = {{"the known game", KnownGame()}, {"every field distinct", DistinctGame()}};
+
+void SetKnownGame() { KnownGame().Put(); }
 
 // The known game's file, written out by hand: zone lines as 14-column zones,
 // tight lines as " n " / "-n " fields, CR LF after every line.
@@ -280,69 +270,30 @@ TEST_F(FilesTest, SixRowBoardGivesTwentyFourLines) {
 }
 
 TEST_F(FilesTest, KnownFileLoadsEveryField) {
-  SetKnownGame();
-  resumedGame = true;
-  const Snapshot want = Take();
+  const Snapshot want{KnownGame(), true};
   SetSentinelState();
   ASSERT_TRUE(Load(Join(KnownGameLines())));
   ExpectSame(Take(), want, "known file");
 }
 
 TEST_F(FilesTest, RoundTripReproducesEveryField) {
-  // Every field different from its neighbours and from the defaults.
-  ResetRulesState();
-  gameTime = 3599.875;
-  totalTime[WHITE] = 0.5;
-  totalTime[BLACK] = 1e6;
-  sideToMove = WHITE;
-  firstSide = BLACK;
-  moveNumber = 31;
-  roundNumber = 16;
-  castlingAllowed = false;
-  queenSideCastling = true;
-  enPassantAllowed = false;
-  boardRows = 6;
-  boardCols = 5;
-  GameBoard[1][1] = -2;
-  GameBoard[1][5] = -12;
-  GameBoard[2][3] = -10;
-  GameBoard[6][2] = 2;
-  GameBoard[5][4] = 8;
-  GameBoard[3][3] = 9;
-  GameBoard[4][1] = 11;
-  GameBoard[0][1] = 3;
-  GameBoard[0][2] = 4;
-  DefaultPromoSlot = 4;
-  OfficerKinds[1] = 7;
-  OfficerKinds[2] = 9;
-  OfficerKinds[3] = 10;
-  OfficerKinds[4] = 12;
-  HistorySlot = 10;
-  for (int slot = 1; slot <= kHistorySlots; ++slot)
-    for (int r = 0; r <= 6; ++r)
-      for (int c = 0; c <= 5; ++c)
-        PositionHistory[slot][r][c] = static_cast<PieceCode>((slot * 7 + r * 3 + c) % 25 - 12);
-  drawPending = false;
-  drawSide = 1;
-  drawRound = -4;
-  drawMaterial[WHITE] = 7;
-  drawMaterial[BLACK] = -3;
-  ASSERT_TRUE(TransferSavedGameFile(Transfer::kSave, game_.c_str()));
-  resumedGame = true;
-  const Snapshot want = Take();
-  const std::string first = Get(game_);
+  for (const auto& [name, game] : kGames) {
+    ResetRulesState();
+    game.Put();
+    ASSERT_TRUE(TransferSavedGameFile(Transfer::kSave, game_.c_str())) << name;
+    const Snapshot want{game, true};
+    const std::string first = Get(game_);
 
-  SetSentinelState();
-  ASSERT_TRUE(TransferSavedGameFile(Transfer::kLoad, game_.c_str()));
-  ExpectSame(Take(), want, "round trip");
-  ASSERT_TRUE(TransferSavedGameFile(Transfer::kSave, game_.c_str()));
-  EXPECT_EQ(Get(game_), first);
+    SetSentinelState();
+    ASSERT_TRUE(TransferSavedGameFile(Transfer::kLoad, game_.c_str())) << name;
+    ExpectSame(Take(), want, name);
+    ASSERT_TRUE(TransferSavedGameFile(Transfer::kSave, game_.c_str())) << name;
+    EXPECT_EQ(Get(game_), first) << name;
+  }
 }
 
 TEST_F(FilesTest, ReaderTakesCommasSingleSpacesAndLineEnds) {
-  SetKnownGame();
-  resumedGame = true;
-  const Snapshot want = Take();
+  const Snapshot want{KnownGame(), true};
   const std::vector<std::string> lines = KnownGameLines();
   // Every number on one long line, single spaces; commas in place of every run
   // of spaces; every number on its own LF-ended line.

@@ -52,12 +52,19 @@ TEST_F(PanelTest, LevelKeysStopAtTheirBounds) {
   struct Case {
     int from, key, to;
   };
-  const Case cases[] = {{1, key::F(7), 1}, {9, key::F(8), 9}, {5, key::F(7), 4}, {5, key::F(8), 6}};
+  // Past 9 is the master level, shown as M, and nothing past it.
+  const Case cases[] = {{1, key::F(7), 1},
+                        {9, key::F(8), kMasterLevel},
+                        {kMasterLevel, key::F(8), kMasterLevel},
+                        {kMasterLevel, key::F(7), 9},
+                        {5, key::F(7), 4},
+                        {5, key::F(8), 6}};
   for (const Case& k : cases) {
     level = k.from;
     Press(k.key);
     EXPECT_EQ(level, k.to);
-    EXPECT_EQ(Cells(25, 46, 15), "F7/F8=LEVEL (" + std::to_string(k.to) + ")");
+    const std::string shown = k.to == kMasterLevel ? "M" : std::to_string(k.to);
+    EXPECT_EQ(Cells(25, 46, 15), "F7/F8=LEVEL (" + shown + ")");
   }
   // Disabled during the level question.
   DisableKeys({7, 8});

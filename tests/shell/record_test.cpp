@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/textfile.h"
@@ -247,17 +248,27 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
       "RESULT WHITE WINS GAME NUMBER 1 IN 2 ROUNDS (TIME: 5 SEC)\r\n"
       "\r\n";
   struct Case {
-    const char* from;
-    const char* to;
+    std::string from;
+    std::string to;
     const char* error;  // what the message must say
   };
   const Case cases[] = {
+      // A date the game would not write back whole.
+      {"12:00:05", std::string("12:00:05").replace(5, 1, 1, '\0'), "line 1: expected DATE"},
+      {"12:00:05", "12:00:5x", "line 1: expected DATE"},
+      {"2026-12-21 ", "2026/12/21 ", "line 1: expected DATE"},
       {"BOARD 5 X 5", "BOARD 7 X 5", "line 3: expected BOARD"},
+      // Blank lines inside a block are passed over, but counted.
+      {"1. 1,5->3,4 4,1->3,1\r\n2. 3,4->5,3\r\nRESULT", "\r\n1. 1,5->3,4 4,1->3,1\r\n\n2. 3,4->5,3\r\nRESOLT",
+       "line 14: expected a move line, RESULT or SAVED"},
+      {"BOARD 5 X 5", "\r\n\r\nBOARD 7 X 5", "line 5: expected BOARD"},
       {"CASTLING NO", "CASTLING MAYBE", "line 4: expected CASTLING"},
       {"VARIANT ZORP\r\nBOARD 5 X 5\r\nCASTLING NO", "VARIANT ZORPER\r\nBOARD 5 X 5\r\nCASTLING KING SIDE",
        "line 4: castling is played only in ZORP"},
       {"PLAYERS WHITE KBD BLACK KBD", "PLAYERS WHITE KBD", "line 6: expected PLAYERS"},
       {"LEVEL 1", "LEVEL 0", "line 7: expected LEVEL"},
+      {"LEVEL 1", "LEVEL 10", "line 7: expected LEVEL 1 to 9 or M"},  // the master is M, never 10
+      {"LEVEL 1", "LEVEL MM", "line 7: expected LEVEL 1 to 9 or M"},
       {"ppppp/rbkqn", "rbkqn", "line 8: expected START"},
       {"/5/", "/6/", "line 8: expected START"},
       {"/5/", "/PPPPP/", "line 8: expected START"},  // eleven White pieces
@@ -291,7 +302,7 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
     SCOPED_TRACE(k.to);
     std::string text = good;
     ASSERT_NE(text.find(k.from), std::string::npos);
-    text.replace(text.find(k.from), std::strlen(k.from), k.to);
+    text.replace(text.find(k.from), k.from.size(), k.to);
     const std::vector<RecordBlock> blocks = SplitRecord(text);
     ASSERT_EQ(blocks.size(), 1u);
     auto g = std::make_unique<GameRecord>();
@@ -301,11 +312,19 @@ TEST(RecordText, DamagedBlocksAndIllegalMovesAreRefusedWithWhere) {
     }
     EXPECT_NE(error.find(k.error), std::string::npos) << error;
   }
-  // The good block itself plays through.
-  auto g = std::make_unique<GameRecord>();
-  std::string ending, error;
-  ASSERT_TRUE(ParseRecordBlock(SplitRecord(good)[0], *g, ending, error)) << error;
-  EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+  // The good block itself plays through, and so does it at the master level,
+  // which it writes back as it read it.
+  for (const char* level : {"LEVEL 1", "LEVEL M"}) {
+    SCOPED_TRACE(level);
+    std::string text = good;
+    text.replace(text.find("LEVEL 1"), 7, level);
+    auto g = std::make_unique<GameRecord>();
+    std::string ending, error;
+    ASSERT_TRUE(ParseRecordBlock(SplitRecord(text)[0], *g, ending, error)) << error;
+    EXPECT_EQ(g->level, level[6] == 'M' ? kMasterLevel : 1);
+    EXPECT_TRUE(ReplayRecord(*g, g->Plies(), error)) << error;
+    EXPECT_EQ(RecordBlockText(*g, ending, true), text);
+  }
 }
 
 // Every move of a long game is recorded, however many there are: two knights
@@ -351,9 +370,7 @@ TEST_F(RecordTest, EveryMoveOfALongGameIsRecordedAndPlaysBack) {
 // the top round, as the turn loop's counter does, so the block reads back.
 TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
   ResetRulesState();
-  UseZorpBoard(5);
-  SetUpPosition();
-  sideToMove = WHITE;
+  StartZorp(5);
   roundNumber = moveNumber = kCounterLimit;
   BeginRecord();
   const RecordedMove moves[] = {{2, 1, 3, 1, 0}, {4, 1, 3, 2, 0}, {2, 2, 3, 2, 0}};
@@ -371,9 +388,7 @@ TEST_F(RecordTest, MoveLinesAtTheTopRoundStayThereAndReadBack) {
 // short inside a line gets that line ended before the next block.
 TEST_F(RecordTest, AFailedAppendLeavesTheRecordAsItWas) {
   ResetRulesState();
-  UseZorpBoard(5);
-  SetUpPosition();
-  sideToMove = WHITE;
+  StartZorp(5);
   roundNumber = moveNumber = 1;
   playerType[WHITE] = KEYBOARD;
   playerType[BLACK] = COMPUTER;

@@ -122,4 +122,56 @@ TEST_F(SettingsTest, SaveClampsAfterTheFirstLineIsWritten) {
 }
 
 }  // namespace
+
+// The master level is the level field's 10, which a copy of the game without
+// it clamps to its highest level, 9, keeping every other field; only 10 is the
+// master. Its think time is a fourth line, written only when it is not the
+// default (so the file of a player who never set one stays as it was), and
+// read from a file of any age.
+TEST_F(SettingsTest, TheMasterLevelAndItsThinkTimeKeepTheFileAnOlderCopyReads) {
+  struct Case {
+    const char* file;
+    int level;
+    float think;
+  };
+  const Case cases[] = {
+      {"1 2 1 10\r\n0 -1\r\n7 4 2 3\r\n", kMasterLevel, 2.0f},
+      {"1 2 1 11\r\n0 -1\r\n7 4 2 3\r\n", 9, 2.0f},
+      {"1 2 1 10\r\n0 -1\r\n7 4 2 3\r\n 2.5 \r\n", kMasterLevel, 2.5f},
+      {"1 2 1 4\r\n0 -1\r\n7 4 2 3\r\n .25 \r\n", 4, 0.25f},
+      {"1 2 1 4\r\n0 -1\r\n7 4 2 3\r\n 0 \r\n", 4, 0.1f},
+      {"1 2 1 4\r\n0 -1\r\n7 4 2 3\r\n 600 \r\n", 4, 60.0f},
+      {"1 2 1 4\r\n0 -1\r\n7 4 2 3\r\n x \r\n", 4, 2.0f},
+      {"1 2 1 10\r\n0 -1\r\n7 4 2\r\n 5 \r\n", kMasterLevel, 2.0f},  // cut short before it
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    ResetShellState();
+    masterThinkSeconds = 7.0f;  // the defaults come first, whatever was there
+    Load(k.file);
+    EXPECT_EQ(level, k.level);
+    EXPECT_FLOAT_EQ(masterThinkSeconds, k.think);
+    EXPECT_EQ(whiteColour, 7);
+  }
+
+  struct Saved {
+    float think;
+    std::string fourth;
+  };
+  for (const Saved& k : {Saved{2.0f, ""}, Saved{2.5f, Zoned({" 2.5 "})}, Saved{0.1f, Zoned({" .1 "})}}) {
+    SCOPED_TRACE(k.think);
+    ResetShellState();
+    Load("");
+    level = kMasterLevel;
+    masterThinkSeconds = k.think;
+    TransferSettings(2);
+    EXPECT_EQ(ReadFile("VELKRIS.SET"), Zoned({" 1 ", " 2 ", " 1 ", " 10 "}) + Zoned({" 0 ", "-1 "}) +
+                                           Zoned({" 7 ", " 4 ", " 2 ", " 3 "}) + k.fourth);
+    ResetShellState();
+    Load("");
+    EXPECT_EQ(level, kMasterLevel);
+    EXPECT_FLOAT_EQ(masterThinkSeconds, k.think);
+  }
+}
+
 }  // namespace shelltest

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "shell/files.h"
+#include "shell/game_state.h"
 #include "shell/record.h"
 #include "shell_fixture.h"
 #include "ui/board_view.h"
@@ -23,28 +24,16 @@ using TakeBackTest = ShellRun;
 // the side's prompt: the board's lines carry the pieces, the piece counts,
 // the side scores, CHECK! and the draw countdown.
 struct TurnView {
-  BoardArray board;
+  TurnState state;
   BoardArray history[kHistorySlots + 1];
-  int slot, side, round, move;
-  bool drawPending;
-  int drawSide, drawRound, drawWhite, drawBlack;
   int recorded;
   std::string header;
   std::string boardLines;
 
   static TurnView Now() {
     TurnView v{};
-    std::memcpy(v.board, GameBoard, sizeof v.board);
+    v.state.Take();
     std::memcpy(v.history, PositionHistory, sizeof v.history);
-    v.slot = HistorySlot;
-    v.side = sideToMove;
-    v.round = roundNumber;
-    v.move = moveNumber;
-    v.drawPending = ::drawPending;
-    v.drawSide = ::drawSide;
-    v.drawRound = ::drawRound;
-    v.drawWhite = drawMaterial[WHITE];
-    v.drawBlack = drawMaterial[BLACK];
     v.recorded = CurrentRecord.Plies();
     v.header = Line(1);
     for (int l = ScreenRow(1); l <= ScreenRow(boardRows) + 2; ++l) v.boardLines += Line(l) + "\n";
@@ -54,17 +43,8 @@ struct TurnView {
 
 void ExpectSame(const TurnView& a, const TurnView& b, const std::string& what, bool screen = true) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(std::memcmp(a.board, b.board, sizeof a.board), 0);
+  EXPECT_TRUE(a.state == b.state);
   EXPECT_EQ(std::memcmp(a.history, b.history, sizeof a.history), 0);
-  EXPECT_EQ(a.slot, b.slot);
-  EXPECT_EQ(a.side, b.side);
-  EXPECT_EQ(a.round, b.round);
-  EXPECT_EQ(a.move, b.move);
-  EXPECT_EQ(a.drawPending, b.drawPending);
-  EXPECT_EQ(a.drawSide, b.drawSide);
-  EXPECT_EQ(a.drawRound, b.drawRound);
-  EXPECT_EQ(a.drawWhite, b.drawWhite);
-  EXPECT_EQ(a.drawBlack, b.drawBlack);
   EXPECT_EQ(a.recorded, b.recorded);
   if (!screen) return;
   EXPECT_EQ(a.header, b.header);
@@ -138,13 +118,13 @@ TEST_F(TakeBackTest, BetweenPersonsEachUTakesBackOneMoveDownToTheFirstTurn) {
   ASSERT_EQ(again.size(), 13u);
   EXPECT_NE(first[2].boardLines.find("CHECK!"), std::string::npos);
   EXPECT_EQ(first[3].boardLines.find("CHECK!"), std::string::npos);
-  EXPECT_EQ(first[3].board[0][WHITE], 9);
-  EXPECT_FALSE(first[1].drawPending);
-  EXPECT_TRUE(first[2].drawPending);
-  EXPECT_EQ(first[2].drawSide, BLACK);
+  EXPECT_EQ(first[3].state.board[0][WHITE], 9);
+  EXPECT_FALSE(first[1].state.drawPending);
+  EXPECT_TRUE(first[2].state.drawPending);
+  EXPECT_EQ(first[2].state.drawSide, BLACK);
   EXPECT_NE(first[2].boardLines.find("DRAW IN"), std::string::npos);
-  EXPECT_FALSE(first[3].drawPending);         // cancelled by Black's capture
-  EXPECT_LT(first[14].slot, first[11].slot);  // the ring has wrapped
+  EXPECT_FALSE(first[3].state.drawPending);                             // cancelled by Black's capture
+  EXPECT_LT(first[14].state.historySlot, first[11].state.historySlot);  // the ring has wrapped
   EXPECT_EQ(first[14].recorded, 13);
   for (int turn = 1; turn <= played; ++turn)
     ExpectSame(first[turn], again[turn], "turn " + std::to_string(turn));
@@ -187,7 +167,7 @@ TEST_F(TakeBackTest, AgainstTheComputerTheMovePairGoesAndASaveHoldsTheRestoredPo
   c.AnswerContaining("QUIT?  ", "Y", 12);
   EXPECT_EQ(Run(), 0);
   ASSERT_TRUE(c.AllAnswered());
-  EXPECT_EQ(third.move, 3);
+  EXPECT_EQ(third.state.moveNumber, 3);
   EXPECT_NE(third.boardLines, start.boardLines);
   ExpectSame(start, back, "back at the first turn");
   EXPECT_EQ(blackLine, std::string(52, ' '));
@@ -212,10 +192,8 @@ TEST(TakeBackBound, TheOldestTurnIsForgottenAndTheRestComeBackExactly) {
     sideToMove = turn % 2 == 1 ? WHITE : BLACK;
     NoteTurnStart();
     TurnView v{};
-    std::memcpy(v.board, GameBoard, sizeof v.board);
+    v.state.Take();
     std::memcpy(v.history, PositionHistory, sizeof v.history);
-    v.slot = HistorySlot;
-    v.move = moveNumber;
     seen.push_back(v);
     if (turn == turns) break;  // the current turn, its move not made yet
     // The turn's move: a board no turn had before.
@@ -230,9 +208,9 @@ TEST(TakeBackBound, TheOldestTurnIsForgottenAndTheRestComeBackExactly) {
     const int turn = static_cast<int>(seen.size()) - back;  // 1-based turn taken back to
     ASSERT_TRUE(TakeBackTurns(back));
     const TurnView& v = seen[static_cast<std::size_t>(turn - 1)];
-    EXPECT_EQ(moveNumber, v.move);
-    EXPECT_EQ(HistorySlot, v.slot);
-    EXPECT_EQ(std::memcmp(GameBoard, v.board, sizeof v.board), 0);
+    TurnState now;
+    now.Take();
+    EXPECT_TRUE(now == v.state);
     EXPECT_EQ(std::memcmp(PositionHistory, v.history, sizeof v.history), 0);
     seen.resize(static_cast<std::size_t>(turn));
   }

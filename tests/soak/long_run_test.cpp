@@ -26,12 +26,13 @@
 namespace soak {
 namespace {
 
-// Under the address sanitizer freed memory sits in quarantine, so resident
+// Under the address sanitizer freed memory sits in quarantine, and under the
+// thread sanitizer the shadow of all memory ever touched stays, so resident
 // sizes grow by design there; only the stack figures are compared.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryFiguresMeaningful = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kMemoryFiguresMeaningful = false;
 #else
 constexpr bool kMemoryFiguresMeaningful = true;

@@ -160,6 +160,8 @@ class MonkeyConsole : public plat::Headless {
     // are kept low, everything else goes through.
     const bool levelQuestion = std::string(plat::LineText(1)).rfind("DIFFICULTY LEVEL", 0) == 0;
     if (levelQuestion && code >= '3' && code <= '9') code = '0' + Pick(1, 2);
+    // M would choose the master level: a letter the question ignores instead.
+    if (levelQuestion && code == 'M') code = 'X';
     // One F8 at a time: two before the handler runs would pass level 2.
     if (code == key::F(8) && (level >= 2 || lastWasF8_)) code = key::F(7);
     lastWasF8_ = code == key::F(8);
@@ -179,6 +181,9 @@ class MonkeyConsole : public plat::Headless {
     // A click on the level question's digits could pick any level: it goes
     // to the 1 (without drawing, so a seed's stream stays as it was).
     if (clickLine_ == 1 && std::string(plat::LineText(1)).rfind("DIFFICULTY LEVEL", 0) == 0) clickCol_ = 19;
+    // The M of the master level's offer below the question: the blank after it.
+    if (clickLine_ == 3 && clickCol_ == 4 && std::string(plat::LineText(1)).rfind("DIFFICULTY LEVEL", 0) == 0)
+      clickCol_ = 5;
     plat::ReportPointer(clickLine_, clickCol_, 1 << Pick(0, 2));
     releaseDue_ = true;
   }

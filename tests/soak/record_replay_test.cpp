@@ -50,29 +50,14 @@ class ReplayConsole : public SeriesConsoleBase {
     std::memcpy(f.board, GameBoard, sizeof f.board);
     std::memcpy(f.history, PositionHistory, sizeof f.history);
     f.slot = HistorySlot;
-    std::string line(plat::LineText(22));
-    line.erase(0, line.find_first_not_of(' '));
-    line.erase(line.find_last_not_of(' ') + 1);
-    f.result = line;
+    f.result = ResultLine();
     finals.push_back(f);
-    if (static_cast<int>(finals.size()) >= games_) {
-      Later(key::F(1), Monotonic() + 1);
-      Later('Y', Monotonic() + 2);
-    } else {
-      Later(' ', Monotonic() + 1);
-    }
+    NextGameOrQuit(static_cast<int>(finals.size()) >= games_);
   }
 
  private:
   int games_;
 };
-
-std::string Slurp(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One series in a fresh folder; the board size is drawn once per run when
 // the computer plays both sides, so each series has one size. Returns it.
@@ -86,15 +71,9 @@ int PlayAndReplay(double startTime, std::uint64_t seed, int games) {
   std::mt19937_64 rng(seed);
   ReplayConsole console(rng, startTime, games);
   console.SetTimeLimit(games * 4 * 3600.0);
-  std::string name = "velkris", quiet = "S";
-  char* argv[] = {name.data(), quiet.data(), nullptr};
-  console.Later(' ', 2.0);  // the title
   int status = -1;
-  try {
-    status = VelkrisMain(2, argv, console, true);
-  } catch (const plat::HeadlessTimeout&) {
+  if (!RunQuietly(console, status))
     ADD_FAILURE() << "the series hung after " << console.finals.size() << " games\n" << ScreenDump();
-  }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(static_cast<int>(console.finals.size()), games);
   const int rows = boardRows;

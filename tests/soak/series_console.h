@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "shell/game.h"
 #include "state/state.h"
 
 namespace soak {
@@ -92,6 +93,16 @@ class SeriesConsoleBase : public plat::Headless {
   }
 
  protected:
+  // What a watching person types once a game's result stands: the space bar
+  // for the next game, or after the last one the quit (F1, then Y).
+  void NextGameOrQuit(bool last) {
+    if (last) {
+      Later(key::F(1), Monotonic() + 1);
+      Later('Y', Monotonic() + 2);
+    } else {
+      Later(' ', Monotonic() + 1);
+    }
+  }
   // At every polling point, before the keys due are handed out.
   virtual void Pumped() {}
   // The result stands and the next game is asked for; the subclass types
@@ -120,5 +131,27 @@ class SeriesConsoleBase : public plat::Headless {
   bool visible_[8] = {};
   std::uint64_t lastVersion_ = ~0ull;
 };
+
+// The result as line 22 shows it when the next game is asked for.
+inline std::string ResultLine() {
+  std::string line(plat::LineText(22));
+  line.erase(0, line.find_first_not_of(' '));
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// The whole program on `console` in the current folder, without sound, from
+// its title screen on; false when it hung past the console's time limit.
+inline bool RunQuietly(SeriesConsoleBase& console, int& status) {
+  std::string name = "velkris", quiet = "S";
+  char* argv[] = {name.data(), quiet.data(), nullptr};
+  console.Later(' ', 2.0);  // the title
+  try {
+    status = VelkrisMain(2, argv, console, true);
+  } catch (const plat::HeadlessTimeout&) {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace soak

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,14 @@ class WorkFolder {
   std::filesystem::path dir_;
   std::filesystem::path old_;
 };
+
+// The whole of a file (empty when it cannot be read).
+inline std::string Slurp(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 inline std::string Where(int r, int c) { return " at " + std::to_string(r) + "," + std::to_string(c); }
 

@@ -31,6 +31,10 @@ inline void StartNewGame(const GameOptions& o, std::uint64_t seed) {
   SetUpGameWith(o, seed);
 }
 
+// The ZORP start of `rows` rows without castling or en passant (its set-up
+// draws nothing at random): White to move.
+inline void StartZorp(int rows) { SetUpGameWith(GameOptions{false, rows, false, false, false}, 1); }
+
 // Level 1 holds the game position after sideToMove's move: it becomes the game
 // position, recorded as the game records it (en passant and repetitions read
 // the record), and the other side is to move.
@@ -39,6 +43,20 @@ inline void TakeLevelOneAsGameMove() {
   HistorySlot = HistorySlot % kHistorySlots + 1;
   std::memcpy(PositionHistory[HistorySlot], GameBoard, sizeof GameBoard);
   sideToMove = 3 - sideToMove;
+}
+
+// Whether m is one of the moves the game lists for sideToMove in GameBoard
+// (leaves level 1 holding that position and its list).
+inline bool GameListsMove(const MoveRecord& m) {
+  LoadRootPosition(GameBoard);
+  GenerateMoves(1);
+  for (int i = 1; i <= MoveList[1].count; ++i) {
+    const MoveRecord& g = MoveList[1].move[i];
+    if (g.FromRow == m.FromRow && g.FromCol == m.FromCol && g.ToRow == m.ToRow && g.ToCol == m.ToCol &&
+        g.PromoKind == m.PromoKind)
+      return true;
+  }
+  return false;
 }
 
 // One game move drawn at random from the side to move's list and played as

@@ -57,20 +57,17 @@ new_zorp_game 1
 type_move 4131
 wait_for 20 fresh_prompt || fail "no prompt after the computer's reply"
 pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "not White's second move"
-sleep 0.2  # keys typed during the prompt's tone are discarded
-t send-keys -t "$PANE" u
-wait_for 10 pane_has 'ROUND: +1  MOVE: +1  PLAYER: WHITE' || fail "U did not take back the move pair"
+press "pane_has 'ROUND: +1  MOVE: +1  PLAYER: WHITE'" u || fail "U did not take back the move pair"
 wait_for 10 fresh_prompt || fail "no prompt after the take-back"
 type_move 4232
 wait_for 20 fresh_prompt || fail "no prompt after the second reply"
-sleep 0.2
-t send-keys -t "$PANE" h
+press no_fresh_prompt h || fail "H did not start the hint's search"
 wait_for 20 pane_has 'YOUR MOVE\? +HINT: [1-5],[1-5]->[1-5],[1-5]$' || fail "no hint beside the prompt"
 pane_has 'ROUND: +2  MOVE: +3  PLAYER: WHITE' || fail "the hint played a move"
 t send-keys -t "$PANE" r
 answer 'RESIGN \(Y/N\)\?' y
 wait_for 10 pane_has 'BLACK WINS GAME NUMBER 1 IN 2 ROUNDS' || fail "no result after resigning"
-answer 'PRESS ANY KEY FOR NEXT GAME' F1
+answer 'PRESS ANY KEY FOR NEXT GAME' F1 "pane_has 'QUIT\?'"
 answer 'QUIT\?' y
 check_restored 0
 

@@ -70,13 +70,43 @@ start_game() {
   [ -n "$GAME_PID" ] || fail "velkris did not start"
 }
 
-# answer REGEX KEYS...: waits for a question, then types the answer.
-answer() {
-  local re=$1
+# retry TAKEN COMMAND...: runs COMMAND (a key or a click sent to the game)
+# a tenth of a second after the prompt shows, as a person lets its tone end,
+# then waits for TAKEN, a shell command that is true once the game has taken
+# it; while it is not, runs COMMAND again after 1 s, then every 2 s. The game
+# drops what was typed before a prompt's tone had ended, and a loaded machine
+# draws the tone out: a dropped key is typed again, and a taken one is never
+# typed twice unless its effect takes a second to show. False after 15 s.
+retry() {
+  local taken=$1
   shift
+  local wait=1 deadline=$(($(date +%s%3N) + 15000))
+  sleep 0.1
+  while :; do
+    "$@"
+    wait_for "$wait" eval "$taken" && return 0
+    [ "$(date +%s%3N)" -ge "$deadline" ] && return 1
+    wait=2
+  done
+}
+
+# press TAKEN KEY: types KEY (a tmux key name: y, Space, F1) as retry does.
+press() { retry "$1" t send-keys -t "$PANE" "$2"; }
+
+# The question REGEX is answered: gone from the screen, or with the answer KEY
+# (a letter or digit, in either case) typed after it.
+answered() {
+  pane_lacks "$1" && return 0
+  [[ $2 =~ ^[[:alnum:]]$ ]] && pane_text | grep -qiE -- "$1 *$2"
+}
+
+# answer REGEX KEY [TAKEN]: waits for a question, then types the answer until
+# the question is answered (or TAKEN, a shell command, is true).
+answer() {
+  local re=$1 key=$2 taken
+  taken=${3:-$(printf 'answered %q %q' "$re" "$key")}
   wait_for 15 pane_has "$re" || fail "no question matching: $re"
-  sleep 0.2
-  t send-keys -t "$PANE" "$@"
+  press "$taken" "$key" || fail "the answer $key to \"$re\" was not taken"
 }
 
 # new_zorp_game LEVEL: past the title, the set-up questions answered for a
@@ -126,15 +156,26 @@ quick_settings() {
 fresh_prompt() { pane_has 'YOUR MOVE\? *$'; }
 no_fresh_prompt() { ! fresh_prompt; }
 
-# type_move DIGITS: one move at a fresh prompt, a key at a time.
+# The message line that holds the move prompt.
+prompt_line() { pane_text | grep -E 'YOUR MOVE\?' | tail -1; }
+
+# type_on DIGITS: the rest of a move already begun, a key at a time, each
+# once the prompt line has shown the one before (keys typed on are kept).
+type_on() {
+  local k before
+  for k in $(echo "$1" | grep -o .); do
+    before=$(prompt_line)
+    t send-keys -t "$PANE" "$k"
+    wait_for 10 eval '[ "$(prompt_line)" != "$before" ]' || fail "the digit $k of $1 was not taken"
+  done
+}
+
+# type_move DIGITS: one move at a fresh prompt, its first digit typed until
+# the prompt shows it (the prompt's tone drops keys), the others on.
 type_move() {
   wait_for 20 fresh_prompt || fail "no move prompt"
-  sleep 0.2
-  local k
-  for k in $(echo "$1" | grep -o .); do
-    t send-keys -t "$PANE" "$k"
-    sleep 0.1
-  done
+  press no_fresh_prompt "${1:0:1}" || fail "the first digit of $1 was not taken"
+  type_on "${1:1}"
   wait_for 10 no_fresh_prompt || fail "the move was not taken"
 }
 

@@ -59,32 +59,24 @@ sleep 0.2
 click 3 1 # the Z: not an answer
 sleep 0.3
 pane_has 'ZORP \(1\) OR ZORPER \(2\) CHESS\?' || fail "a click on a letter answered the question"
-click 3 7
+retry "pane_lacks 'ZORP \(1\) OR ZORPER \(2\) CHESS\?'" click 3 7 || fail "a click on the 1 did not answer"
 answer 'CASTLING PERMITTED \(Y/N\)\?' n
 # "EN PASSANT ALLOWED (1=NO, 2=YES)? " on line 5: the 1 in column 21.
 wait_for 10 pane_has 'EN PASSANT ALLOWED \(1=NO, 2=YES\)\?' || fail "no en passant question"
-sleep 0.2
-click 5 21
+retry "pane_lacks 'EN PASSANT ALLOWED'" click 5 21 || fail "a click on the 1 did not answer"
 answer 'BOARD SIZE \(TYPE 1 FOR 5 X 5, 2 FOR 6 X 5\)\?' 1
 answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
 # "DIFFICULTY LEVEL (1,2,...)? " on line 1: the 1 in column 19.
 wait_for 10 pane_has 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' || fail "no level question"
-sleep 0.2
-click 1 19
-wait_for 10 pane_has 'LEVEL \(1\)' || fail "the click did not choose level 1"
+retry "pane_has 'LEVEL \(1\)'" click 1 19 || fail "the click did not choose level 1"
 pane_lacks 'CASTLING' || fail "castling on although N was typed"
 
 # A person's move: on the 5 x 5 board with White at the bottom, display row 4
 # starts on line 15 and display column 1 in column 29; the piece stands on
 # the middle line of its square.
 wait_for 20 game_line_has 21 'YOUR MOVE\? *$' || fail "no move prompt"
-sleep 0.3
-click 16 31
-wait_for 5 game_line_has 21 'YOUR MOVE\? 4,1' || fail "the click did not enter square 4,1"
-sleep 0.4
-t send-keys -t "$PANE" 3
-sleep 0.1
-t send-keys -t "$PANE" 1
+retry "game_line_has 21 'YOUR MOVE\? 4,1'" click 16 31 || fail "the click did not enter square 4,1"
+type_on 31
 wait_for 10 game_line_has 21 '4,1->3,1' || fail "the move 4,1-3,1 was not made"
 
 # The help over the board, and the board back as it was.

@@ -52,6 +52,12 @@ for bad in --bogus --hepl --; do
 done
 run_line "$VELKRIS --terminal-check m"
 status_is 2
+# The master level's think time: a number of seconds from 0.1 to 60, or no start.
+for bad in "--think" "--think 0.05" "--think 61" "--think soon" "--think --help"; do
+  run_line "$VELKRIS $bad"
+  status_is 2
+  one_line_saying "--think needs a number of seconds from 0.1 to 60"
+done
 # Help and version that cannot be written are no success.
 for opt in --help --version -h; do
   run_line "$VELKRIS $opt >/dev/full"

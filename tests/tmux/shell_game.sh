@@ -23,9 +23,7 @@ pane_has 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || fail "match line not at zer
 # prompt drops what was typed before it), never a function key (Alt-4 was F4,
 # handing Black to the keyboard).
 wait_for 20 fresh_prompt || fail "no move prompt"
-sleep 0.2
-t send-keys -t "$PANE" 3
-wait_for 5 pane_has 'YOUR MOVE\? 3$' || fail "the first digit was not taken"
+press "pane_has 'YOUR MOVE\? 3$'" 3 || fail "the first digit was not taken"
 t send-keys -t "$PANE" -l $'\e4'
 wait_for 5 fresh_prompt || fail "Esc 4 did not start the move again: $(pane_line 21)"
 sleep 0.5

@@ -155,12 +155,16 @@ run_case() {  # run_case STATE SIG
       check_restored "$want"
       ;;
     search)
-      # White is the computer at level 9 on a 6 x 5 ZORPER board (many
-      # seconds of search from the start, on two threads), Black the
-      # keyboard.
-      printf ' 2             1             1             9 \r\n 0            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
+      # White is the computer at level 9, on two threads, in the bench's
+      # ZORPER 6 x 5 middle game (minutes of search, whatever the machine)
+      # resumed from a saved game; Black the keyboard.
+      [ -s "$MIDDLE" ] || fail "no middle game to search (velkris-engine bench --write-positions)"
+      printf ' 2             1             1             9 \r\n-1            -1 \r\n 7             4             2             3 \r\n' >"$dir/VELKRIS.SET"
+      cp "$MIDDLE" "$dir/VELKRIS.TMP"
       run_in "$dir" VELKRIS_THREADS=2
-      new_zorper_game 9
+      answer 'PRESS SPACE BAR TO BEGIN-' Space
+      answer 'WHITE HOME ROW AT BOTTOM \(1\) OR TOP \(2\) OF SCREEN\?' 1
+      answer 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\?' 9
       # The first root move takes a while (in a sanitizer build, longer than
       # the wait): the readout of evaluations shows the search under way.
       wait_for 20 eval "pane_has 'EVALS: *[0-9]' && pane_has 'LEVEL \(9\)'" || fail "no search at level 9"
@@ -212,8 +216,12 @@ run_case() {  # run_case STATE SIG
 
 # The saved game the title state must leave untouched.
 EARLIER="$ROOT/earlier.tmp"
+# The position the search state searches.
+MIDDLE="$ROOT/positions/zorper-6x5-middle.tmp"
 if [ -n "${VELKRIS_ENGINE:-}" ]; then
   "$VELKRIS_ENGINE" start zorp --rows 5 -o "$EARLIER" || fail "velkris-engine did not write a saved game"
+  mkdir "$ROOT/positions"
+  "$VELKRIS_ENGINE" bench --write-positions "$ROOT/positions" >/dev/null || fail "velkris-engine wrote no positions"
 fi
 
 # The four stops of a state run side by side, each on a tmux server of its

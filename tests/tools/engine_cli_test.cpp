@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,6 +40,28 @@ class EngineCli : public ::testing::Test {
   }
   std::string dir_;
 };
+
+struct Piece {
+  int row, col;
+  int code;  // -kind White, +kind Black
+};
+
+// A saved game of ZORP on the 5 x 5 board holding only these pieces, `side` to move in round 1.
+bool SaveBareBoard(const std::string& path, std::initializer_list<Piece> pieces, int side) {
+  ResetShellState();
+  ResetRulesState();
+  UseZorpBoard(5);
+  for (auto& row : GameBoard)
+    for (auto& c : row) c = EMPTY;
+  for (const Piece& p : pieces) {
+    GameBoard[p.row][p.col] = static_cast<PieceCode>(p.code);
+    ++GameBoard[0][p.code < 0 ? WHITE : BLACK];
+  }
+  sideToMove = side;
+  firstSide = WHITE;
+  moveNumber = roundNumber = 1;
+  return TransferSavedGameFile(Transfer::kSave, path.c_str());
+}
 
 long Nodes(const std::string& out) {
   std::smatch m;
@@ -85,20 +108,8 @@ TEST_F(EngineCli, StartFileReadsBackToTheSamePerft) {
 
 TEST_F(EngineCli, PromotingMovesCarryTheirKind) {
   // White pawn one step from promotion on an otherwise bare 5 x 5 board.
-  ResetShellState();
-  ResetRulesState();
-  UseZorpBoard(5);
-  for (auto& row : GameBoard)
-    for (auto& c : row) c = EMPTY;
-  GameBoard[1][1] = static_cast<PieceCode>(-KING);
-  GameBoard[4][3] = static_cast<PieceCode>(-PAWN);
-  GameBoard[5][5] = static_cast<PieceCode>(KING);
-  GameBoard[0][1] = 2;
-  GameBoard[0][2] = 1;
-  sideToMove = firstSide = WHITE;
-  moveNumber = roundNumber = 1;
   const std::string file = dir_ + "/promo.tmp";
-  ASSERT_TRUE(TransferSavedGameFile(Transfer::kSave, file.c_str()));
+  ASSERT_TRUE(SaveBareBoard(file, {{1, 1, -KING}, {4, 3, -PAWN}, {5, 5, KING}}, WHITE));
   Outcome r = Engine("perft 1 --position '" + file + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   for (int kind : {ROOK, BISHOP, QUEEN, KNIGHT})
@@ -379,6 +390,89 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
   EXPECT_FALSE(std::ifstream(dir_ + "/x.tmp").good());  // nothing written for an illegal record
 }
 
+TEST_F(EngineCli, MasterAnalysisPrintsMoveScoreDepthNodesAndLine) {
+  const std::string file = dir_ + "/start.tmp";
+  ASSERT_EQ(Engine("start zorp --rows 5 --seed 1 -o '" + file + "'").status, 0);
+  const Outcome a = Engine("analyse --position '" + file + "' --master --depth 7");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.err, "");
+  const std::string move = "\\d,\\d->\\d,\\d(=\\d+)?";
+  const std::regex shape("move: (" + move + ")\\nscore: -?\\d+\\ndepth: 7\\nnodes: \\d+\\npv: (" + move +
+                         ")( " + move + ")*\\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(a.out, m, shape)) << a.out;
+  // The line starts with the move, and the move is one of the game's.
+  EXPECT_EQ(m[1].str(), m[3].str()) << a.out;
+  const Outcome perft = Engine("perft 1 --position '" + file + "'");
+  EXPECT_NE(perft.out.find(m[1].str() + ": 1"), std::string::npos) << a.out;
+  // To a depth, the same answer every time.
+  EXPECT_EQ(Engine("analyse --position '" + file + "' --master --depth 7").out, a.out);
+
+  // Thinking for a time: at least one depth, a move all the same.
+  const Outcome t = Engine("analyse --position '" + file + "' --master --time 0.2");
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_TRUE(
+      std::regex_search(t.out, std::regex("^move: " + move + "\\nscore: -?\\d+\\ndepth: [1-9]\\d*\\n")))
+      << t.out;
+}
+
+TEST_F(EngineCli, MasterAnalysisSaysMateAndLost) {
+  // White's pawn promotes and mates at once; Black then has no move.
+  const std::string mate = dir_ + "/mate.tmp";
+  ASSERT_TRUE(SaveBareBoard(mate, {{5, 1, KING}, {4, 3, -PAWN}, {3, 1, -KING}}, WHITE));
+  const Outcome won = Engine("analyse --position '" + mate + "' --master --depth 4");
+  ASSERT_EQ(won.status, 0) << won.err;
+  EXPECT_NE(won.out.find("move: 4,3->5,3="), std::string::npos) << won.out;
+  EXPECT_NE(won.out.find("score: mate 1\n"), std::string::npos) << won.out;
+
+  const std::string lost = dir_ + "/lost.tmp";
+  ASSERT_TRUE(SaveBareBoard(lost, {{5, 1, KING}, {5, 3, -QUEEN}, {3, 1, -KING}}, BLACK));
+  const Outcome none = Engine("analyse --position '" + lost + "' --master --depth 4");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out.substr(0, none.out.find("depth")), "move: none\nscore: lost\n");
+}
+
+TEST_F(EngineCli, MasterAnalysisRefusesMixedOrBadLimits) {
+  const std::string file = dir_ + "/start.tmp";
+  ASSERT_EQ(Engine("start zorp --rows 5 --seed 1 -o '" + file + "'").status, 0);
+  const std::string p = "analyse --position '" + file + "' ";
+  for (const std::string& args :
+       {p + "--master --time 1 --depth 3", p + "--master --level 3", p + "--master --seed 2", p + "--depth 3",
+        p + "--level 3 --time 1", p + "--master --time 0", p + "--master --time x", p + "--master --depth 65",
+        p + "--master --time", p + "--master --time ' 1'", p + "--master --time +1",
+        p + "--master --time 1e0"}) {
+    const Outcome r = Engine(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
+  }
+}
+
+TEST_F(EngineCli, MasterBenchSearchesEveryBenchPositionAndSignsItsNodes) {
+  const Outcome a = Engine("bench --master 6");
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::istringstream in(a.out);
+  std::string l;
+  int searches = 0;
+  long sum = 0;
+  const std::regex line("master depth +(\\d+) \\S+ +(\\d+) nodes .*");
+  while (std::getline(in, l)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) continue;
+    ++searches;
+    EXPECT_LE(std::stoi(m[1]), 6) << l;
+    sum += std::stol(m[2]);
+  }
+  EXPECT_EQ(searches, 6) << a.out;
+  std::smatch total;
+  ASSERT_TRUE(std::regex_search(a.out, total, std::regex("\nmaster nodes: (\\d+)\n$"))) << a.out;
+  EXPECT_EQ(std::stol(total[1]), sum);
+  // Nodes are answers, not speed: the same again.
+  const std::string again = Engine("bench --master 6").out;
+  EXPECT_EQ(again.substr(again.rfind("master nodes")), a.out.substr(a.out.rfind("master nodes")));
+  EXPECT_EQ(Engine("bench --master 0").status, 2);
+}
+
 // Output lost on a full device is no success, whichever command wrote it:
 // one line on stderr and status 2, as for any file that cannot be written.
 TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
@@ -386,6 +480,8 @@ TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
   ASSERT_EQ(Engine("start zorp --rows 5 -o '" + start + "'").status, 0);
   std::ofstream(rec, std::ios::binary) << kRecord;
   ::mkdir((dir_ + "/positions").c_str(), 0700);
+  const std::string session = dir_ + "/session.txt";
+  std::ofstream(session) << "xboard\nprotover 2\nquit\n";
   struct Case {
     std::string args;
     std::string who;
@@ -394,6 +490,8 @@ TEST_F(EngineCli, EveryCommandChecksItsStandardOutput) {
       {"perft 2 --start zorp --rows 5", "velkris-engine perft"},
       {"perft 1 --position '" + start + "'", "velkris-engine perft"},
       {"analyse --level 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"analyse --master --depth 2 --position '" + start + "'", "velkris-engine analyse"},
+      {"xboard --seed 1 < '" + session + "'", "velkris-engine xboard"},
       {"replay '" + rec + "'", "velkris-engine replay"},
       {"replay '" + rec + "' --game 1 -o -", "velkris-engine replay"},
       {"start zorper --rows 6 --seed 3 -o -", "velkris-engine start"},

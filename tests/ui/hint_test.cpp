@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ai/computer.h"
+#include "ai/master.h"
 #include "ai/search.h"
 #include "platform/random.h"
 #include "ui_fixture.h"
@@ -115,6 +116,66 @@ TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
   bool beeped = false;
   for (int hz : Tones()) beeped = beeped || hz == 1666;
   EXPECT_TRUE(beeped);
+}
+
+// At the master level the hint is the master search's move: what a fresh
+// game's master would play, with the readouts and Esc of the computer's turn,
+// and still no draw taken from the generator.
+TEST_F(HintTest, AtTheMasterLevelIsTheMasterSearchsMoveAndEscCutsItShort) {
+  ResetComputerState();
+  level = kMasterLevel;
+  struct Case {
+    int rows;
+    bool zorper;
+    std::uint64_t seed;
+  };
+  for (const Case& k : {Case{5, false, 1}, Case{6, false, 2}, Case{5, true, 3}, Case{6, true, 4}}) {
+    SCOPED_TRACE(std::to_string(k.rows) + (k.zorper ? " zorper" : " zorp"));
+    plat::SeedRandom(k.seed);
+    NewGame(k.rows, k.zorper);
+    sideToMove = WHITE;
+    level = kMasterLevel;
+    masterFixedDepth = 4;
+    master::NewGame();
+    master::Limits limits;
+    limits.depth = masterFixedDepth;
+    const master::Report expected = master::Search(limits);
+    ASSERT_EQ(expected.best.MoveStatus, 1);
+
+    ++gameNumber;  // the hint's search starts from empty tables, as this one did
+    legalMoveCount[WHITE] = 17;
+    legalMoveCount[BLACK] = 19;
+    BoardArray before;
+    std::memcpy(before, GameBoard, sizeof before);
+    plat::SeedRandom(k.seed);
+    const double nextDraw = plat::Rnd();
+    plat::SeedRandom(k.seed);
+    const std::string hint = SearchHint(GameBoard);
+    EXPECT_EQ(plat::Rnd(), nextDraw) << "the hint used up random draws";
+    EXPECT_EQ(std::memcmp(before, GameBoard, sizeof before), 0) << "the hint played something";
+    EXPECT_EQ(legalMoveCount[WHITE], 17);
+    EXPECT_EQ(legalMoveCount[BLACK], 19);
+    EXPECT_EQ(hint.substr(0, Notation(expected.best).size()), Notation(expected.best));
+  }
+
+  // Esc at the third poll of a search that would think a minute.
+  masterFixedDepth = 0;
+  masterThinkSeconds = kThinkSecondsHigh;
+  plat::SetKeyHandler(1, CountPoll);
+  plat::EnableKey(1);
+  g_polls = 0;
+  g_escAtPoll = 3;
+  plat::PushKey(key::F(1));
+  const std::string hint = SearchHint(GameBoard);
+  ASSERT_EQ(bestLine[1].MoveStatus, 1);
+  EXPECT_EQ(hint.substr(0, Notation(bestLine[1]).size()), Notation(bestLine[1]));
+  EXPECT_FALSE(searchInterrupted);  // the person's entry goes on
+  int line = 0, col = 0;
+  MessageLinePos(WHITE, line, col);
+  const std::string evals = std::string(plat::LineText(line)).substr(0, 15);
+  ASSERT_EQ(evals.substr(0, 6), "EVALS:");
+  EXPECT_LT(std::stol(evals.substr(6)), 100000) << "the hint's search went on past Esc";
+  ResetComputerState();
 }
 
 // Esc before the hint's search has a first best move ends the hint at once,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/helpers.h"
+#include "ai/master.h"
 #include "ai/search.h"
 #include "ai/split_points.h"
 #include "platform/headless.h"
@@ -78,35 +79,86 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
 
 }  // namespace
 
+namespace {
+
+std::string ScoreText(int score) {
+  if (score > master::kMateBound) return "mate " + std::to_string((master::kMate - score + 1) / 2);
+  if (score < -master::kMateBound) return "mate -" + std::to_string((master::kMate + score) / 2);
+  return std::to_string(score);
+}
+
+// The master search of the side to move, within the time or to the depth.
+void PrintMasterAnalysis(const master::Limits& limits) {
+  master::NewGame();
+  const master::Report r = master::Search(limits);
+  std::string out;
+  if (r.best.MoveStatus > 0) {
+    out += "move: " + RecordText(r.best) + "\n";
+    out += "score: " + ScoreText(r.score) + "\n";
+  } else {
+    out += "move: none\nscore: lost\n";
+  }
+  out += "depth: " + std::to_string(r.depth) + "\n";
+  out += "nodes: " + std::to_string(r.nodes) + "\n";
+  out += "pv:";
+  for (int i = 0; i < r.pv.length; ++i) out += " " + RecordText(r.pv.move[i]);
+  out += "\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+}  // namespace
+
 int AnalyseCommand(const Args& args) {
   std::string path;
   int searchLevel = 0;
   bool seeded = false;
+  bool useMaster = false;
+  master::Limits limits;
   std::uint64_t seed = 1;
   bool report = false;
-  for (std::size_t i = 0; i < args.size(); i += 2) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--report") {
-      report = true;
-      --i;  // takes no value
+    if (a == "--master") {
+      useMaster = true;
       continue;
     }
-    if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads")
+    if (a == "--report") {
+      report = true;
+      continue;
+    }
+    if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads" && a != "--time" &&
+        a != "--depth")
       throw UsageError("unexpected argument \"" + a + "\"");
     if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-    const std::string& value = args[i + 1];
+    const std::string& value = args[++i];
     if (a == "--position") {
       path = value;
     } else if (a == "--level") {
       searchLevel = static_cast<int>(ParseNumber(value, 1, 9, "--level"));
     } else if (a == "--threads") {
       SetSearchThreads(static_cast<int>(ParseNumber(value, 1, kMaxSearchThreads, "--threads")));
+    } else if (a == "--time") {
+      limits.seconds = ParseSeconds(value, 86400, "--time");
+    } else if (a == "--depth") {
+      limits.depth = static_cast<int>(ParseNumber(value, 1, master::kMaxDepth, "--depth"));
     } else {
       seed = static_cast<std::uint64_t>(ParseNumber(value, 0, 2147483647L, "--seed"));
       seeded = true;
     }
   }
   if (path.empty()) throw UsageError("missing --position FILE");
+  if (useMaster) {
+    if (searchLevel != 0) throw UsageError("--level is for the game's levels, not --master");
+    if (seeded) throw UsageError("--seed is for the game's levels, not --master");
+    if (report) throw UsageError("--report is for the game's levels, not --master");
+    if (limits.seconds > 0 && limits.depth > 0) throw UsageError("--time and --depth exclude each other");
+    // As long as the game's master level thinks by default.
+    if (limits.seconds == 0 && limits.depth == 0) limits.seconds = kDefaultThinkSeconds;
+    LoadPositionFile(path);
+    PrintMasterAnalysis(limits);
+    return 0;
+  }
+  if (limits.seconds > 0 || limits.depth > 0) throw UsageError("--time and --depth need --master");
   if (searchLevel == 0) throw UsageError("missing --level N (1..9)");
 
   LoadPositionFile(path);

@@ -50,6 +50,9 @@ const BenchPerft kBenchPerfts[] = {
     {"zorper 6x5 seed 2", Zorper(6, 2), 5},
 };
 
+// Deep enough for the search's every part to take its share of the time.
+constexpr int kMasterBenchDepth = 16;
+
 }  // namespace
 
 int BenchCommand(const Args& args) {
@@ -60,6 +63,13 @@ int BenchCommand(const Args& args) {
   }
   if (rest.size() == 2 && rest[0] == "--write-positions") {
     WriteBenchPositions(rest[1]);
+    return 0;
+  }
+  if (!rest.empty() && rest[0] == "--master") {
+    const int depth =
+        rest.size() == 2 ? static_cast<int>(ParseNumber(rest[1], 1, 64, "--master")) : kMasterBenchDepth;
+    if (rest.size() > 2) throw UsageError("unexpected argument \"" + rest[2] + "\"");
+    std::printf("master nodes: %llu\n", static_cast<unsigned long long>(BenchMasterSearches(depth)));
     return 0;
   }
   if (!rest.empty()) throw UsageError("unexpected argument \"" + rest[0] + "\"");

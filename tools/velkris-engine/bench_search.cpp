@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/master.h"
 #include "ai/search.h"
 #include "analyse.h"
 #include "platform/headless.h"
@@ -122,6 +123,28 @@ std::uint64_t BenchSearches() {
   std::printf("total evals: %llu\n", static_cast<unsigned long long>(totalEvals));
   std::printf("evals per second: %.0f\n", totalSeconds > 0 ? totalEvals / totalSeconds : 0.0);
   return totalEvals;
+}
+
+std::uint64_t BenchMasterSearches(int depth) {
+  std::uint64_t totalNodes = 0;
+  double totalSeconds = 0;
+  for (const BenchPosition& p : kPositions) {
+    SetUpBenchPosition(p);
+    master::NewGame();
+    master::Limits limits;
+    limits.depth = depth;
+    const auto t0 = std::chrono::steady_clock::now();
+    const master::Report r = master::Search(limits);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    totalNodes += r.nodes;
+    totalSeconds += seconds;
+    std::printf("master depth %2d %-34s %12llu nodes %10.6f s %10.0f nodes/s\n", r.depth, p.name,
+                static_cast<unsigned long long>(r.nodes), seconds, seconds > 0 ? r.nodes / seconds : 0.0);
+    std::fflush(stdout);
+  }
+  std::printf("time: %.3f s\n", totalSeconds);
+  std::printf("nodes per second: %.0f\n", totalSeconds > 0 ? totalNodes / totalSeconds : 0.0);
+  return totalNodes;
 }
 
 void WriteBenchPositions(const std::string& dir) {

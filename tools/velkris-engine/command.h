@@ -16,6 +16,10 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The whole tool: argv[1] is the subcommand. Returns the exit status. The
+// web page runs it too, inside the game's program.
+int EngineMain(int argc, char** argv);
+
 using Args = std::vector<std::string>;  // the words after the subcommand
 
 // One subcommand: its words, its output on stdout, its exit status.
@@ -25,6 +29,7 @@ int PerftCommand(const Args& args);
 int StartCommand(const Args& args);
 int BenchCommand(const Args& args);
 int ReplayCommand(const Args& args);
+int XboardCommand(const Args& args);
 
 // --- positions -----------------------------------------------------------------
 struct NewGameOptions {
@@ -59,6 +64,10 @@ void CloseOutput(plat::TextWriter& out, const std::string& path, bool written);
 // Parses a whole number within [low, high] (0 <= low), in digits alone;
 // `what` names it in the message.
 long ParseNumber(const std::string& text, long low, long high, const char* what);
+// Parses a number of seconds above 0 and up to `most`.
+double ParseSeconds(const std::string& text, double most, const char* what);
 
 // Move text in board coordinates: FR,FC->TR,TC, with =K for a promotion.
 std::string MoveText(int level, int moveIndex);
+struct MoveRecord;
+std::string RecordText(const MoveRecord& m);

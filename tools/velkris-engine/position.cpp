@@ -20,6 +20,15 @@ long ParseNumber(const std::string& text, long low, long high, const char* what)
   return static_cast<long>(value);
 }
 
+double ParseSeconds(const std::string& text, double most, const char* what) {
+  double value = 0;
+  if (!ParseDecimal(text, value) || !(value > 0) || value > most) {
+    throw UsageError(std::string(what) + " must be a number of seconds above 0 and up to " +
+                     std::to_string(static_cast<long>(most)) + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
 std::size_t ParseNewGameOptions(const Args& args, std::size_t i, NewGameOptions& o) {
   if (i >= args.size()) throw UsageError("missing variant: zorp or zorper");
   if (args[i] == "zorp") {
@@ -80,8 +89,9 @@ void SetUpNewGame(const NewGameOptions& o) {
   totalTime[1] = totalTime[2] = 0;
 }
 
-std::string MoveText(int L, int moveIndex) {
-  const MoveRecord& m = MoveList[L].move[moveIndex];
+std::string MoveText(int L, int moveIndex) { return RecordText(MoveList[L].move[moveIndex]); }
+
+std::string RecordText(const MoveRecord& m) {
   std::string text = std::to_string(m.FromRow) + "," + std::to_string(m.FromCol) + "->" +
                      std::to_string(m.ToRow) + "," + std::to_string(m.ToCol);
   if (m.PromoKind > 0) text += "=" + std::to_string(m.PromoKind);
