@@ -39,6 +39,7 @@
 #include "state/state.h"
 #include "support/new_game.h"
 #include "ui/board_view.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ std::uint64_t PollState() {
   int col = 0;
   MessageLinePos(sideToMove, line, col);
   const plat::Screen& s = plat::TheScreen();
-  for (const int l : {line, kStatusLine})
+  for (const int l : {line, FieldAt(Field::kTraceStatus).line})
     for (int c = 1; c <= plat::kCols; ++c)
       h = Mix(h, static_cast<std::uint64_t>(s.cell[l][c].ch) << 32 | s.cell[l][c].attr);
   return h;
