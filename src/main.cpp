@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "platform/textfile.h"
+#include "platform/workers.h"
 #include "shell/files.h"
 #include "shell/game.h"
 #include "shell/usage.h"
@@ -92,6 +93,8 @@ int RunGame(int argc, char** argv, bool check) {
   if (!check) plat::StartAudio();  // silent when no device can be had
   int status = kFailed;
   try {
+    // The search's other cores, parked between searches and joined here.
+    const plat::WorkerThreads workers;
     plat::Terminal terminal;
     if (check) {
       terminal.EnableMouse(true);

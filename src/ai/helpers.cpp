@@ -1,14 +1,13 @@
-// The helper threads, their sleep and their wake-up.
+// The helpers' loop, their sleep and their wake-up.
 #include "ai/helpers.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "ai/search_context.h"
 #include "ai/split_points.h"
+#include "platform/workers.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -16,66 +15,65 @@
 
 namespace {
 
-int g_wanted = 0;  // SetSearchThreads' number; 0: the cores
+int g_wanted = 0;  // SetSearchThreads' number; 0: the default
+// The default's helpers as they have paid so far: -1 until a search learns.
+HelperCount g_learnt = {-1, 0};
 
-std::mutex g_m;
-std::condition_variable g_wake;  // for the helpers: work, or the end
-std::condition_variable g_idle;  // for StopHelping: the last helper asleep
-HelperWork g_work = nullptr;
-int g_helpers = 0;  // helpers wanted in this search
-int g_busy = 0;     // helpers awake
-bool g_quit = false;
-std::atomic<bool> g_active{false};
+HelperWork g_work = nullptr;  // set before the helpers start
+bool g_helping = false;       // the game's thread's own: a scope's helpers run
 // A new split point bumps the epoch; a helper sleeps only while it is the
-// one it last looked at, and says so first (g_sleeping), so no wake-up is
-// lost between its look and its sleep.
-std::atomic<std::uint64_t> g_epoch{0};
+// one it last looked at. It says that it sleeps before it looks again
+// (g_sleeping), and NewWork bumps the epoch before it looks whether anyone
+// sleeps: a store-buffering pair, sequentially consistent on both sides (the
+// default order), so that one of the two always sees the other and no
+// wake-up is lost.
+plat::WakeWord g_epoch{0};
 std::atomic<int> g_sleeping{0};
 
-void HelperMain(int id) {
+void HelperLoop(int id) {
   SearchContext ctx(leafTable, childValueTable);
   ctx.thread = id;
   ctx.helper = true;
   ctx.parallel = true;
-  std::uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(g_m);
-  for (;;) {
+  ctx.clock = plat::ThisThreadsCpuClock();
+  const std::int64_t cpuBefore = plat::CpuNanos(ctx.clock);
+  const HelperWork work = g_work;
+  while (!plat::JobStopping()) {
+    const std::uint32_t seen = g_epoch.load();
+    if (work(ctx)) continue;
     g_sleeping.fetch_add(1);
-    g_wake.wait(lock,
-                [&] { return g_quit || (g_active.load() && id <= g_helpers && g_epoch.load() != seen); });
+    const std::int64_t asleep = SteadyNanos();
+    if (!plat::JobStopping()) plat::SleepWhile(g_epoch, seen, -1);
+    ctx.report.idleSeconds += static_cast<double>(SteadyNanos() - asleep) * 1e-9;
     g_sleeping.fetch_sub(1);
-    if (g_quit) return;
-    ++g_busy;
-    const HelperWork work = g_work;
-    lock.unlock();
-    for (;;) {
-      seen = g_epoch.load();
-      if (!g_active.load(std::memory_order_relaxed) || !work(ctx)) break;
-    }
-    lock.lock();
-    if (--g_busy == 0) g_idle.notify_all();
   }
+  ctx.report.cpuSeconds = static_cast<double>(plat::CpuNanos(ctx.clock) - cpuBefore) * 1e-9;
+  AddToThreadsReport(ctx.report);
 }
 
-// The threads, started as they are first wanted, joined when the program ends.
-struct Threads {
-  std::thread t[kMaxSearchThreads];
-  int started = 0;
+// Wakes every sleeping helper.
+void WakeAll() {
+  g_epoch.fetch_add(1);
+  if (g_sleeping.load() > 0) plat::WakeAll(g_epoch);
+}
 
-  void Want(int helpers) {
-    for (; started < helpers; ++started) t[started + 1] = std::thread(HelperMain, started + 1);
+void Dismiss(bool rethrow) {
+  if (!g_helping) return;
+  g_helping = false;
+  plat::StopJob();
+  // Bumped after the stop, so that a helper on its way to sleep wakes.
+  g_epoch.fetch_add(1);
+  plat::WakeAll(g_epoch);
+  if (rethrow) {
+    plat::JoinJob();
+    return;
   }
-  ~Threads() {
-    {
-      std::lock_guard<std::mutex> lock(g_m);
-      g_active.store(false);
-      g_quit = true;
-    }
-    g_wake.notify_all();
-    for (int i = 1; i <= started; ++i) t[i].join();
+  try {
+    plat::JoinJob();
+  } catch (...) {
+    // The search is unwinding already, or goes on alone.
   }
-};
-Threads g_threads;
+}
 
 }  // namespace
 
@@ -91,38 +89,64 @@ int AvailableCores() {
   return n >= 1 ? static_cast<int>(n) : 1;
 }
 
-void SetSearchThreads(int n) { g_wanted = n < 0 ? 0 : n > kMaxSearchThreads ? kMaxSearchThreads : n; }
+void SetSearchThreads(int n) {
+  g_wanted = n < 0 ? 0 : n > kMaxSearchThreads ? kMaxSearchThreads : n;
+  g_learnt = HelperCount{-1, 0};
+}
 
 int SearchThreads() {
   const int n = g_wanted > 0 ? g_wanted : AvailableCores();
   return n > kMaxSearchThreads ? kMaxSearchThreads : n;
 }
 
-void StartHelping(HelperWork work) {
-  const int helpers = SearchThreads() - 1;
-  g_threads.Want(helpers);
-  {
-    std::lock_guard<std::mutex> lock(g_m);
-    g_work = work;
-    g_helpers = helpers;
-    g_active.store(true);
-    g_epoch.fetch_add(1);
+int SearchHelpers() {
+  const int most = SearchThreads() - 1;
+  if (g_wanted > 0 || g_learnt.helpers < 0) return most;
+  return g_learnt.helpers < most ? g_learnt.helpers : most;
+}
+
+double MeasuredSpeedup(const ThreadsReport& r, double evals) {
+  const double work = static_cast<double>(r.walkEvals + r.all.evals);
+  const double awake = r.wallSeconds - r.blockedSeconds;
+  if (work <= 0 || awake <= 0 || r.mainCpuSeconds <= 0) return 1;
+  const double oneThreadCpu = r.cpuSeconds * evals / work;
+  const double share = r.mainCpuSeconds / awake;
+  return oneThreadCpu / (r.wallSeconds * (share < 1 ? share : 1));
+}
+
+HelperCount NextHelperCount(HelperCount now, int most, const ThreadsReport& last, double evals) {
+  if (last.wallSeconds < kLearnSeconds) return now;
+  if (now.helpers < 0) now.helpers = most;
+  if (last.helpers == 0) {
+    // Alone because the helpers did not pay: now and then, one again.
+    if (now.helpers == 0 && ++now.alone >= kAloneSearches) return HelperCount{1, 0};
+    return now;
   }
-  g_wake.notify_all();
+  const double speedup = MeasuredSpeedup(last, evals);
+  if (speedup < 1) return HelperCount{last.helpers / 2, 0};
+  if (speedup >= kPaysWell && last.helpers < most)
+    return HelperCount{2 * last.helpers < most ? 2 * last.helpers : most, 0};
+  return HelperCount{last.helpers, 0};
 }
 
-void NewWork() {
-  g_epoch.fetch_add(1);
-  if (g_sleeping.load() > 0) {
-    { std::lock_guard<std::mutex> lock(g_m); }
-    g_wake.notify_all();
-  }
+void LearnFromSearch(const ThreadsReport& last, double evals) {
+  if (g_wanted > 0) return;
+  g_learnt = NextHelperCount(g_learnt, SearchThreads() - 1, last, evals);
 }
 
-bool Helping() { return g_active.load(std::memory_order_relaxed); }
-
-void StopHelping() {
-  std::unique_lock<std::mutex> lock(g_m);
-  g_active.store(false);
-  g_idle.wait(lock, [] { return g_busy == 0; });
+HelpingScope::HelpingScope(bool on, HelperWork work) {
+  if (!on) return;
+  g_work = work;
+  helpers_ = plat::StartJob(SearchHelpers(), HelperLoop);
+  g_helping = helpers_ > 0;
 }
+
+HelpingScope::~HelpingScope() { Dismiss(false); }
+
+void HelpingScope::End() { Dismiss(true); }
+
+void NewWork() { WakeAll(); }
+
+bool Helping() { return !plat::JobStopping(); }
+
+void StopHelping() { Dismiss(false); }

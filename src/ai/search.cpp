@@ -16,11 +16,27 @@
 // Ways 1 to 3 are the fast paths, switched by SearchContext::FastPathsOn.
 // Every way gives the same value, evaluation count and coin draws, and the
 // screen shows the same whenever the keyboard and the clock get their turn.
+//
+// With helpers (helpers.h, split_points.h), every answer is still the one
+// thread's, on three rules:
+//   - a value is compared with a bound of the window only in CutOff, which
+//     has a helper note the comparison (NoteComparisons): that range is all
+//     that tells an owner whether a helper's result holds for its window;
+//   - a split point opens only at a node on the level arrays, which the
+//     helpers copy: kSplitDepth levels above the leaves or more, where no
+//     node is made on square sets (a static_assert says so);
+//   - every per-thread datum a task may change that the walk reads again
+//     (the state lives in search_state.h, rules/board.h, rules/moves.h,
+//     rules/diag.h, state/state.h and platform/random.h) is in WalkAt's one
+//     transfer, or said there to be scratch.
 #include "ai/search.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <utility>
 
 #include "ai/evaluate.h"
 #include "ai/helpers.h"
@@ -139,6 +155,26 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved);
 // worth handing to another thread (measured: 5 saves a tenth of the CPU
 // time on 15 threads but takes a fifth longer, and on 2 changes nothing).
 constexpr int kSplitDepth = 4;
+// A helper starts from a copy of its node's level arrays (NodeLevels), which
+// a node made on square sets does not keep up to date.
+static_assert(kSplitDepth > kSetsDepth, "split points only at nodes on the level arrays");
+
+// How many of its moves a node this many levels above the leaves searches
+// before it offers the rest (0: it never does). Where a split point's tasks
+// are the smallest, a node that goes three moves without a cut-off is
+// likely to have none at all, while one cut off soon after throws away
+// what helpers did of the rest (measured on the ZORPER 6 x 5 start at level
+// 9 on 15 threads: opened after its first move, half of the helpers' CPU
+// time there went to moves whose result was never taken; after its third,
+// the search took a tenth less CPU time in all).
+constexpr int kEldersNearLeaves = 3;
+constexpr int ElderMoves(int fromLeaves) {
+  return fromLeaves < kSplitDepth ? 0 : fromLeaves == kSplitDepth ? kEldersNearLeaves : 1;
+}
+
+// A task of this split point has no split point below its node's children:
+// its helper never waits for another.
+bool Leafward(const SplitPoint& s) { return s.depth - s.L + 1 <= kSplitDepth; }
 // Up to this many threads, helpers take the moves least likely to be
 // searched in vain; above it, the moves the game's thread needs soonest
 // (measured: 2 threads 11-13% faster, 4 threads 7%; on 13, a ZORPER level-9
@@ -152,6 +188,36 @@ constexpr int kHelperPollInterval = 31;
 // The game's thread, helping while it waits at a poll, reads the keyboard
 // again after about this many moves tried (a few milliseconds).
 constexpr int kKeysEvery = 1 << 14;
+// An owner waiting for a helper's result looks again this often (seconds)
+// when no result wakes it: whether the helper stands still (Stalled), and
+// at a poll, the keyboard; a helper that waits so passes on to its own
+// owner that the search it waits for moves on.
+constexpr double kOwnerWaitLook = 0.0002;
+
+// The first failure of a task's search in this search (RunTask).
+std::mutex g_failureLock;
+std::exception_ptr g_taskFailure;
+
+void NoteTaskFailure(std::exception_ptr failure) {
+  const std::lock_guard<std::mutex> lock(g_failureLock);
+  if (!g_taskFailure) g_taskFailure = std::move(failure);
+}
+
+// A task's failure ends the search as it would on one thread: "STOP" shown
+// by the game's thread for a consistency check, anything else thrown on.
+void EndOnTaskFailure() {
+  std::exception_ptr failure;
+  {
+    const std::lock_guard<std::mutex> lock(g_failureLock);
+    failure = std::exchange(g_taskFailure, nullptr);
+  }
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const FatalStop&) {
+    Stop();
+  }
+}
 
 // The EVALS readout, the game's thread's alone.
 inline void ShowEvalCount(const SearchContext& ctx) {
@@ -202,7 +268,14 @@ void HelperPoll(SearchContext& ctx) {
     const double taskEvals = evalCount;
     plat::RestoreRandom(ctx.walkRandom);
     evalCount = ctx.walkEvalCount;
+    // It draws as on one thread, and what it throws (a quit that ends the
+    // program) unwinds the walk, not only the task (RunTask).
+    plat::SetSilentThread(false);
+    ctx.inWalkPoll = true;
+    ++ctx.report.sidePolls;
     PollSearchKeys();
+    ctx.inWalkPoll = false;
+    plat::SetSilentThread(true);
     ctx.walkRandom = plat::SaveRandom();
     plat::RestoreRandom(task);
     evalCount = taskEvals;
@@ -356,7 +429,7 @@ void ScoreLeafNode(const SearchContext& ctx, int L) {
 // its children's stored values ahead).
 void PrepareSets(SearchContext& ctx, Node& n) {
   const int fromLeaves = searchDepth - n.L;  // 1: the level below has the leaves
-  if ((fromLeaves != 1 && fromLeaves != 2) || !ctx.FastPathsOn()) return;
+  if (fromLeaves < 1 || fromLeaves > kSetsDepth || !ctx.FastPathsOn()) return;
   ParentSets& sets = ctx.parents[fromLeaves - 1];
   n.child = &ctx.moved[fromLeaves - 1];
   if (n.moved != nullptr ? PrepareParentSetsOn(*n.moved, sets) : PrepareParentSets(n.L, sets)) n.sets = &sets;
@@ -429,7 +502,17 @@ enum class Taken { kNo, kYes, kStopped };
 void RunTask(SearchContext& ctx, const SplitTask& task);
 
 // What a thread's walk holds at its node at level L, kept while it searches
-// a task from its own node's subtree meanwhile.
+// a task from its own node's subtree meanwhile: every per-thread datum that
+// the task may change and the walk reads again, each named once, in
+// Transfer. The rest of the per-thread state is the walk's scratch there:
+// the levels and move lists below L (its node is between two moves), those
+// above L - 1 (a task loads levels from L - 1 on), the best moves below the
+// root (never read), the evaluation's move counts (written at every node
+// before they are read), the square sets kept by the rules (checked against
+// the board at every use) and the context's scratch of the fast paths (used
+// only kSetsDepth + 1 levels above the leaves or nearer, below any split
+// node). The walk's generator is kept apart (SearchContext::walkRandom), as
+// the task's own polls of the keyboard draw from it.
 struct WalkAt {
   NodeLevels levels;
   int moveIndex[kSearchLevels + 1];
@@ -448,64 +531,71 @@ struct WalkAt {
   WindowRange window;
   std::int8_t lowFrom[kSearchLevels + 1];
   std::int8_t highFrom[kSearchLevels + 1];
+  std::uint64_t takenInside;
 
-  void Save(const SearchContext& ctx, int L) {
-    levels.Save(L);
-    std::memcpy(moveIndex, ::moveIndex, sizeof moveIndex);
-    windowLow = ::windowLow[L];
-    windowHigh = ::windowHigh[L];
-    bestScore = ::bestScore[L];
-    levelScore = ::levelScore[L];
-    currentLevel = ::currentLevel;
-    searchDepth = ::searchDepth;
-    evalCount = ::evalCount;
-    coinDraws = ::coinDraws;
-    pollCountdown = ::pollCountdown;
-    task = ctx.task;
-    movesBefore = ctx.movesBefore;
-    period = ctx.period;
-    window = ctx.window;
-    std::memcpy(lowFrom, ctx.lowFrom, sizeof lowFrom);
-    std::memcpy(highFrom, ctx.highFrom, sizeof highFrom);
-  }
-  void Restore(SearchContext& ctx, int L) const {
-    levels.Load(L);
-    std::memcpy(::moveIndex, moveIndex, sizeof moveIndex);
-    ::windowLow[L] = windowLow;
-    ::windowHigh[L] = windowHigh;
-    ::bestScore[L] = bestScore;
-    ::levelScore[L] = levelScore;
-    ::currentLevel = currentLevel;
-    ::evalCount = evalCount;
-    ::coinDraws = coinDraws;
-    ::pollCountdown = pollCountdown;
-    ::searchDepth = searchDepth;
+  void Save(SearchContext& ctx, int L) { Transfer<true>(*this, ctx, L); }
+  void Restore(SearchContext& ctx, int L) {
+    Transfer<false>(*this, ctx, L);
+    // The walk was at a node with the fast paths on, and not stopped.
     TraceLevel = 0;
     ::searchInterrupted = false;
-    ctx.task = task;
-    ctx.movesBefore = movesBefore;
-    ctx.period = period;
-    ctx.window = window;
-    std::memcpy(ctx.lowFrom, lowFrom, sizeof lowFrom);
-    std::memcpy(ctx.highFrom, highFrom, sizeof highFrom);
+  }
+
+ private:
+  template <bool kSave>
+  static void Transfer(WalkAt& w, SearchContext& ctx, int L) {
+    if constexpr (kSave) {
+      w.levels.Save(L);
+    } else {
+      w.levels.Load(L);
+    }
+    Carry<kSave>(w.moveIndex, ::moveIndex);
+    Carry<kSave>(w.windowLow, ::windowLow[L]);
+    Carry<kSave>(w.windowHigh, ::windowHigh[L]);
+    Carry<kSave>(w.bestScore, ::bestScore[L]);
+    Carry<kSave>(w.levelScore, ::levelScore[L]);
+    Carry<kSave>(w.currentLevel, ::currentLevel);
+    Carry<kSave>(w.searchDepth, ::searchDepth);
+    Carry<kSave>(w.evalCount, ::evalCount);
+    Carry<kSave>(w.coinDraws, ::coinDraws);
+    Carry<kSave>(w.pollCountdown, ::pollCountdown);
+    Carry<kSave>(w.task, ctx.task);
+    Carry<kSave>(w.movesBefore, ctx.movesBefore);
+    Carry<kSave>(w.period, ctx.period);
+    Carry<kSave>(w.window, ctx.window);
+    Carry<kSave>(w.lowFrom, ctx.lowFrom);
+    Carry<kSave>(w.highFrom, ctx.highFrom);
+    Carry<kSave>(w.takenInside, ctx.takenInside);
   }
 };
 
 // The game's thread, waiting at a poll inside a subtree a helper searches,
 // searches a task meanwhile as a helper would: no readout, its coin draws
 // only counted (the game's generator is put back), and the keyboard read now
-// and then, as at that same poll, with the walk's generator. kStopped: Esc, "!" or a quit came then;
-// kNo: the diagnostics came on.
+// and then, as at that same poll, with the walk's generator. kStopped: Esc,
+// "!" or a quit came then; kNo: the diagnostics came on.
 Taken SideTaskOnMain(SearchContext& ctx, int L, const SplitTask& task) {
   WalkAt walk;
   walk.Save(ctx, L);
   ctx.walkRandom = plat::SaveRandom();
   ctx.walkEvalCount = evalCount;
-  ctx.helper = true;
   ctx.keysMoves = 0;
   ctx.keysStop = false;
-  RunTask(ctx, task);
-  ctx.helper = false;
+  {
+    // A helper until the task ends, also when a key's handler ends the
+    // program from inside it.
+    struct AsHelper {
+      SearchContext& ctx;
+      explicit AsHelper(SearchContext& c) : ctx(c) { ctx.helper = true; }
+      ~AsHelper() { ctx.helper = false; }
+      AsHelper(const AsHelper&) = delete;
+      AsHelper& operator=(const AsHelper&) = delete;
+    } asHelper(ctx);
+    const std::int64_t start = TimingTasks() ? plat::CpuNanos(ctx.clock) : 0;
+    RunTask(ctx, task);
+    if (TimingTasks())
+      ctx.report.sideSeconds += static_cast<double>(plat::CpuNanos(ctx.clock) - start) * 1e-9;
+  }
   walk.Restore(ctx, L);
   plat::RestoreRandom(ctx.walkRandom);
   if (!ctx.keysStop) return Taken::kYes;
@@ -514,6 +604,14 @@ Taken SideTaskOnMain(SearchContext& ctx, int L, const SplitTask& task) {
     return Taken::kStopped;
   }
   return Taken::kNo;
+}
+
+// The game's thread waits for a helper's result, asleep until it comes or
+// it is time to look again; the time counts against its share of a core.
+void Block(SearchContext& ctx, const SplitSlot& slot, int state) {
+  const std::int64_t start = SteadyNanos();
+  WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
+  ctx.report.blockedSeconds += static_cast<double>(SteadyNanos() - start) * 1e-9;
 }
 
 // The game's thread takes a subtree a helper searched. If the walk would
@@ -556,15 +654,18 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     if (!ctx.FastPathsOn()) return searchAgain();
     return Taken::kYes;
   };
-  Stalled stalled(slot);
+  Stalled stalled(slot, Leafward(s));
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
     if (state != SplitSlot::kRunning || !StillHolds(slot, alpha)) return polled ? searchAgain() : Taken::kNo;
     // A helper put aside by the system is not waited for.
-    if (stalled() && GiveUp(slot)) return polled ? searchAgain() : Taken::kNo;
+    if (stalled() && GiveUp(slot)) {
+      ++ctx.report.takenBack;
+      return polled ? searchAgain() : Taken::kNo;
+    }
     if (!polled && slot.first.load(std::memory_order_acquire) <= c) {
-      WaitForSlot(ctx.thread, slot, state, 0.0002);
+      Block(ctx, slot, state);
       continue;
     }
     if (polled) {
@@ -579,7 +680,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
     }
     const Taken t = poll();
     if (t != Taken::kYes) return t;
-    WaitForSlot(ctx.thread, slot, state, 0.002);
+    Block(ctx, slot, state);
   }
   if (!slot.window.Holds(alpha)) return polled ? searchAgain() : Taken::kNo;
   const SubtreeCounts& r = slot.counts;
@@ -589,6 +690,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
   }
   plat::SkipRandom(r.draws - (polled ? r.drawsAt[c] : 0));
   evalCount = base + static_cast<double>(r.evals);
+  ctx.takenInside += r.evals;
   ShowEvalCount(ctx);
   pollCountdown =
       polled ? kPollInterval - static_cast<int>((r.moves - static_cast<std::uint64_t>(c) - 1) % kFirstMoves)
@@ -604,7 +706,7 @@ Taken TakeOnMain(SearchContext& ctx, int L, SplitPoint& s, int i) {
 Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
   SplitSlot& slot = s.slot[i];
   const int alpha = windowLow[L];
-  Stalled stalled(slot);
+  Stalled stalled(slot, Leafward(s));
   for (;;) {
     const int state = slot.state.load(std::memory_order_acquire);
     if (state == SplitSlot::kDone) break;
@@ -615,7 +717,10 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
     }
     // Waiting for a search that moves on is progress to this one's owner.
     if (stalled()) {
-      if (GiveUp(slot)) return Taken::kNo;
+      if (GiveUp(slot)) {
+        ++ctx.report.takenBack;
+        return Taken::kNo;
+      }
       continue;
     }
     if (stalled.Moved()) Progress(ctx.task);
@@ -628,7 +733,7 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
       Progress(ctx.task);
       continue;
     }
-    WaitForSlot(ctx.thread, slot, state, 0.001);
+    WaitForSlot(ctx.thread, slot, state, kOwnerWaitLook);
   }
   const WindowRange& w = slot.window;
   if (!w.Holds(alpha)) return Taken::kNo;
@@ -647,6 +752,7 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
     if (end > m0) own.first.store(static_cast<int>(end), std::memory_order_release);
   }
   evalCount += static_cast<double>(r.evals);
+  ctx.takenInside += r.evals;
   coinDraws += r.draws;
   ctx.movesBefore += r.moves;
   levelScore[L + 1] = slot.value;
@@ -658,8 +764,27 @@ Taken TakeOnHelper(SearchContext& ctx, int L, SplitPoint& s, int i) {
 // the node has now.
 Taken TakeFromHelper(SearchContext& ctx, Node& n, int i) {
   SplitPoint& s = *n.split;
-  if (TakesFrom(s, i, windowLow[n.L]) == SlotUse::kSearch) return Taken::kNo;
-  return ctx.helper ? TakeOnHelper(ctx, n.L, s, i) : TakeOnMain(ctx, n.L, s, i);
+  const SlotUse use = TakesFrom(s, i, windowLow[n.L]);
+  if (use == SlotUse::kSearch) return Taken::kNo;
+  Taken taken = Taken::kNo;
+  if (ctx.helper) {
+    taken = TakeOnHelper(ctx, n.L, s, i);
+  } else if (use == SlotUse::kTake) {
+    taken = TakeOnMain(ctx, n.L, s, i);
+  } else {
+    const std::int64_t start = SteadyNanos();
+    taken = TakeOnMain(ctx, n.L, s, i);
+    ctx.report.waitSeconds += static_cast<double>(SteadyNanos() - start) * 1e-9;
+  }
+  if (taken == Taken::kYes) {
+    const SplitSlot& slot = s.slot[i];
+    for (TaskCounts* c : {&ctx.report.all, &ctx.report.byDepth[s.depth - s.L + 1]}) {
+      ++c->taken;
+      c->takenEvals += slot.ownEvals;
+      c->takenSeconds += slot.cpuSeconds;
+    }
+  }
+  return taken;
 }
 
 // Steps 7.5 to 7.8 for move i of the node: its value v, by the first way that
@@ -776,10 +901,10 @@ void RunMoves(SearchContext& ctx, Node& n) {
     // 7.11 Cut off, or the window narrows.
     if (CutOff(ctx, L)) break;
     // Far from the leaves, the later moves are offered to the helpers once
-    // the first is searched.
-    if (moveIndex[L] == 1 && ctx.parallel && n.count > 1 && searchDepth - L + 1 >= kSplitDepth &&
-        ctx.FastPathsOn()) {
-      n.split = OpenSplitPoint(ctx.thread, L, n.count);
+    // the first (nearest the leaves, the first three) are searched.
+    if (moveIndex[L] == ElderMoves(searchDepth - L + 1) && ctx.parallel && n.count > moveIndex[L] &&
+        n.moved == nullptr && ctx.FastPathsOn()) {
+      n.split = OpenSplitPoint(ctx.thread, L, moveIndex[L] + 1, n.count);
       split.s = n.split;
       if (n.split != nullptr) NewWork();
     }
@@ -810,11 +935,24 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
 
 // A helper's task: the subtree of a split point's move, searched from a copy
 // of the node's levels with the node's window as it stood when the task was
-// claimed; the result goes into the move's slot.
+// claimed; the result goes into the move's slot. It draws nothing. Should
+// its search throw (a consistency check), the slot says so and the owner
+// searches the move itself, failing there as one thread would; the failure
+// is kept, so that it ends the search even if the owner never gets there.
 void RunTask(SearchContext& ctx, const SplitTask& task) {
   SplitPoint& s = *task.split;
   SplitSlot& slot = s.slot[task.move];
-  bool done = false;
+  SplitSlot::State outcome = SplitSlot::kFree;
+  const plat::SilentScope silent;
+  // Timed without the tasks it searches inside itself, which count apart.
+  const bool timed = TimingTasks();
+  const std::int64_t start = timed ? plat::CpuNanos(ctx.clock) : 0;
+  const std::int64_t innerBefore = ctx.innerNanos;
+  const auto ownNanos = [&] {
+    return timed ? plat::CpuNanos(ctx.clock) - start - (ctx.innerNanos - innerBefore) : 0;
+  };
+  TaskCounts mine;
+  ++mine.tasks;
   try {
     const int L = s.L;
     s.levels.Load(L);
@@ -835,6 +973,7 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
     ctx.lowFrom[L] = 1;
     ctx.highFrom[L] = 2;
     ctx.window = kAnyWindow;
+    ctx.takenInside = 0;
     TryMove(1, L, task.move);
     EnterNode(ctx);
     if (!searchInterrupted) {
@@ -844,13 +983,33 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
       c.moves = ctx.movesBefore + static_cast<std::uint64_t>(ctx.period - pollCountdown);
       slot.value = levelScore[L + 1];
       slot.window = ctx.window;
+      slot.cpuSeconds = static_cast<double>(ownNanos()) * 1e-9;
+      slot.ownEvals = c.evals - ctx.takenInside;
       PublishWindow(ctx);
-      done = true;
+      outcome = SplitSlot::kDone;
+      ++mine.done;
+      mine.doneEvals = slot.ownEvals;
+      mine.doneSeconds = slot.cpuSeconds;
     }
   } catch (...) {
-    // A helper never ends the program: the node's owner searches the move.
+    if (ctx.inWalkPoll) {
+      // The game's own poll, made from inside the task (or a task inside
+      // it): the walk unwinds, through every task it is in.
+      FinishTask(task, SplitSlot::kFree);
+      throw;
+    }
+    NoteTaskFailure(std::current_exception());
+    outcome = SplitSlot::kFailed;
+    ++ctx.report.failed;
   }
-  FinishTask(task, done);
+  mine.evals = static_cast<std::uint64_t>(evalCount) - ctx.takenInside;
+  if (timed) {
+    mine.seconds = static_cast<double>(ownNanos()) * 1e-9;
+    ctx.innerNanos = innerBefore + (plat::CpuNanos(ctx.clock) - start);
+  }
+  ctx.report.all.Add(mine);
+  ctx.report.byDepth[s.depth - s.L + 1].Add(mine);
+  FinishTask(task, outcome);
 }
 
 // One piece of a helper's work; false when there was none to be had.
@@ -865,16 +1024,30 @@ bool SearchTask(SearchContext& ctx) {
 
 void SearchNode() { EnterNode(g_search); }
 
+bool PollingInsideATask() { return g_search.inWalkPoll; }
+
 void SearchBestMove() {
   // 1.
   searchDepth = level;
   // Helpers beside this thread, where they pay; never with diagnostics.
-  g_search.parallel = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
-  SetRiskFirst(SearchThreads() <= kRiskFirstThreads);
+  const bool wanted = SearchThreads() > 1 && searchDepth >= kParallelLevel && debugLevel <= 0;
+  {
+    const std::lock_guard<std::mutex> lock(g_failureLock);
+    g_taskFailure = nullptr;
+  }
+  const std::int64_t started = SteadyNanos();
+  g_search.report = ThreadsReport{};
+  g_search.takenInside = 0;
+  g_search.clock = plat::ThisThreadsCpuClock();
+  const std::int64_t cpuBefore = plat::CpuNanos(g_search.clock);
+  HelpingScope helping(wanted, SearchTask);
+  g_search.parallel = helping.Helpers() > 0;
+  SetRiskFirst(helping.Helpers() + 1 <= kRiskFirstThreads);
+  StartThreadsReport(helping.Helpers());
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth, g_search.parallel);
   g_search.skipPoll = false;
-  const HelpingScope helping(g_search.parallel, SearchTask);
+  g_search.inWalkPoll = false;
   // 2.-5.
   RecordBestMove(1, 0);
   evalCount = 0;
@@ -888,5 +1061,13 @@ void SearchBestMove() {
   // 6., 7.
   currentLevel = 0;
   SearchNode();
+  helping.End();
+  g_search.report.cpuSeconds = static_cast<double>(plat::CpuNanos(g_search.clock) - cpuBefore) * 1e-9;
+  g_search.report.mainCpuSeconds = g_search.report.cpuSeconds;
+  g_search.report.walkEvals = static_cast<std::uint64_t>(evalCount) - g_search.takenInside;
+  AddToThreadsReport(g_search.report);
+  EndThreadsReport(static_cast<double>(SteadyNanos() - started) * 1e-9);
+  if (wanted) LearnFromSearch(LastThreadsReport(), evalCount);
+  EndOnTaskFailure();
   if (currentLevel != 0) Stop();
 }

@@ -20,3 +20,7 @@ void UndoTriedMove(int L, int i);
 void RecordBestMove(int L, int i);
 // v greater than b, or equal and a coin flip. Always draws one number.
 bool IsBetterValue(int v, int b);
+// The game's thread reads the keyboard for its walk from inside a task it
+// searches for a helper while it waits for another: for the tests, which
+// must see a key come there.
+bool PollingInsideATask();

@@ -11,8 +11,14 @@
 #include "ai/moves_on_sets.h"
 #include "ai/split_points.h"
 #include "platform/random.h"
+#include "platform/workers.h"
 #include "rules/diag.h"
 #include "state/state.h"
+
+// Nodes this many levels above the leaves or nearer (the leaves' parents
+// counting as one) may be made on square sets, from their parents' sets,
+// instead of on the level arrays (moves_on_sets.h).
+constexpr int kSetsDepth = 2;
 
 struct SearchContext {
   constexpr SearchContext(LeafTable& leafEntries, ChildValueTable& childValueEntries)
@@ -33,8 +39,8 @@ struct SearchContext {
 
   // Two and three levels above the leaves ([0] and [1]): such a level's own
   // square sets, and its child made on them.
-  ParentSets parents[2];
-  MovedLevel moved[2];
+  ParentSets parents[kSetsDepth];
+  MovedLevel moved[kSetsDepth];
 
   // --- the search on other cores
   int thread = 0;         // 0: the game's own thread
@@ -64,6 +70,13 @@ struct SearchContext {
   // meets there (the task's own are only counted).
   int keysMoves = 0;
   bool keysStop = false;
+  bool inWalkPoll = false;  // reading the keyboard for the walk, from inside a task
+  // What this thread did, added to the search's report at its end; and its
+  // CPU clock, for timing tasks.
+  ThreadsReport report;
+  plat::CpuClock clock;
+  std::int64_t innerNanos = 0;    // CPU time of tasks searched inside tasks, so far
+  std::uint64_t takenInside = 0;  // positions this walk or task took from others' results
   plat::RandomState walkRandom = {};
   double walkEvalCount = 0;
 

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
+
+#include "platform/workers.h"
 
 namespace {
 
@@ -26,59 +27,75 @@ std::atomic<ThreadSplits*> g_splits[kMaxSearchThreads];
 std::atomic<std::uint64_t> g_openAt[kSearchLevels + 1];
 std::atomic<int> g_current[kMaxSearchThreads][kSearchLevels + 1];
 
-// How long a search the owner waits for may stand still.
-constexpr std::int64_t kStallTime = 3'000'000;  // ns
+// How long a search the owner waits for may stand still at least: a
+// helper that runs polls every few microseconds, and one that waits for its
+// own helper looks at it every fraction of a millisecond.
+constexpr std::int64_t kStallTime = 500'000;  // ns
+// The same for a helper that never waits: long enough to see whether its
+// CPU clock moves.
+constexpr std::int64_t kLeafwardStallTime = 100'000;
+// Tasks this many levels above the leaves or more note their helper's CPU
+// time at the claim (a clock read, under a microsecond, where the task
+// takes a millisecond or more).
+constexpr int kCpuAtClaimDepth = 5;
 
-std::int64_t Now() {
+std::int64_t Now() { return SteadyNanos(); }
+
+// Where an owner waits for its helpers: a count of the results handed over
+// to it, which a helper bumps and wakes it on when it sleeps there. No lock,
+// so that an owner never waits for a helper the system has put aside in the
+// middle of a hand-over. The owner says it sleeps before it looks at the
+// slot, the helper bumps the count before it looks whether the owner
+// sleeps: store buffering, sequentially consistent on both sides.
+struct Wake {
+  plat::WakeWord results{0};
+  std::atomic<bool> asleep{false};
+};
+Wake g_wake[kMaxSearchThreads];
+
+// The thread's own CPU clock, for the slots it claims.
+const plat::CpuClock& MyClock() {
+  thread_local const plat::CpuClock clock = plat::ThisThreadsCpuClock();
+  return clock;
+}
+
+// Between a node's copy and the walk's arrays, one way or the other.
+template <bool kSave, class Levels>
+void Transfer(Levels& n, int L) {
+  for (int k = 0; k < 2; ++k) {
+    const int at = L - 1 + k;
+    Carry<kSave>(n.board[k], LevelBoard[at]);
+    Carry<kSave>(n.bloc[k], Bloc[at]);
+    Carry<kSave>(n.kingPresent[k], KingPresent[at]);
+    Carry<kSave>(n.kingRow[k], KingRow[at]);
+    Carry<kSave>(n.kingCol[k], KingCol[at]);
+    Carry<kSave>(n.inCheck[k], InCheck[at]);
+  }
+  Carry<kSave>(n.side, LevelSide);
+  MoveListTable& list = MoveList[L];
+  Carry<kSave>(n.moves.count, list.count);
+  // The moves the list holds, not its whole capacity.
+  const std::size_t bytes = sizeof(MoveRecord) * static_cast<std::size_t>(list.count);
+  if constexpr (kSave) {
+    std::memcpy(&n.moves.move[1], &list.move[1], bytes);
+  } else {
+    std::memcpy(&list.move[1], &n.moves.move[1], bytes);
+  }
+}
+
+}  // namespace
+
+std::int64_t SteadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-// Where an owner waits for its helpers.
-struct Wake {
-  std::mutex m;
-  std::condition_variable cv;
-};
-Wake g_wake[kMaxSearchThreads];
-
-// Between a node's copy and the walk's arrays, one way or the other: the
-// two directions cannot drift apart.
-template <bool kSave, class Levels>
-void Transfer(Levels& n, int L) {
-  const auto copy = [](auto& mine, auto& walk, std::size_t bytes) {
-    if constexpr (kSave) {
-      std::memcpy(&mine, &walk, bytes);
-    } else {
-      std::memcpy(&walk, &mine, bytes);
-    }
-  };
-  const auto whole = [&](auto& mine, auto& walk) {
-    static_assert(sizeof mine == sizeof walk);
-    copy(mine, walk, sizeof mine);
-  };
-  for (int k = 0; k < 2; ++k) {
-    const int at = L - 1 + k;
-    whole(n.board[k], LevelBoard[at]);
-    whole(n.bloc[k], Bloc[at]);
-    whole(n.kingPresent[k], KingPresent[at]);
-    whole(n.kingRow[k], KingRow[at]);
-    whole(n.kingCol[k], KingCol[at]);
-    whole(n.inCheck[k], InCheck[at]);
-  }
-  whole(n.side, LevelSide);
-  MoveListTable& list = MoveList[L];
-  whole(n.moves.count, list.count);
-  copy(n.moves.move[1], list.move[1], sizeof(MoveRecord) * static_cast<std::size_t>(list.count));
-}
-
-}  // namespace
-
 void NodeLevels::Save(int L) { Transfer<true>(*this, L); }
 
 void NodeLevels::Load(int L) const { Transfer<false>(*this, L); }
 
-SplitPoint* OpenSplitPoint(int t, int L, int count) {
+SplitPoint* OpenSplitPoint(int t, int L, int first, int count) {
   // Helpers of a node here before may still be on their way out (or put
   // aside by the system): never wait for them.
   ThreadSplits* mine = g_splits[t].load(std::memory_order_relaxed);
@@ -87,9 +104,10 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
     g_splits[t].store(mine, std::memory_order_relaxed);
   }
   int b = g_current[t][L].load(std::memory_order_relaxed);
-  if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) {
+  // Sequentially consistent against the helpers' count and look (SplitPoint).
+  if (mine->at[L][b].workers.load() != 0) {
     b ^= 1;
-    if (mine->at[L][b].workers.load(std::memory_order_acquire) != 0) return nullptr;
+    if (mine->at[L][b].workers.load() != 0) return nullptr;
   }
   SplitPoint& s = mine->at[L][b];
   s.owner = t;
@@ -100,9 +118,10 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
   for (int l = 0; l <= kSearchLevels + 1; ++l)
     s.path[l] = l >= 1 && l < L ? static_cast<std::uint8_t>(moveIndex[l]) : 0;
   s.levels.Save(L);
-  for (int i = 2; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
+  for (int i = first; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
   s.alpha.store(windowLow[L], std::memory_order_relaxed);
-  s.next.store(2, std::memory_order_relaxed);
+  s.next.store(first, std::memory_order_relaxed);
+  s.stood.store(1, std::memory_order_relaxed);
   g_current[t][L].store(b, std::memory_order_relaxed);
   s.open.store(true, std::memory_order_release);
   g_openAt[L].fetch_or(std::uint64_t{1} << t, std::memory_order_release);
@@ -110,7 +129,7 @@ SplitPoint* OpenSplitPoint(int t, int L, int count) {
 }
 
 void CloseSplitPoint(SplitPoint& s) {
-  s.open.store(false, std::memory_order_release);
+  s.open.store(false);  // sequentially consistent: see SplitPoint
   g_openAt[s.L].fetch_and(~(std::uint64_t{1} << s.owner), std::memory_order_release);
 }
 
@@ -121,12 +140,24 @@ namespace {
 // they work together inside those moves instead of one on each.
 constexpr int kNearRoot = 5;  // levels above the leaves
 constexpr int kAheadNearRoot = 2;
+// Nearer still, where a search thrown away because the node's lower bound
+// rose costs most, a node whose bound has just risen offers no move until
+// its owner has searched the next one with the new bound too: a best that
+// has stood a move is likelier to keep standing. Holding back longer
+// (three moves, and the first two of every node) saved CPU time only on a
+// machine too busy to run every helper, and left helpers asleep for want
+// of work elsewhere: 10 to 30% slower on 8 and 15 threads at levels 8 and
+// 9, from the ZORPER 6 x 5 start, the ZORP 6 x 5 start and the bench's
+// ZORP 5 x 5 middle game.
+constexpr int kStableRoot = 6;  // levels above the leaves
+constexpr int kStableMoves = 2;
 
 // The first free move of an open split point, from the owner's next one
 // on; 0 when there is none.
 int FirstFree(const SplitPoint& s) {
   const int next = s.next.load(std::memory_order_acquire);
   const int d = s.depth - s.L + 1;
+  if (d >= kStableRoot && next - s.stood.load(std::memory_order_relaxed) < kStableMoves) return 0;
   const int last = d >= kNearRoot ? next + kAheadNearRoot - 1 : s.count;
   for (int i = next; i <= s.count && i <= last; ++i)
     if (s.slot[i].state.load(std::memory_order_relaxed) == SplitSlot::kFree) return i;
@@ -162,6 +193,36 @@ int RiskOrder(const SplitPoint& a, int i, const SplitPoint& b, int j) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_timeTasks{false};
+std::mutex g_reportLock;
+ThreadsReport g_report;
+}  // namespace
+
+void TimeTasks(bool on) { g_timeTasks.store(on, std::memory_order_relaxed); }
+bool TimingTasks() { return g_timeTasks.load(std::memory_order_relaxed); }
+
+ThreadsReport LastThreadsReport() {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  return g_report;
+}
+
+void StartThreadsReport(int helpers) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report = ThreadsReport{};
+  g_report.helpers = helpers;
+}
+
+void AddToThreadsReport(const ThreadsReport& mine) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report.Add(mine);
+}
+
+void EndThreadsReport(double wallSeconds) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  g_report.wallSeconds = wallSeconds;
+}
+
 void SetRiskFirst(bool on) { g_riskFirst.store(on, std::memory_order_relaxed); }
 
 SplitTask ClaimTask(const SplitPoint* within, int from) {
@@ -176,8 +237,9 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         SplitPoint& s = g_splits[t]
                             .load(std::memory_order_relaxed)
                             ->at[L][g_current[t][L].load(std::memory_order_relaxed)];
-        s.workers.fetch_add(1, std::memory_order_acq_rel);
-        if (s.open.load(std::memory_order_acquire)) {
+        // Counted in, then the look: sequentially consistent (SplitPoint).
+        s.workers.fetch_add(1);
+        if (s.open.load()) {
           const int i = FirstFree(s);
           if (i > 0) {
             const WalkKey key = KeyOf(s, i);
@@ -214,6 +276,10 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
         slot.alphaHigh.store(kAnyWindow.alphaHigh, std::memory_order_relaxed);
         slot.first.store(0, std::memory_order_relaxed);
         slot.started.store(Now(), std::memory_order_relaxed);
+        const plat::CpuClock& mine = MyClock();
+        slot.clockId.store(mine.valid ? mine.id : SplitSlot::kNoClock, std::memory_order_relaxed);
+        slot.cpuAtClaim.store(mine.valid && s.depth - s.L + 1 >= kCpuAtClaimDepth ? plat::CpuNanos(mine) : -1,
+                              std::memory_order_relaxed);
         // The owner may also have taken the move back meanwhile (TakesFrom).
         int claimed = SplitSlot::kClaimed;
         if (slot.state.compare_exchange_strong(claimed, SplitSlot::kRunning, std::memory_order_acq_rel))
@@ -228,25 +294,23 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
   }
 }
 
-void FinishTask(const SplitTask& task, bool done) {
+void FinishTask(const SplitTask& task, SplitSlot::State outcome) {
   SplitPoint& s = *task.split;
   SplitSlot& slot = s.slot[task.move];
   // The owner may have given up on it (GiveUp): the slot is then its own.
   int running = SplitSlot::kRunning;
-  if (done) {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(g_wake[s.owner].m);
-      wake = slot.state.compare_exchange_strong(running, SplitSlot::kDone, std::memory_order_acq_rel);
-    }
-    if (wake) g_wake[s.owner].cv.notify_one();
-  } else {
+  if (outcome == SplitSlot::kFree) {
     slot.state.compare_exchange_strong(running, SplitSlot::kFree, std::memory_order_acq_rel);
+  } else if (slot.state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel)) {
+    Wake& owner = g_wake[s.owner];
+    owner.results.fetch_add(1);
+    if (owner.asleep.load()) plat::WakeAll(owner.results);
   }
   s.workers.fetch_sub(1, std::memory_order_release);
 }
 
 SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
+  if (s.alpha.load(std::memory_order_relaxed) != alpha) s.stood.store(i, std::memory_order_relaxed);
   s.alpha.store(alpha, std::memory_order_release);
   s.next.store(i + 1, std::memory_order_release);
   SplitSlot& slot = s.slot[i];
@@ -272,9 +336,12 @@ SlotUse TakesFrom(SplitPoint& s, int i, int alpha) {
 }
 
 void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds) {
-  std::unique_lock<std::mutex> lock(g_wake[owner].m);
-  g_wake[owner].cv.wait_for(lock, std::chrono::duration<double>(seconds),
-                            [&] { return slot.state.load(std::memory_order_acquire) != state; });
+  // A result handed over from here on ends the wait.
+  Wake& w = g_wake[owner];
+  const std::uint32_t seen = w.results.load();
+  w.asleep.store(true);
+  if (slot.state.load() == state) plat::SleepWhile(w.results, seen, seconds);
+  w.asleep.store(false);
 }
 
 bool GiveUp(SplitSlot& slot) {
@@ -283,11 +350,21 @@ bool GiveUp(SplitSlot& slot) {
          running != SplitSlot::kDone;
 }
 
-Stalled::Stalled(const SplitSlot& slot)
+Stalled::Stalled(const SplitSlot& slot, bool leafward)
     : slot_(slot),
       seen_(slot.progress.load(std::memory_order_relaxed)),
       started_(slot.started.load(std::memory_order_relaxed)),
-      since_(Now()) {}
+      since_(Now()),
+      floor_(leafward ? kLeafwardStallTime : kStallTime) {}
+
+std::int64_t Stalled::HelperCpu() const {
+  const std::int64_t id = slot_.clockId.load(std::memory_order_relaxed);
+  if (id == SplitSlot::kNoClock) return -1;
+  plat::CpuClock helper;
+  helper.id = id;
+  helper.valid = true;
+  return plat::CpuNanos(helper);
+}
 
 bool Stalled::operator()() {
   const std::uint32_t p = slot_.progress.load(std::memory_order_relaxed);
@@ -296,7 +373,23 @@ bool Stalled::operator()() {
   if (moved_) {
     seen_ = p;
     since_ = now;
+    cpuAt_ = kUnread;
     return false;
   }
-  return now - since_ >= kStallTime && now - since_ >= since_ - started_;
+  const std::int64_t stood = now - since_;
+  if (stood < floor_) return false;
+  if (cpuAt_ == kUnread) {
+    cpuAt_ = HelperCpu();
+    cpuMark_ = now;
+    return false;
+  }
+  if (cpuAt_ >= 0) {
+    // A helper that runs on without polling (in a task of its own) is not
+    // put aside.
+    const std::int64_t watched = now - cpuMark_;
+    if (watched < floor_ / 2 || (HelperCpu() - cpuAt_) * 2 > watched) return false;
+  }
+  const std::int64_t atClaim = slot_.cpuAtClaim.load(std::memory_order_relaxed);
+  const std::int64_t worked = atClaim >= 0 && cpuAt_ >= 0 ? cpuAt_ - atClaim : since_ - started_;
+  return stood >= worked;
 }

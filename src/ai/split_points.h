@@ -26,7 +26,10 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "ai/search_state.h"
 #include "rules/board.h"
@@ -51,6 +54,73 @@ struct SubtreeCounts {
   std::uint64_t drawsAt[kFirstMoves];
 };
 
+// Tasks: moves searched by a thread for the owner of their node.
+struct TaskCounts {
+  std::uint64_t tasks = 0;
+  std::uint64_t done = 0;   // of them, searched to the end
+  std::uint64_t taken = 0;  // of those, results their owner took
+  // Positions evaluated by the tasks' own searches (not those of tasks they
+  // took from others), of all, of those done, of those taken.
+  std::uint64_t evals = 0;
+  std::uint64_t doneEvals = 0;
+  std::uint64_t takenEvals = 0;
+  // Their CPU time likewise, while TimeTasks is on.
+  double seconds = 0;
+  double doneSeconds = 0;
+  double takenSeconds = 0;
+
+  void Add(const TaskCounts& r) {
+    for (auto count : {&TaskCounts::tasks, &TaskCounts::done, &TaskCounts::taken, &TaskCounts::evals,
+                       &TaskCounts::doneEvals, &TaskCounts::takenEvals})
+      this->*count += r.*count;
+    for (auto time : {&TaskCounts::seconds, &TaskCounts::doneSeconds, &TaskCounts::takenSeconds})
+      this->*time += r.*time;
+  }
+};
+
+// How the search threads spent a search: for measuring (velkris-engine
+// analyse --report) and for the tests. Each thread counts its own and adds
+// them in when the search ends. The CPU times of tasks only while
+// TimeTasks is on (a clock read at each task's start and end).
+struct ThreadsReport {
+  int helpers = 0;  // helpers that came
+  TaskCounts all;
+  TaskCounts byDepth[kSearchLevels + 1];  // by their node's levels above the leaves
+  std::uint64_t walkEvals = 0;            // evaluated by the game's thread's own walk, outside tasks
+  std::uint64_t failed = 0;               // task searches that threw
+  std::uint64_t takenBack = 0;            // moves an owner took back from a helper that stood still
+  std::uint64_t sidePolls = 0;            // the game's thread's polls made from inside a side task
+  double wallSeconds = 0;                 // the search, start to end
+  double cpuSeconds = 0;                  // every thread's CPU time in it
+  double waitSeconds = 0;     // the game's thread at a move a helper searched: waiting, or on side tasks
+  double sideSeconds = 0;     // of that, on side tasks (CPU)
+  double blockedSeconds = 0;  // of that, asleep until a result came or it looked again
+  double mainCpuSeconds = 0;  // the game's thread's CPU time in the search
+  double idleSeconds = 0;     // helpers asleep for want of a free move
+
+  void Add(const ThreadsReport& r) {
+    all.Add(r.all);
+    for (int d = 0; d <= kSearchLevels; ++d) byDepth[d].Add(r.byDepth[d]);
+    for (auto count : {&ThreadsReport::walkEvals, &ThreadsReport::failed, &ThreadsReport::takenBack,
+                       &ThreadsReport::sidePolls})
+      this->*count += r.*count;
+    for (auto time :
+         {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
+          &ThreadsReport::blockedSeconds, &ThreadsReport::mainCpuSeconds, &ThreadsReport::idleSeconds})
+      this->*time += r.*time;
+  }
+};
+// The real time, in nanoseconds (the platform's clock may be a script's).
+std::int64_t SteadyNanos();
+void TimeTasks(bool on);
+bool TimingTasks();
+// The last search's, once it has ended.
+ThreadsReport LastThreadsReport();
+// The search starts it afresh, and each thread adds its own at the end.
+void StartThreadsReport(int helpers);
+void AddToThreadsReport(const ThreadsReport& mine);
+void EndThreadsReport(double wallSeconds);
+
 // The node's bounds a subtree's search would go the same way for: its lower
 // bound (alpha) and its upper one (beta), each within a range.
 struct WindowRange {
@@ -65,7 +135,9 @@ constexpr WindowRange kAnyWindow = {-65536, 65536, -65536, 65536};
 
 // One move of a split point, and what became of it.
 struct SplitSlot {
-  enum State : int { kFree, kClaimed, kRunning, kDone, kOwn };
+  // kFailed: its search threw (a consistency check); the owner searches it
+  // itself, which fails there as on one thread.
+  enum State : int { kFree, kClaimed, kRunning, kDone, kOwn, kFailed };
   std::atomic<int> state;
   // During the search, how many of counts.evalsAt and drawsAt hold.
   std::atomic<int> first;
@@ -77,10 +149,31 @@ struct SplitSlot {
   // own that moves on): the owner sees whether it still makes progress.
   std::atomic<std::uint32_t> progress;
   std::atomic<std::int64_t> started;  // when its helper claimed it (steady clock, ns)
-  WindowRange window;                 // when done: the bounds the result holds for
-  std::int16_t value;                 // the subtree's value, for the side to move in it
+  // Its helper's CPU clock (kNoClock: none), and the time on it at the
+  // claim (-1: not read, for tasks near the leaves, which take microseconds).
+  static constexpr std::int64_t kNoClock = INT64_MIN;
+  std::atomic<std::int64_t> clockId;
+  std::atomic<std::int64_t> cpuAtClaim;
+  WindowRange window;  // when done: the bounds the result holds for
+  std::int16_t value;  // the subtree's value, for the side to move in it
   SubtreeCounts counts;
+  // When done: what its own search evaluated, and its CPU time (TimeTasks).
+  std::uint64_t ownEvals;
+  double cpuSeconds;
 };
+
+// Copies a datum between a thread's walk and a copy kept of it, one way
+// (kSave: into the copy) or the other, so that a transfer names each datum
+// once and its two directions cannot drift apart.
+template <bool kSave, class Kept, class Walk>
+void Carry(Kept& kept, Walk& walk) {
+  static_assert(sizeof kept == sizeof walk);
+  if constexpr (kSave) {
+    std::memcpy(&kept, &walk, sizeof kept);
+  } else {
+    std::memcpy(&walk, &kept, sizeof kept);
+  }
+}
 
 // Level L and the level above it as the node's owner has them between its
 // moves, with the sides and the node's move list: what a helper starts from.
@@ -99,10 +192,17 @@ struct NodeLevels {
 };
 
 struct SplitPoint {
+  // A helper counts itself in (workers) before it looks whether the split
+  // point is open; the owner closes it before, at its next node, it looks
+  // whether anyone is still in. Both pairs are sequentially consistent:
+  // with only acquire and release, both could miss the other (store
+  // buffering), and the owner would fill in a split point a helper still
+  // reads.
   std::atomic<bool> open;
   std::atomic<int> workers;  // helpers that may still read it or write a slot
   std::atomic<int> next;     // helpers take moves from here on
   std::atomic<int> alpha;    // the node's lower bound as it stands
+  std::atomic<int> stood;    // the owner's move at which it last found the bound risen
   int owner;                 // the thread walking the node
   int L;
   int depth;          // searchDepth
@@ -115,11 +215,12 @@ struct SplitPoint {
   SplitSlot slot[kMaxMoves + 1];
 };
 
-// Thread t's node at level L, its first move searched, offers moves 2 on;
-// the level arrays hold the node (between its moves), and moveIndex the
-// moves that lead to it. Null when both of the thread's split points at the
-// level still have helpers on their way out: the node then goes on alone.
-SplitPoint* OpenSplitPoint(int t, int L, int count);
+// Thread t's node at level L, its moves before `first` searched, offers
+// moves `first` on; the level arrays hold the node (between its moves), and
+// moveIndex the moves that lead to it. Null when both of the thread's split
+// points at the level still have helpers on their way out: the node then
+// goes on alone.
+SplitPoint* OpenSplitPoint(int t, int L, int first, int count);
 // The node is done (cut off, out of moves, or stopped): its helpers stop.
 void CloseSplitPoint(SplitPoint& s);
 
@@ -143,9 +244,10 @@ struct SplitTask {
 // an owner waiting for one of its moves helps there, and only there, so
 // that its own node is never kept waiting by other work.
 SplitTask ClaimTask(const SplitPoint* within = nullptr, int from = 0);
-// Hands the result over (or gives the move back when `done` is false, so
-// that another helper may take it with the window as it then stands).
-void FinishTask(const SplitTask& task, bool done);
+// Hands the result over (kDone), gives the move back so that another helper
+// may take it with the window as it then stands (kFree), or says that its
+// search failed (kFailed).
+void FinishTask(const SplitTask& task, SplitSlot::State outcome);
 // A helper's task is of no use any more: its node is done, the node's
 // lower bound now lies outside the range its search still holds for, or
 // the owner has given up waiting for it (GiveUp).
@@ -176,23 +278,39 @@ void WaitForSlot(int owner, const SplitSlot& slot, int state, double seconds);
 // false when the result came meanwhile (the slot is then done).
 bool GiveUp(SplitSlot& slot);
 
-// Whether the search in a slot the owner waits for has stood still (its
-// progress count unchanged) for kStallTime, and for at least as long as it
-// had been at work before: its thread has most likely been put aside by the
-// system for longer than searching the move again would take the owner.
-// It decides only who searches, never a result.
+// Whether the search in a slot the owner waits for has stood still: its
+// progress count unchanged for kStallTime and for at least as long as its
+// helper had been at work on it before (its CPU time when known, otherwise
+// the time since its claim), while the helper's CPU clock moved on by less
+// than half that time. Its thread is then most likely put aside by the
+// system (preempted), or waits for one that is, for longer than searching
+// the move again would take the owner; a helper that runs without polling
+// (in a task of its own) is not stalled. It decides only who searches,
+// never a result.
 class Stalled {
  public:
-  explicit Stalled(const SplitSlot& slot);
+  // `leafward`: a task with no split point below its node's children, whose
+  // helper never waits for another: a still count there is a still thread,
+  // and kStallTime is not waited for.
+  Stalled(const SplitSlot& slot, bool leafward);
   bool operator()();
   // Whether the count moved since the last look (for a helper that waits,
   // to pass on to its own owner).
   bool Moved() const { return moved_; }
 
  private:
+  std::int64_t HelperCpu() const;  // -1: not to be had
+
+  static constexpr std::int64_t kUnread = -2;
+
   const SplitSlot& slot_;
   std::uint32_t seen_;
   std::int64_t started_;  // steady clock, ns
-  std::int64_t since_;
+  std::int64_t since_;    // when the count last moved
+  // The helper's CPU time (kUnread, or -1: not to be had) and when it was
+  // read, once the count has stood still for kStallTime.
+  std::int64_t cpuAt_ = kUnread;
+  std::int64_t cpuMark_ = 0;
+  std::int64_t floor_;  // how long the count must stand still at least
   bool moved_ = false;
 };

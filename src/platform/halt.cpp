@@ -2,7 +2,16 @@
 
 #include "platform/screen.h"
 
+namespace {
+constinit thread_local bool g_silent = false;
+}  // namespace
+
 void Stop() {
-  plat::Write("STOP");
+  if (!g_silent) plat::Write("STOP");
   throw FatalStop();
 }
+
+namespace plat {
+void SetSilentThread(bool on) { g_silent = on; }
+bool SilentThread() { return g_silent; }
+}  // namespace plat

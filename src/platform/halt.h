@@ -15,4 +15,25 @@ struct FatalStop : std::runtime_error {
 };
 
 // Shows "STOP" and unwinds; main restores the terminal and exits non-zero.
+// On a silent thread it only unwinds: the thread that carries the failure on
+// shows it.
 [[noreturn]] void Stop();
+
+namespace plat {
+// A thread that must draw nothing (a worker, or the game's thread while it
+// searches for one): Stop() shows nothing there, nor do the rules' messages.
+void SetSilentThread(bool on);
+bool SilentThread();
+
+// Silent while it lives, then as before.
+class SilentScope {
+ public:
+  SilentScope() : was_(SilentThread()) { SetSilentThread(true); }
+  ~SilentScope() { SetSilentThread(was_); }
+  SilentScope(const SilentScope&) = delete;
+  SilentScope& operator=(const SilentScope&) = delete;
+
+ private:
+  bool was_;
+};
+}  // namespace plat

@@ -11,17 +11,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "ai/helpers.h"
 #include "ai/search.h"
+#include "ai/split_points.h"
+#include "ai/trace.h"
 #include "ai_fixture.h"
+#include "platform/halt.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -34,6 +39,7 @@
 #include "state/state.h"
 #include "support/new_game.h"
 #include "ui/board_view.h"
+#include "ui/screen_map.h"
 
 namespace {
 
@@ -60,7 +66,8 @@ inline std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }
 
 // What a poll shows and what Esc there would play: the best root move and
-// its value, and the computer's message line (EVALS and BEST MOVE).
+// its value, the computer's message line (EVALS and BEST MOVE) and the
+// status line (where the rules' messages go).
 std::uint64_t PollState() {
   std::uint64_t h = kFnvBasis;
   const MoveRecord& m = bestLine[1];
@@ -74,8 +81,9 @@ std::uint64_t PollState() {
   int col = 0;
   MessageLinePos(sideToMove, line, col);
   const plat::Screen& s = plat::TheScreen();
-  for (int c = 1; c <= plat::kCols; ++c)
-    h = Mix(h, static_cast<std::uint64_t>(s.cell[line][c].ch) << 32 | s.cell[line][c].attr);
+  for (const int l : {line, FieldAt(Field::kTraceStatus).line})
+    for (int c = 1; c <= plat::kCols; ++c)
+      h = Mix(h, static_cast<std::uint64_t>(s.cell[l][c].ch) << 32 | s.cell[l][c].attr);
   return h;
 }
 
@@ -87,7 +95,10 @@ struct PollRecord {
 // What arrives at one poll of a search. A colour key draws from the game's
 // generator when the tie colour clashes with the new one; kDraw does the
 // same draw every time.
-enum class Act { kNone, kEsc, kBang, kQuit, kDiagnostics, kDraw };
+// kEnd is a key whose handler ends the program from inside the poll (a
+// confirmed quit unwinds as ProgramEnd); kEndInTask the same at the first
+// poll the game's thread makes from inside a task it searches for a helper.
+enum class Act { kNone, kEsc, kBang, kQuit, kDiagnostics, kDraw, kEnd, kEndInTask };
 
 const char* ActName(Act a) {
   switch (a) {
@@ -103,6 +114,10 @@ const char* ActName(Act a) {
       return "diagnostics";
     case Act::kDraw:
       return "a draw from the generator";
+    case Act::kEnd:
+      return "the end of the program";
+    case Act::kEndInTask:
+      return "the end of the program inside a task";
   }
   return "?";
 }
@@ -117,8 +132,11 @@ PollScript script;
 
 void OnPoll() {
   script.polls.push_back(PollRecord{PollState(), evalCount});
+  if (script.act == Act::kEndInTask && PollingInsideATask()) throw ProgramEnd{};
   if (static_cast<int>(script.polls.size()) == script.actAt) {
     switch (script.act) {
+      case Act::kEnd:
+        throw ProgramEnd{};
       case Act::kEsc:
         plat::PushKey(key::kEsc);
         break;
@@ -135,6 +153,7 @@ void OnPoll() {
         Random(6);
         break;
       case Act::kNone:
+      case Act::kEndInTask:
         break;
     }
   }
@@ -289,6 +308,8 @@ class ParallelSearch : public AiTest {
     bool over = false;
     int winner = -1;
     bool quit = false;
+    bool ended = false;    // ProgramEnd came out of the search
+    bool stopped = false;  // FatalStop came out of the search
     std::uint64_t trace = 0;
     std::uint64_t traceCalls = 0;
     std::vector<std::string> screen;
@@ -326,8 +347,14 @@ class ParallelSearch : public AiTest {
     plat::PushKey(key::F(1));
     plat::SeedRandom(99);
     LoadGamePosition(GameBoard);
-    SearchBestMove();
     Outcome o;
+    try {
+      SearchBestMove();
+    } catch (const ProgramEnd&) {
+      o.ended = true;
+    } catch (const FatalStop&) {
+      o.stopped = true;
+    }
     o.best = bestLine[1];
     o.score = bestScore[1];
     o.evals = evalCount;
@@ -364,6 +391,9 @@ class ParallelSearch : public AiTest {
              std::to_string(many.interrupted ? many.reason : 0));
     note(one.over == many.over && one.winner == many.winner, "gameOver or winner");
     note(one.quit == many.quit, "quitRequested");
+    note(one.ended == many.ended,
+         std::string("the end of the program ") + (one.ended ? "on" : "not on") + " one thread");
+    note(one.stopped == many.stopped, std::string("STOP ") + (one.stopped ? "on" : "not on") + " one thread");
     note(one.trace == many.trace && one.traceCalls == many.traceCalls,
          "the diagnostics (" + std::to_string(one.traceCalls) + " calls against " +
              std::to_string(many.traceCalls) + ")");
@@ -372,6 +402,38 @@ class ParallelSearch : public AiTest {
                                                       one.screen[line] + "\" against \"" + many.screen[line] +
                                                       "\"");
     return d;
+  }
+
+  // The search on `threads` threads ends as `one`, the one-thread search,
+  // did, and every poll it makes is one of `one`'s, in order. True when
+  // its polls were all of `one`'s, none left out.
+  bool AsOneThread(const Outcome& one, int searchLevel, int threads, const plat::Screen& screen) {
+    const Outcome many = Search(searchLevel, threads, screen);
+    std::size_t at = 0;
+    EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
+    EXPECT_EQ(Differences(one, many), "");
+    return std::equal(many.polls.begin(), many.polls.end(), one.polls.begin(), one.polls.end(),
+                      [](const PollRecord& x, const PollRecord& y) { return x.state == y.state; });
+  }
+
+  // `many` acted at its poll `a` (1-based), which matched poll `first`
+  // (0-based) of `full`, the one-thread search: the one-thread search with
+  // the same act at that poll, or at one right after it that shows the same
+  // should the first differ, ends as `many` did, with the same polls after
+  // it. Empty when it does, otherwise what differs.
+  std::string AsOnOneThread(int searchLevel, const plat::Screen& screen, Act act, const Outcome& full,
+                            const Outcome& many, std::size_t a, std::size_t first) {
+    std::string differences;
+    for (std::size_t j = first; j < full.polls.size() && full.polls[j].state == full.polls[first].state;
+         ++j) {
+      const Outcome one = Search(searchLevel, 1, screen, act, static_cast<int>(j) + 1);
+      std::size_t at = j;
+      std::string d = FindInOrder(many.polls, a, many.polls.size(), one.polls, at);
+      if (d.empty()) d = Differences(one, many);
+      if (d.empty()) return "";
+      if (j == first) differences = "with it at its poll " + std::to_string(j + 1) + ": " + d;
+    }
+    return differences;
   }
 };
 
@@ -391,14 +453,8 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
       ASSERT_FALSE(one.interrupted);
       for (int threads : kThreadCounts) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Outcome many = Search(searchLevel, threads, screen);
-        std::size_t at = 0;
-        EXPECT_EQ(FindInOrder(many.polls, 0, many.polls.size(), one.polls, at), "");
-        EXPECT_EQ(Differences(one, many), "");
+        if (!AsOneThread(one, searchLevel, threads, screen)) ++otherPolls;
         ++searches;
-        if (!std::equal(many.polls.begin(), many.polls.end(), one.polls.begin(), one.polls.end(),
-                        [](const PollRecord& a, const PollRecord& b) { return a.state == b.state; }))
-          ++otherPolls;
         if (HasFailure()) return;
       }
     }
@@ -408,13 +464,55 @@ TEST_F(ParallelSearch, EveryAnswerAsOnOneThread) {
   EXPECT_GT(otherPolls, 0) << "of " << searches << " searches on several threads";
 }
 
+// Threads of the test's own keep every core busy, as other programs do on a
+// busy machine, so that the system puts helpers aside again and again: the
+// answers are still the one thread's, and every search ends.
+TEST_F(ParallelSearch, EveryAnswerAsOnOneThreadWhileEveryCoreIsBusy) {
+  struct Busy {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    explicit Busy(int n) {
+      for (int i = 0; i < n; ++i)
+        threads.emplace_back([this] {
+          while (!stop.load(std::memory_order_relaxed)) {
+          }
+        });
+    }
+    ~Busy() {
+      stop.store(true);
+      for (std::thread& t : threads) t.join();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+  };
+  int searches = 0;
+  for (const Case& c : kCases) {
+    if (!c.quick) continue;
+    std::string where;
+    ASSERT_TRUE(FindPosition(c, where)) << c.name;
+    const plat::Screen screen = plat::TheScreen();
+    for (int searchLevel = 6; searchLevel <= (Quick() ? 6 : 7); ++searchLevel) {
+      SCOPED_TRACE(where + ", level " + std::to_string(searchLevel));
+      const Outcome one = Search(searchLevel, 1, screen);
+      const Busy busy(AvailableCores());
+      for (int threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        AsOneThread(one, searchLevel, threads, screen);
+        ++searches;
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(searches, 0);
+}
+
 // Esc, "!", a quit request, the diagnostics or a draw from the generator at
 // a random poll (seeded) of the search on several threads: it stops, or goes
 // on, exactly as the one-thread search does with the same at the poll it
 // matched, and its polls after that one are the one-thread search's.
 TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
   // The diagnostics make the rest of a search slow: they come in smaller ones.
-  const std::vector<Act> keys = {Act::kEsc, Act::kBang, Act::kQuit, Act::kDraw};
+  const std::vector<Act> keys = {Act::kEsc, Act::kBang, Act::kQuit, Act::kDraw, Act::kEnd};
   const std::vector<Act> diagnostics = {Act::kDiagnostics};
   struct Stop {
     int caseIndex;
@@ -457,23 +555,8 @@ TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
             // The search polled fewer times than that: it ran to its end.
             EXPECT_EQ(Differences(full, many), "");
           } else {
-            // The one-thread search with the same at the poll matched, or at
-            // one right after it that shows the same, should the first differ.
             ++acted;
-            std::string differences;
-            for (std::size_t j = first;
-                 j < full.polls.size() && full.polls[j].state == full.polls[first].state; ++j) {
-              const Outcome one = Search(searchLevel, 1, screen, act, static_cast<int>(j) + 1);
-              std::size_t at = j;
-              std::string d = FindInOrder(many.polls, a, many.polls.size(), one.polls, at);
-              if (d.empty()) d = Differences(one, many);
-              if (d.empty()) {
-                differences.clear();
-                break;
-              }
-              if (j == first) differences = "with it at its poll " + std::to_string(j + 1) + ": " + d;
-            }
-            EXPECT_EQ(differences, "");
+            EXPECT_EQ(AsOnOneThread(searchLevel, screen, act, full, many, a, first), "");
           }
           if (HasFailure()) return;
         }
@@ -481,6 +564,84 @@ TEST_F(ParallelSearch, AKeyAtAnyPollActsAsAtThatPollOnOneThread) {
     }
   }
   EXPECT_GT(acted, 0);
+}
+
+// A confirmed quit (the program's end) read by the game's thread from inside
+// a task it searches for a helper while it waits for another: the program
+// ends there as the one-thread search ends at that poll, not only the task.
+TEST_F(ParallelSearch, TheProgramsEndReadInsideATaskEndsTheSearchAsAtThatPollOnOneThread) {
+  struct Where {
+    int caseIndex;
+    int searchLevel;
+  };
+  int ended = 0;
+  for (const Where w : {Where{13, 7}, Where{12, 7}, Where{1, 7}}) {
+    const Case& c = kCases[w.caseIndex];
+    std::string where;
+    ASSERT_TRUE(FindPosition(c, where)) << c.name;
+    const plat::Screen screen = plat::TheScreen();
+    const Outcome full = Search(w.searchLevel, 1, screen);
+    for (int threads : {3, 8}) {
+      SCOPED_TRACE(where + ", level " + std::to_string(w.searchLevel) + ", " + std::to_string(threads) +
+                   " threads");
+      const Outcome many = Search(w.searchLevel, threads, screen, Act::kEndInTask);
+      std::size_t first = 0;
+      const std::size_t a = many.polls.size();
+      ASSERT_EQ(FindInOrder(many.polls, 0, a, full.polls, first), "");
+      if (!many.ended) {
+        // No poll came inside a task: the search ran to its end.
+        EXPECT_EQ(Differences(full, many), "");
+      } else {
+        ++ended;
+        EXPECT_EQ(AsOnOneThread(w.searchLevel, screen, Act::kEnd, full, many, a, first), "");
+      }
+      if (HasFailure()) return;
+    }
+    if (ended >= 2) break;
+  }
+  EXPECT_GT(ended, 0) << "no poll came inside a task";
+}
+
+// A consistency check that fails in subtrees a helper searches: a kind the
+// table does not hold among the promotion kinds, the last one tried. Where
+// White's pawn reaches the last row that way, the rules meet the piece and
+// stop the program. The search on several threads ends as the one on one
+// thread does: the rules' message and "STOP" shown by the game's thread
+// where one thread shows them, with the same readouts, and nothing drawn by
+// a helper.
+TEST_F(ParallelSearch, AHelperThatFailsEndsTheSearchAsOneThreadsFailureDoes) {
+  UseBoard(5);
+  OfficerKinds[4] = 13;
+  SetBoard({{1, 3, White(KING)},
+            {1, 1, White(ROOK)},
+            {3, 5, White(PAWN)},
+            {5, 3, Black(KING)},
+            {5, 1, Black(KNIGHT)},
+            {4, 1, Black(PAWN)}},
+           WHITE);
+  InstallTraceHooks();
+  const plat::Screen screen = plat::TheScreen();
+  constexpr int kLevel = 6;
+  const Outcome one = Search(kLevel, 1, screen);
+  ASSERT_TRUE(one.stopped) << "the position does not fail on one thread";
+  int line = 0;
+  int col = 0;
+  MessageLinePos(sideToMove, line, col);
+  std::string all;
+  for (const std::string& l : one.screen) all += l;
+  ASSERT_NE(all.find("STOP"), std::string::npos);
+  std::uint64_t helperFailures = 0;
+  for (int trial = 0; trial < 20 && (trial < 3 || helperFailures == 0); ++trial) {
+    for (int threads : kThreadCounts) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, trial " + std::to_string(trial));
+      AsOneThread(one, kLevel, threads, screen);
+      helperFailures += LastThreadsReport().failed;
+      if (HasFailure()) return;
+    }
+  }
+  // Otherwise the game's thread met the failure first every time, and the
+  // test showed nothing of the helpers.
+  EXPECT_GT(helperFailures, 0u);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The split points' bookkeeping on its own, outside a search: a node never
-// waits for helpers that have not left, and an owner takes back a move whose
-// helper stands still or has not started, but never one that is done.
+// waits for helpers that have not left, an owner takes back a move whose
+// helper stands still or has not started, but never one that is done, and
+// near the root a node offers moves only while its lower bound stands.
 #include "ai/split_points.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <string>
 #include <thread>
 
 #include "ai/search_state.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ SplitPoint* Open() {
   searchDepth = kLevel + 3;
   windowLow[kLevel] = -100;
   windowHigh[kLevel] = 100;
-  return OpenSplitPoint(kThread, kLevel, 4);
+  return OpenSplitPoint(kThread, kLevel, 2, 4);
 }
 
 TEST(SplitPoints, ANodeWithHelpersStillOnBothSplitPointsGoesOnAlone) {
@@ -48,11 +52,11 @@ TEST(SplitPoints, ANodeWithHelpersStillOnBothSplitPointsGoesOnAlone) {
   EXPECT_EQ(Open(), nullptr);
 
   // Once one helper has left, its split point is free again.
-  FinishTask(late, false);
+  FinishTask(late, SplitSlot::kFree);
   SplitPoint* c = Open();
   EXPECT_EQ(c, a);
   if (c != nullptr) CloseSplitPoint(*c);
-  FinishTask(later, false);
+  FinishTask(later, SplitSlot::kFree);
 }
 
 TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
@@ -63,31 +67,58 @@ TEST(SplitPoints, OwnerTakesBackAMoveNotStartedOrStandingStillButNotADoneOne) {
   ASSERT_EQ(stalled.move, 2);
   EXPECT_EQ(TakesFrom(*s, 2, -100), SlotUse::kWait);
 
-  // Standing still: only once for longer than the helper had been at work.
+  // Standing still: only once for longer than the helper had been at work,
+  // and only while its thread does not run. This thread, the helper here,
+  // sleeps between looks; a helper that runs without polling (in a task of
+  // its own, as it were) has a CPU clock that keeps up with the real time:
+  // the monotonic clock stands for it.
+  const std::int64_t mine = s->slot[2].clockId.load();
+  const std::int64_t alwaysRuns = CLOCK_MONOTONIC;
+  // The time at work is the helper's CPU time once known (a task far from
+  // the leaves): claimed a second ago, but put aside for all but a moment.
+  const plat::CpuClock myClock = plat::ThisThreadsCpuClock();
+  // A task with no split point below (leafward) is looked at sooner, as
+  // its helper never waits for another, but by the same rule.
   struct Case {
-    std::int64_t workedNs;
+    std::int64_t workedNs;  // since the claim
+    bool cpuKnown;          // its CPU time at the claim: now
+    bool runs;
+    bool leafward;
     bool stalls;
-  } cases[] = {{0, true}, {1'000'000'000, false}};
+  } cases[] = {{0, false, false, false, true},
+               {1'000'000'000, false, false, false, false},
+               {1'000'000'000, true, false, false, true},
+               {0, false, true, false, false},
+               {0, false, false, true, true},
+               {0, false, true, true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.workedNs);
+    SCOPED_TRACE(std::to_string(c.workedNs) + (c.cpuKnown ? ", CPU time known" : "") +
+                 (c.runs ? ", running" : "") + (c.leafward ? ", leafward" : ""));
     s->slot[2].started.store(NowNs() - c.workedNs);
-    Stalled watch(s->slot[2]);
+    s->slot[2].clockId.store(c.runs ? alwaysRuns : mine);
+    s->slot[2].cpuAtClaim.store(c.cpuKnown ? plat::CpuNanos(myClock) : -1);
+    Stalled watch(s->slot[2], c.leafward);
     Progress(stalled);
     EXPECT_FALSE(watch());
     EXPECT_TRUE(watch.Moved());
-    std::this_thread::sleep_for(std::chrono::milliseconds(6));
-    EXPECT_EQ(watch(), c.stalls);
-    EXPECT_FALSE(watch.Moved());
+    bool stalls = false;
+    for (int look = 0; look < 60 && !stalls; ++look) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      stalls = watch();
+      EXPECT_FALSE(watch.Moved());
+    }
+    EXPECT_EQ(stalls, c.stalls);
   }
+  s->slot[2].clockId.store(mine);
   EXPECT_TRUE(GiveUp(s->slot[2]));
   EXPECT_TRUE(TaskVoid(stalled));
   // Its result, should it still come, is not handed over.
-  FinishTask(stalled, true);
+  FinishTask(stalled, SplitSlot::kDone);
   EXPECT_EQ(s->slot[2].state.load(), SplitSlot::kOwn);
 
   const SplitTask done = ClaimTask();
   ASSERT_EQ(done.move, 3);
-  FinishTask(done, true);
+  FinishTask(done, SplitSlot::kDone);
   EXPECT_FALSE(GiveUp(s->slot[3]));
   EXPECT_EQ(s->slot[3].state.load(), SplitSlot::kDone);
 
@@ -111,21 +142,50 @@ TEST(SplitPoints, RiskFirstAHelperTakesTheMoveOfTheNodeFurthestOnOtherwiseTheOne
       windowHigh[L] = 100;
     }
     for (int l = 1; l < kLevel; ++l) moveIndex[l] = 1;
-    SplitPoint* upper = OpenSplitPoint(kThread, kLevel, 8);
+    SplitPoint* upper = OpenSplitPoint(kThread, kLevel, 2, 8);
     ASSERT_NE(upper, nullptr);
     for (int i = 2; i <= 5; ++i) ASSERT_EQ(TakesFrom(*upper, i, -100), SlotUse::kSearch);
     moveIndex[kLevel] = 5;
-    SplitPoint* lower = OpenSplitPoint(kThread, kLevel + 1, 8);
+    SplitPoint* lower = OpenSplitPoint(kThread, kLevel + 1, 2, 8);
     ASSERT_NE(lower, nullptr);
     SetRiskFirst(riskFirst);
     const SplitTask task = ClaimTask();
     SetRiskFirst(false);
     EXPECT_EQ(task.split, riskFirst ? upper : lower);
     EXPECT_EQ(task.move, riskFirst ? 6 : 2);
-    if (task.split != nullptr) FinishTask(task, false);
+    if (task.split != nullptr) FinishTask(task, SplitSlot::kFree);
     CloseSplitPoint(*lower);
     CloseSplitPoint(*upper);
   }
+}
+
+// Six levels above the leaves, the owner at its move i with the bound it has
+// then: once the bound has risen, no move is to be had until the owner has
+// searched one more with it.
+TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
+  searchDepth = kLevel + 5;
+  windowLow[kLevel] = -100;
+  windowHigh[kLevel] = 100;
+  SplitPoint* s = OpenSplitPoint(kThread, kLevel, 2, 9);
+  ASSERT_NE(s, nullptr);
+  struct Step {
+    int move;   // the owner comes to it
+    int alpha;  // with this lower bound
+    bool offers;
+  } steps[] = {{2, -100, true}, {3, -100, true}, {4, -50, false},
+               {5, -50, true},  {6, -40, false}, {7, -40, true}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE("move " + std::to_string(st.move));
+    ASSERT_EQ(TakesFrom(*s, st.move, st.alpha), SlotUse::kSearch);
+    const SplitTask task = ClaimTask();
+    EXPECT_EQ(task.split != nullptr, st.offers);
+    if (task.split != nullptr) {
+      EXPECT_EQ(task.move, st.move + 1);
+      EXPECT_EQ(task.alpha, st.alpha);
+      FinishTask(task, SplitSlot::kFree);
+    }
+  }
+  CloseSplitPoint(*s);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/workers.h"
 #include "state/state.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -29,4 +30,6 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override { console.reset(); }
 
   std::unique_ptr<plat::Headless> console;
+  // A search on several threads gets its helpers, as in the game.
+  plat::WorkerThreads workers;
 };

@@ -43,6 +43,40 @@ int RootIndexOfBestMove() {
   return 0;
 }
 
+// How the threads spent the search, on stderr: the answer on stdout stays
+// as it is. Positions evaluated count the work of each thread's own search;
+// the one-thread search evaluates as many as the answer's count.
+void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
+  const double wall = r.wallSeconds > 0 ? r.wallSeconds : 1e-9;
+  const auto u = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+  const TaskCounts& a = r.all;
+  const std::uint64_t work = r.walkEvals + a.evals;
+  std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
+  std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy); helpers asleep for want of work %.3f s\n",
+               r.wallSeconds, r.cpuSeconds, r.cpuSeconds / wall, r.idleSeconds);
+  const double awake = r.wallSeconds - r.blockedSeconds;
+  std::fprintf(stderr, "against one thread: %.2fx (the game's thread had %.2f of a core while awake)\n",
+               MeasuredSpeedup(r, static_cast<double>(evals)), awake > 0 ? r.mainCpuSeconds / awake : 0.0);
+  std::fprintf(stderr, "evaluated: %llu by all threads, %.2f times the search's %llu; the walk's own %llu\n",
+               u(work), evals > 0 ? static_cast<double>(work) / static_cast<double>(evals) : 0.0, u(evals),
+               u(r.walkEvals));
+  std::fprintf(stderr,
+               "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there); "
+               "taken back %llu, failed %llu\n",
+               r.waitSeconds, r.sideSeconds, u(r.sidePolls), u(r.takenBack), u(r.failed));
+  std::fprintf(stderr,
+               "tasks by levels above the leaves: count, searched to the end, taken; positions "
+               "evaluated in all, taken, to the end but not taken; CPU s likewise\n");
+  for (int d = 0; d <= kSearchLevels; ++d) {
+    const TaskCounts& t = d < kSearchLevels ? r.byDepth[d + 1] : a;
+    if (d < kSearchLevels && t.tasks == 0) continue;
+    std::fprintf(stderr, "  %-5s %8llu %8llu %8llu  %11llu %11llu %11llu  %7.2f %7.2f %7.2f\n",
+                 d < kSearchLevels ? std::to_string(d + 1).c_str() : "all", u(t.tasks), u(t.done), u(t.taken),
+                 u(t.evals), u(t.takenEvals), u(t.doneEvals - t.takenEvals), t.seconds, t.takenSeconds,
+                 t.doneSeconds - t.takenSeconds);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -81,10 +115,15 @@ int AnalyseCommand(const Args& args) {
   bool useMaster = false;
   master::Limits limits;
   std::uint64_t seed = 1;
+  bool report = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--master") {
       useMaster = true;
+      continue;
+    }
+    if (a == "--report") {
+      report = true;
       continue;
     }
     if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads" && a != "--time" &&
@@ -113,6 +152,7 @@ int AnalyseCommand(const Args& args) {
   if (useMaster) {
     if (searchLevel != 0) throw UsageError("--level is for the game's levels, not --master");
     if (seeded) throw UsageError("--seed is for the game's levels, not --master");
+    if (report) throw UsageError("--report is for the game's levels, not --master");
     const int given = (limits.seconds > 0) + (limits.depth > 0) + (limits.nodes > 0);
     if (given > 1) throw UsageError("--time, --depth and --nodes exclude each other");
     // As long as the game's master level thinks by default.
@@ -130,6 +170,7 @@ int AnalyseCommand(const Args& args) {
   // No answer depends on the draws: the values and counts never did, and the
   // root keeps the first move worth the best value.
   plat::SeedRandom(seeded ? seed : 1);
+  TimeTasks(report);
   RunSearch();
 
   std::string out;
@@ -143,5 +184,9 @@ int AnalyseCommand(const Args& args) {
   }
   out += "evals: " + std::to_string(static_cast<std::uint64_t>(evalCount)) + "\n";
   std::fputs(out.c_str(), stdout);
+  if (report) {
+    std::fflush(stdout);
+    PrintReport(LastThreadsReport(), static_cast<std::uint64_t>(evalCount));
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "platform/format.h"
 #include "platform/halt.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ constexpr Subcommand kSubcommands[] = {
      "      writes a new game's position as a saved-game file (-o - to standard output)",
      StartCommand},
     {"analyse",
-     "analyse --position FILE --level N [--seed N] [--threads N]\n"
-     "      the computer's move, its value and the evaluated positions (N 1..9)\n"
+     "analyse --position FILE --level N [--seed N] [--threads N] [--report]\n"
+     "      the computer's move, its value and the evaluated positions (N 1..9);\n"
+     "      with --report, how the threads spent the search, on stderr\n"
      "  analyse --position FILE --master [--time S | --depth D | --nodes N]\n"
      "      the master search's move, score, depth, positions searched and line,\n"
      "      thinking S seconds (default 2), to depth D (1..64) or about N positions",
@@ -82,8 +84,13 @@ void PrintHelp() {
       "side to move and the options are the file's. analyse --seed N (default 1)\n"
       "seeds the search's coin draws; no answer depends on them (of the moves\n"
       "worth the best value, the first is played). --threads N (1..64) searches\n"
-      "on N threads (default: every core this process may use; 1: one thread);\n"
-      "the answers are the same whatever N is. analyse --master searches beyond\n"
+      "on N threads (default: every core this process may use, fewer in later\n"
+      "searches of a run while they do not pay; 1: one thread); the answers are\n"
+      "the same whatever N is. analyse --report adds, on stderr, the threads'\n"
+      "time and CPU time, the game's thread's time at moves a helper searched,\n"
+      "and how many moves helpers searched, how many of their results were\n"
+      "taken, and the CPU time of each kind (timing them costs a little).\n"
+      "analyse --master searches beyond\n"
       "the levels, the game's draws (a position come again, the countdown of a\n"
       "refused draw) included; to a depth or a number of positions its answer is\n"
       "the same every time.\n"
@@ -171,6 +178,8 @@ int EngineMain(int argc, char** argv) {
   for (const Subcommand& s : kSubcommands) {
     if (name != s.name) continue;
     Args args(argv + 2, argv + argc);
+    // The search's other cores, joined before the program ends.
+    const plat::WorkerThreads workers;
     try {
       return Finish(s.run(args), std::string("velkris-engine ") + s.name);
     } catch (const UsageError& e) {
