@@ -51,6 +51,11 @@ struct Limits {
   // a mate within that. A short search decides whether the side to move
   // stands so well; the countdown is foreseen only then.
   bool foreseeOffers = true;
+  // The threads searching, this one included: 0 for the program's count
+  // (SearchThreads(): VELKRIS_THREADS, --threads or every core). Helpers
+  // make the answer depend on timing: one thread and a depth or node limit
+  // give the same answer every time.
+  int threads = 0;
 };
 
 // The limits for a move on a clock: `left` seconds on it, `increment`

@@ -6,12 +6,19 @@
 // besides its pawns, and a node pruned on its static value must have a move
 // too. The quiescence search plays captures and promotions (every move when
 // in check), and a side with no move there loses as well.
+//
+// With more threads, helpers (the program's workers) search the same root
+// over the same table, each with its own stacks, histories and counters,
+// and each skipping some depths of its own so that they spread over more
+// than one depth at a time; what they store speeds the main worker up,
+// which alone reports, polls and decides when to stop.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/master_board.h"
 #include "ai/master_eval.h"
@@ -19,6 +26,7 @@
 #include "ai/repetition.h"
 #include "ai/search.h"
 #include "platform/platform.h"
+#include "platform/workers.h"
 #include "rules/board.h"
 #include "state/state.h"
 
@@ -84,7 +92,8 @@ struct Shared {
   std::atomic<bool> stop{false};
   bool stoppedByHook = false;
   int rootMoves = 0;
-  Report report;  // the main worker's best so far
+  Report report;                              // the main worker's best so far
+  std::atomic<std::uint64_t> helperNodes{0};  // the helpers' positions, as they last told them
 };
 
 struct Frame {
@@ -109,11 +118,30 @@ void InitReductions() {
     for (int m = 1; m < 64; ++m) LmrTable[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
 }
 
+// Helper `id`'s depths in a cycle: it skips the depths where (depth +
+// phase) / size is odd, so that helpers spread over neighbouring depths.
+constexpr int kSkipSize[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int kSkipPhase[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int kSkipCycle = sizeof kSkipSize / sizeof kSkipSize[0];
+
+bool HelperSkips(int id, int depth) {
+  const int i = (id - 1) % kSkipCycle;
+  return ((depth + kSkipPhase[i]) / kSkipSize[i]) % 2 != 0;
+}
+
 class Worker {
  public:
-  explicit Worker(Shared& shared) : sh_(shared) {}
+  // Worker 0 is the main one; 1 and up are helpers.
+  Worker(Shared& shared, int id) : sh_(shared), id_(id) {}
   void Think(const Board& root);
   const Report& Result() const { return sh_.report; }
+  // A helper's positions not yet added to the shared count.
+  void PublishNodes() {
+    sh_.helperNodes.fetch_add(nodes_ - published_, std::memory_order_relaxed);
+    published_ = nodes_;
+  }
+  // The positions of the whole search: this worker's and the helpers'.
+  std::uint64_t AllNodes() const { return nodes_ + sh_.helperNodes.load(std::memory_order_relaxed); }
 
  private:
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
@@ -128,6 +156,8 @@ class Worker {
   void RootReport(int depth, int score, bool partial);
 
   Shared& sh_;
+  const int id_;
+  std::uint64_t published_ = 0;
   Frame stack_[kMaxDepth + 4];
   Move pv_[kMaxDepth + 2][kMaxDepth + 2] = {};
   int pvLength_[kMaxDepth + 2] = {};
@@ -153,17 +183,22 @@ class Worker {
 void Worker::CheckStop() {
   if (nodes_ < nextPoll_) return;
   nextPoll_ = nodes_ + kPollNodes;
+  if (id_ != 0) {
+    PublishNodes();
+    return;
+  }
   const Limits& l = sh_.limits;
   const double now = plat::RealSeconds();
+  const std::uint64_t nodes = AllNodes();
   // The limits hold once a first depth is complete, so that there is a move.
   if (sh_.report.depth >= 1) {
-    if (l.nodes > 0 && nodes_ >= l.nodes) sh_.stop = true;
+    if (l.nodes > 0 && nodes >= l.nodes) sh_.stop = true;
     if (l.seconds > 0 && now - sh_.start >= l.seconds) sh_.stop = true;
   }
   if (sh_.hooks.poll != nullptr && rootBest_ != kNoMove) {
     Report sofar = sh_.report;
     sofar.best = ToRecord(rootBest_);
-    sofar.nodes = nodes_;
+    sofar.nodes = nodes;
     sofar.seconds = now - sh_.start;
     sofar.pv.length = 0;
     if (sh_.hooks.poll(sh_.hooks.user, sofar)) {
@@ -605,7 +640,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
         if (root) {
           rootBest_ = m;
           rootBestScore_ = score;
-          RootReport(rootDepth_, score, true);
+          if (id_ == 0) RootReport(rootDepth_, score, true);
         }
         if (score >= beta) {
           if (quiet) UpdateQuietStats(ply, m, quiets, quietCount, depth);
@@ -630,7 +665,7 @@ void Worker::RootReport(int depth, int score, bool partial) {
   r.score = score;
   r.depth = partial ? std::max(depth - 1, r.depth) : depth;
   r.selDepth = selDepth_;
-  r.nodes = nodes_;
+  r.nodes = AllNodes();
   r.seconds = plat::RealSeconds() - sh_.start;
   r.pv.length = std::min(pvLength_[0], kMaxDepth);
   for (int i = 0; i < r.pv.length; ++i) r.pv.move[i] = ToRecord(pv_[0][i]);
@@ -646,6 +681,7 @@ void Worker::Think(const Board& root) {
   int score = 0;
   Move lastBest = kNoMove;
   for (int depth = 1; depth <= maxDepth; ++depth) {
+    if (id_ != 0 && depth > 1 && HelperSkips(id_, depth)) continue;
     rootDepth_ = depth;
     selDepth_ = 0;
     int delta = 30;
@@ -673,6 +709,10 @@ void Worker::Think(const Board& root) {
       }
     }
     if (sh_.stop && depth > 1) break;
+    if (id_ != 0) {
+      if (sh_.stop) break;
+      continue;
+    }
     RootReport(depth, score, false);
     if (sh_.hooks.depthDone != nullptr) sh_.hooks.depthDone(sh_.hooks.user, sh_.report);
     if (sh_.stop) break;
@@ -688,7 +728,8 @@ void Worker::Think(const Board& root) {
     }
     lastBest = rootBest_;
   }
-  sh_.report.nodes = nodes_;
+  if (id_ != 0) return;
+  sh_.report.nodes = AllNodes();
   sh_.report.seconds = plat::RealSeconds() - sh_.start;
 }
 
@@ -727,7 +768,7 @@ void ForeseeOffer(Shared& sh, const Board& root) {
   quick.game = sh.game;
   quick.start = sh.start;
   quick.rootMoves = sh.rootMoves;
-  Worker* w = new Worker(quick);
+  Worker* w = new Worker(quick, 0);
   w->Think(root);
   const int score = w->Result().score;
   delete w;
@@ -737,6 +778,54 @@ void ForeseeOffer(Shared& sh, const Board& root) {
   g.drawSide = g.rootSide;
   g.drawRound = g.RoundOf(1) + kCountdownRounds;
 }
+
+// The search the helpers join: set before they start, read by them only.
+struct HelperJob {
+  Shared* shared = nullptr;
+  Board root;
+};
+HelperJob g_helperJob;
+
+void HelperThinks(int id) {
+  Worker* w = new Worker(*g_helperJob.shared, id);
+  w->Think(g_helperJob.root);
+  w->PublishNodes();
+  delete w;
+}
+
+// The helpers of one search, from their start to their join (also when the
+// main worker's search unwinds).
+class Helpers {
+ public:
+  Helpers(Shared& sh, const Board& root, int helpers) : sh_(sh) {
+    if (helpers < 1) return;
+    g_helperJob.shared = &sh;
+    g_helperJob.root = root;
+    running_ = plat::StartJob(std::min(helpers, plat::kMaxWorkers), HelperThinks) > 0;
+  }
+  ~Helpers() {
+    try {
+      Join();
+    } catch (...) {
+      // Already unwinding, or a helper failed after the answer: the main
+      // worker's answer stands.
+    }
+  }
+  // Stops and joins them; throws here what escaped one of them.
+  void Join() {
+    if (!running_) return;
+    running_ = false;
+    sh_.stop = true;
+    plat::StopJob();
+    plat::JoinJob();
+  }
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+
+ private:
+  Shared& sh_;
+  bool running_ = false;
+};
 
 }  // namespace
 
@@ -768,9 +857,15 @@ Report Search(const Limits& limits, const Hooks& hooks) {
   Report result;
   if (sh.rootMoves > 0) {
     if (limits.foreseeOffers && !sh.game.countdown) ForeseeOffer(sh, root);
-    Worker* w = new Worker(sh);
-    w->Think(root);
+    const int threads = limits.threads > 0 ? limits.threads : SearchThreads();
+    Worker* w = new Worker(sh, 0);
+    {
+      Helpers helpers(sh, root, threads - 1);
+      w->Think(root);
+      helpers.Join();
+    }
     result = w->Result();
+    result.nodes = w->AllNodes();
     delete w;
   } else {
     result.score = -kMate;

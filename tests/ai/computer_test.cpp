@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/evaluate.h"
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/repetition.h"
 #include "ai/view.h"
@@ -286,12 +287,14 @@ class MasterLevelTest : public ComputerTest {
     ResetComputerState();
     level = kMasterLevel;
     masterFixedDepth = 4;
+    SetSearchThreads(1);  // the same answer as MasterAnswer's, every time
     gameNumber = 1;
     pollsSeen = 0;
     keyAtPoll = 0;
   }
   void TearDown() override {
     ResetComputerState();
+    SetSearchThreads(0);
     ComputerTest::TearDown();
   }
   // The master search's own answer from empty tables, as a fresh game's

@@ -13,7 +13,9 @@
 #include "ai/master_board.h"
 #include "ai_fixture.h"
 #include "platform/keys.h"
+#include "rules/setup.h"
 #include "shell/outcome.h"
+#include "support/new_game.h"
 
 namespace {
 
@@ -86,9 +88,11 @@ class MasterSearchTest : public AiTest {
   }
 
   // Draws score 0 here, as the game's rules give them, and no offer is foreseen.
-  static master::Report SearchTo(int depth) {
+  // On one thread unless told: the same answer every time.
+  static master::Report SearchTo(int depth, int threads = 1) {
     master::Limits limits;
     limits.depth = depth;
+    limits.threads = threads;
     limits.contempt = 0;
     limits.foreseeOffers = false;
     return master::Search(limits);
@@ -131,42 +135,47 @@ class MasterSearchTest : public AiTest {
   }
 };
 
+// On one thread and with helpers, which search the same root over the
+// same table at staggered depths.
 TEST_F(MasterSearchTest, FindsTheShortestMateOfEachPositionAndPlaysItOut) {
-  for (const MateCase& c : kMates) {
-    const std::string what = std::string(c.position) + " (" + c.what + ")";
-    SetPosition(c);
-    // The game's own search agrees on the distance.
-    ASSERT_EQ(ExactScore(2 * c.moves - 1), 32767) << what;
-    if (c.moves > 1) {
-      ASSERT_LT(ExactScore(2 * c.moves - 3), 32767) << what;
-    }
+  for (const int threads : {1, 4}) {
+    for (const MateCase& c : kMates) {
+      const std::string what =
+          std::string(c.position) + " (" + c.what + ", " + std::to_string(threads) + " threads)";
+      SetPosition(c);
+      // The game's own search agrees on the distance.
+      ASSERT_EQ(ExactScore(2 * c.moves - 1), 32767) << what;
+      if (c.moves > 1) {
+        ASSERT_LT(ExactScore(2 * c.moves - 3), 32767) << what;
+      }
 
-    const int depth = 2 * c.moves + 4;
-    master::NewGame();
-    const master::Report r = SearchTo(depth);
-    EXPECT_EQ(r.score, master::kMate - (2 * c.moves - 1)) << what;
-    // Deep enough to see the mate to its end; no deeper is needed.
-    EXPECT_GE(r.depth, 2 * c.moves - 1) << what;
-    EXPECT_LE(r.depth, depth) << what;
-    ASSERT_GE(r.pv.length, 1) << what;
-    EXPECT_TRUE(GameListsMove(r.best)) << what;
+      const int depth = 2 * c.moves + 4;
+      master::NewGame();
+      const master::Report r = SearchTo(depth, threads);
+      EXPECT_EQ(r.score, master::kMate - (2 * c.moves - 1)) << what;
+      // Deep enough to see the mate to its end; no deeper is needed.
+      EXPECT_GE(r.depth, 2 * c.moves - 1) << what;
+      EXPECT_LE(r.depth, depth) << what;
+      ASSERT_GE(r.pv.length, 1) << what;
+      EXPECT_TRUE(GameListsMove(r.best)) << what;
 
-    // Both sides played by the search: the winner mates in exactly that many moves.
-    const int winner = c.side;
-    int winnerMoves = 0;
-    for (int ply = 0; ply < 4 * c.moves && SideToMoveHasAMove(); ++ply) {
-      const master::Report move = SearchTo(depth);
-      ASSERT_TRUE(GameListsMove(move.best)) << what << " ply " << ply;
-      winnerMoves += sideToMove == winner;
-      const int mover = sideToMove;
-      Play(move.best);
-      sideToMove = mover;
-      ASSERT_EQ(MaterialWinner(), 0) << what << " ply " << ply;
-      sideToMove = 3 - mover;
+      // Both sides played by the search: the winner mates in exactly that many moves.
+      const int winner = c.side;
+      int winnerMoves = 0;
+      for (int ply = 0; ply < 4 * c.moves && SideToMoveHasAMove(); ++ply) {
+        const master::Report move = SearchTo(depth, threads);
+        ASSERT_TRUE(GameListsMove(move.best)) << what << " ply " << ply;
+        winnerMoves += sideToMove == winner;
+        const int mover = sideToMove;
+        Play(move.best);
+        sideToMove = mover;
+        ASSERT_EQ(MaterialWinner(), 0) << what << " ply " << ply;
+        sideToMove = 3 - mover;
+      }
+      EXPECT_FALSE(SideToMoveHasAMove()) << what;
+      EXPECT_EQ(sideToMove, 3 - winner) << what;
+      EXPECT_EQ(winnerMoves, c.moves) << what;
     }
-    EXPECT_FALSE(SideToMoveHasAMove()) << what;
-    EXPECT_EQ(sideToMove, 3 - winner) << what;
-    EXPECT_EQ(winnerMoves, c.moves) << what;
   }
 }
 
@@ -295,18 +304,51 @@ TEST_F(MasterSearchTest, StopsAtItsLimitsWithALegalMove) {
   master::NewGame();
   master::Limits nodes;
   nodes.nodes = 20000;
+  nodes.threads = 1;
   const master::Report byNodes = master::Search(nodes);
   EXPECT_TRUE(GameListsMove(byNodes.best));
   EXPECT_GE(byNodes.nodes, 20000u);
   EXPECT_LT(byNodes.nodes, 20000u + 2048u);
   EXPECT_FALSE(byNodes.stopped);
 
-  master::Limits time;
-  time.seconds = 0.05;
-  const master::Report byTime = master::Search(time);
-  EXPECT_TRUE(GameListsMove(byTime.best));
-  EXPECT_GE(byTime.seconds, 0.05);
-  EXPECT_GE(byTime.depth, 1);
+  // With helpers too: they stop with the main search, their positions counted.
+  for (const int threads : {1, 4}) {
+    master::Limits time;
+    time.seconds = 0.05;
+    time.threads = threads;
+    const master::Report byTime = master::Search(time);
+    EXPECT_TRUE(GameListsMove(byTime.best)) << threads;
+    EXPECT_GE(byTime.seconds, 0.05) << threads;
+    EXPECT_GE(byTime.depth, 1) << threads;
+    nodes.threads = threads;
+    EXPECT_GE(master::Search(nodes).nodes, 20000u) << threads;
+  }
+}
+
+// Helpers over a few hundred moves of every kind of game: each move is one
+// the game lists, whatever the helpers stored in the table meanwhile.
+TEST_F(MasterSearchTest, WithHelpersPlaysOnlyListedMoves) {
+  const GameOptions starts[] = {{false, 5, false, false, false},
+                                {false, 6, false, false, false},
+                                {true, 5, false, false, false},
+                                {true, 6, false, false, true}};
+  for (const GameOptions& start : starts) {
+    ResetShellState();
+    StartNewGame(start, 41);
+    sideToMove = firstSide = WHITE;
+    roundNumber = moveNumber = 1;
+    master::NewGame();
+    for (int ply = 0; ply < 60 && SideToMoveHasAMove() && MaterialWinner() == 0; ++ply) {
+      master::Limits limits;
+      limits.nodes = 3000;
+      limits.threads = 4;
+      const master::Report r = master::Search(limits);
+      ASSERT_TRUE(GameListsMove(r.best))
+          << (start.zorper ? "ZORPER " : "ZORP ") << start.rows << " rows, ply " << ply;
+      EXPECT_GE(r.depth, 1);
+      Play(r.best);
+    }
+  }
 }
 
 TEST_F(MasterSearchTest, OnAClockNoNewDepthIsBegunPastTheMovesTime) {

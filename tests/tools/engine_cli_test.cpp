@@ -393,7 +393,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
 TEST_F(EngineCli, MasterAnalysisPrintsMoveScoreDepthNodesAndLine) {
   const std::string file = dir_ + "/start.tmp";
   ASSERT_EQ(Engine("start zorp --rows 5 --seed 1 -o '" + file + "'").status, 0);
-  const Outcome a = Engine("analyse --position '" + file + "' --master --depth 7");
+  const Outcome a = Engine("analyse --position '" + file + "' --master --depth 7 --threads 1");
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.err, "");
   const std::string move = "\\d,\\d->\\d,\\d(=\\d+)?";
@@ -405,9 +405,9 @@ TEST_F(EngineCli, MasterAnalysisPrintsMoveScoreDepthNodesAndLine) {
   EXPECT_EQ(m[1].str(), m[3].str()) << a.out;
   const Outcome perft = Engine("perft 1 --position '" + file + "'");
   EXPECT_NE(perft.out.find(m[1].str() + ": 1"), std::string::npos) << a.out;
-  // To a depth or a number of positions, the same answer every time.
-  EXPECT_EQ(Engine("analyse --position '" + file + "' --master --depth 7").out, a.out);
-  const std::string byNodes = "analyse --position '" + file + "' --master --nodes 30000";
+  // On one thread, to a depth or a number of positions, the same answer every time.
+  EXPECT_EQ(Engine("analyse --position '" + file + "' --master --depth 7 --threads 1").out, a.out);
+  const std::string byNodes = "analyse --position '" + file + "' --master --nodes 30000 --threads 1";
   const Outcome n = Engine(byNodes);
   ASSERT_EQ(n.status, 0) << n.err;
   EXPECT_GE(Nodes(n.out.substr(0, n.out.find("\npv:") + 1)), 30000) << n.out;

@@ -27,9 +27,12 @@
 #include <vector>
 
 #include "ai/computer.h"
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/repetition.h"
+#include "ai/split_points.h"
 #include "command.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "rules/board.h"
 #include "rules/kinds.h"
@@ -292,9 +295,17 @@ class Engine {
       Features();
     } else if (cmd == "xboard" || cmd == "accepted" || cmd == "rejected" || cmd == "random" ||
                cmd == "hard" || cmd == "easy" || cmd == "computer" || cmd == "name" || cmd == "rating" ||
-               cmd == "ics" || cmd == "?" || cmd == "hint" || cmd == "bk" || cmd == "cores" ||
-               cmd == "memory" || cmd == "egtpath" || cmd == "option") {
-      // Nothing to do: no pondering, no book, one thread, no options.
+               cmd == "ics" || cmd == "?" || cmd == "hint" || cmd == "bk" || cmd == "memory" ||
+               cmd == "egtpath" || cmd == "option") {
+      // Nothing to do: no pondering, no book, no options.
+    } else if (cmd == "cores") {
+      // The threads the GUI gives the engine (1 .. 64, digits alone).
+      unsigned long long n = 0;
+      if (w.size() == 2 && ParseDigits(w[1], kMaxSearchThreads, n) && n >= 1) {
+        SetSearchThreads(static_cast<int>(n));
+      } else {
+        Send("Error (bad number of cores): " + line);
+      }
     } else if (cmd == "new") {
       Restart();
     } else if (cmd == "variant") {
@@ -362,7 +373,7 @@ class Engine {
     Send("feature done=0");
     Send(
         "feature ping=1 setboard=1 playother=1 usermove=1 time=1 draw=1 sigint=0 sigterm=0 reuse=1 "
-        "analyze=0 colors=0 san=0 name=0 nps=0 debug=1 memory=0 smp=0 exclude=0 setscore=0 highlight=0");
+        "analyze=0 colors=0 san=0 name=0 nps=0 debug=1 memory=0 smp=1 exclude=0 setscore=0 highlight=0");
     Send("feature myname=\"Velkris " + version + " master\"");
     Send("feature variants=\"zorp,zorper,5x6+0_zorp,5x6+0_zorper\"");
     Send("feature done=1");
