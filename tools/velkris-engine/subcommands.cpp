@@ -34,6 +34,7 @@ constexpr Subcommand kSubcommands[] = {
      "      the computer's move, its value and the evaluated positions (N 1..9);\n"
      "      with --report, how the threads spent the search, on stderr\n"
      "  analyse --position FILE --master [--time S | --depth D | --nodes N]\n"
+     "                                  [--threads N]\n"
      "      the master search's move, score, depth, positions searched and line,\n"
      "      thinking S seconds (default 2), to depth D (1..64) or about N positions",
      AnalyseCommand},
@@ -90,10 +91,11 @@ void PrintHelp() {
       "time and CPU time, the game's thread's time at moves a helper searched,\n"
       "and how many moves helpers searched, how many of their results were\n"
       "taken, and the CPU time of each kind (timing them costs a little).\n"
-      "analyse --master searches beyond\n"
-      "the levels, the game's draws (a position come again, the countdown of a\n"
-      "refused draw) included; to a depth or a number of positions its answer is\n"
-      "the same every time.\n"
+      "analyse --master searches beyond the levels, the game's draws (a position\n"
+      "come again, the countdown of a refused draw) included, on --threads N\n"
+      "(default: every core), the helpers searching the same position beside it;\n"
+      "on one thread, to a depth or a number of positions its answer is the same\n"
+      "every time. bench --master runs on one thread unless --threads is given.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
