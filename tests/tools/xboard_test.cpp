@@ -388,6 +388,10 @@ TEST_F(XboardCase, RefusesWhatTheGameRefusesAndGoesOn) {
       {"st x", {"Error (bad argument): st x"}},
       {"sd 0", {"Error (bad argument): sd 0"}},
       {"level 40 5", {"Error (bad argument): level 40 5"}},
+      {"cores 2", {}},  // the threads it searches on, 1 to 64
+      {"cores 0", {"Error (bad number of cores): cores 0"}},
+      {"cores 65", {"Error (bad number of cores): cores 65"}},
+      {"cores +3", {"Error (bad number of cores): cores +3"}},
       {"undo", {"Error (command not legal now): undo"}},
       // In force mode both sides' moves are taken, and taken back.
       {"force", {}},
