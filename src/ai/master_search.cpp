@@ -214,7 +214,10 @@ bool Worker::Draw(int ply) {
   Frame& f = stack_[ply];
   const Board& b = f.b;
   const GameContext& g = sh_.game;
-  const int now = b.count[g.drawSide] - b.count[3 - g.drawSide];
+  // The refusing side's piece count less the other's; no side refused when
+  // neither a countdown runs nor one is foreseen.
+  const bool refused = g.drawSide == WHITE || g.drawSide == BLACK;
+  const int now = refused ? b.count[g.drawSide] - b.count[3 - g.drawSide] : 0;
   // A null move is no turn of the game: the countdown is not followed below
   // one. One foreseen begins with the other side's offer before its move.
   f.countdown = !f.nullMoved && stack_[ply - 1].countdown;
