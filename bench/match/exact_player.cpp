@@ -21,4 +21,4 @@ TurnChoice ExactPlayer::ChooseMove(const GameRecord&) {
   return choice;
 }
 
-bool ExactPlayer::AcceptsDraw(int side) { return ComputerAcceptsDraw(side); }
+bool ExactPlayer::AcceptsDraw(int side) { return ComputerAcceptsDraw(level_, side); }

@@ -188,15 +188,10 @@ bool ReadSearch(UciProcess& engine, double seconds, RecordedMove& best, int& val
   }
 }
 
-FairyStockfishPlayer::FairyStockfishPlayer(const PlayerSpec& spec, const PlayerSettings& settings)
-    : spec_(spec), settings_(settings) {}
-
 FairyStockfishPlayer::~FairyStockfishPlayer() {
   engine_.Stop();
   RemoveVariantFolder(folder_);
 }
-
-std::string FairyStockfishPlayer::Name() const { return PlayerName(spec_, settings_); }
 
 bool FairyStockfishPlayer::StartGame(const GameRecord&, std::string& failure) {
   if (!engine_.Running() && !StartFairyStockfish(engine_, settings_, folder_, failure)) return false;
@@ -217,7 +212,7 @@ TurnChoice FairyStockfishPlayer::ChooseMove(const GameRecord& game) {
   if (spec_.depth > 0) {
     SendSearch(engine_, game, "go depth " + std::to_string(spec_.depth));
   } else {
-    const int ms = spec_.movetimeMs > 0 ? spec_.movetimeMs : settings_.movetimeMs;
+    const int ms = MovetimeMs();
     SendSearch(engine_, game, "go movetime " + std::to_string(ms));
     limit = ms / 1000.0 + kGraceSeconds;
   }
@@ -229,4 +224,6 @@ TurnChoice FairyStockfishPlayer::ChooseMove(const GameRecord& game) {
   return choice;
 }
 
-bool FairyStockfishPlayer::AcceptsDraw(int side) { return ComputerAcceptsDraw(side); }
+bool FairyStockfishPlayer::AcceptsDraw(int side) {
+  return ComputerAcceptsDraw(kFairyStockfishOfferLevel, side);
+}

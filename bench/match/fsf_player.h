@@ -24,19 +24,15 @@
 #include "players.h"
 #include "uci_engine.h"
 
-class FairyStockfishPlayer : public Player {
+class FairyStockfishPlayer : public SpecPlayer {
  public:
-  FairyStockfishPlayer(const PlayerSpec& spec, const PlayerSettings& settings);
+  FairyStockfishPlayer(const PlayerSpec& spec, const PlayerSettings& settings) : SpecPlayer(spec, settings) {}
   ~FairyStockfishPlayer() override;
-  std::string Name() const override;
-  int RecordLevel() const override { return 0; }
   bool StartGame(const GameRecord& game, std::string& failure) override;
   TurnChoice ChooseMove(const GameRecord& game) override;
   bool AcceptsDraw(int side) override;
 
  private:
-  PlayerSpec spec_;
-  PlayerSettings settings_;
   UciProcess engine_;
   std::string folder_;  // where its variant definition is written
   int lastValue_ = 0;   // its latest search's score, in the game's units

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 
 #include "exact_player.h"
 #include "fsf_player.h"
+#include "master_player.h"
 
 namespace {
 
@@ -31,16 +33,20 @@ bool ParsePlayerSpec(const std::string& text, PlayerSpec& spec, std::string& why
     spec.kind = PlayerKind::kExact;
     return true;
   }
-  if (text == "fsf" || text.compare(0, 4, "fsf:") == 0) {
-    spec.kind = PlayerKind::kFairyStockfish;
-    if (text == "fsf") return true;
-    const std::string arg = text.substr(4);
-    if (!arg.empty() && arg[0] == 'd' && SmallNumber(arg.substr(1), 1, 99, spec.depth)) return true;
+  for (const auto& [name, kind, most] :
+       {std::tuple<std::string, PlayerKind, int>{"fsf", PlayerKind::kFairyStockfish, 99},
+        {"master", PlayerKind::kMaster, 64}}) {
+    if (text != name && text.compare(0, name.size() + 1, name + ":") != 0) continue;
+    spec.kind = kind;
+    if (text == name) return true;
+    const std::string arg = text.substr(name.size() + 1);
+    if (!arg.empty() && arg[0] == 'd' && SmallNumber(arg.substr(1), 1, most, spec.depth)) return true;
     if (SmallNumber(arg, 1, 3600000, spec.movetimeMs)) return true;
-    why = "\"" + text + "\": fsf:MS takes milliseconds (1 to 3600000), fsf:dN a depth (1 to 99)";
+    why = "\"" + text + "\": " + name + ":MS takes milliseconds (1 to 3600000), " + name +
+          ":dN a depth (1 to " + std::to_string(most) + ")";
     return false;
   }
-  why = "\"" + text + "\" is no player: a level 1 to 9, or fsf, fsf:MS, fsf:dN";
+  why = "\"" + text + "\" is no player: a level 1 to 9, or fsf, fsf:MS, fsf:dN, master, master:MS, master:dN";
   return false;
 }
 
@@ -59,9 +65,12 @@ bool PlayerCanPlay(const PlayerSpec& spec, const PlayerSettings& settings, std::
 
 std::string PlayerName(const PlayerSpec& spec, const PlayerSettings& settings) {
   if (spec.kind == PlayerKind::kExact) return "level " + std::to_string(spec.level);
-  if (spec.depth > 0) return "fsf depth " + std::to_string(spec.depth);
-  return "fsf " + std::to_string(spec.movetimeMs > 0 ? spec.movetimeMs : settings.movetimeMs) + " ms";
+  const std::string name = spec.kind == PlayerKind::kMaster ? "master" : "fsf";
+  if (spec.depth > 0) return name + " depth " + std::to_string(spec.depth);
+  return name + " " + std::to_string(spec.movetimeMs > 0 ? spec.movetimeMs : settings.movetimeMs) + " ms";
 }
+
+std::string SpecPlayer::Name() const { return PlayerName(spec_, settings_); }
 
 std::unique_ptr<Player> MakePlayer(const PlayerSpec& spec, const PlayerSettings& settings) {
   switch (spec.kind) {
@@ -69,6 +78,8 @@ std::unique_ptr<Player> MakePlayer(const PlayerSpec& spec, const PlayerSettings&
       return std::make_unique<ExactPlayer>(spec.level);
     case PlayerKind::kFairyStockfish:
       return std::make_unique<FairyStockfishPlayer>(spec, settings);
+    case PlayerKind::kMaster:
+      return std::make_unique<MasterPlayer>(spec, settings);
   }
   return nullptr;
 }

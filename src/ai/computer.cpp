@@ -17,12 +17,18 @@
 #include "rules/moves.h"
 #include "state/state.h"
 
-int masterScore = 0;
 int masterFixedDepth = 0;
 
 namespace {
 
 int g_masterGame = -1;  // the game whose positions the master's tables hold
+
+// The master level's last search for each side.
+struct MasterScoreSeen {
+  int game = -1;
+  int score = 0;
+};
+MasterScoreSeen g_masterScores[3];
 
 bool SameMove(const MoveRecord& a, const MoveRecord& b) {
   return a.MoveStatus == b.MoveStatus && a.FromRow == b.FromRow && a.FromCol == b.FromCol &&
@@ -78,10 +84,15 @@ void SearchMasterMove() {
   // as the exact one does before its first move.
   if (!follow.polled) master::PollGameKeys(nullptr, r);
   bestLine[1] = r.best;
-  masterScore = r.score;
+  g_masterScores[sideToMove] = {gameNumber, r.score};
 }
 
 }  // namespace
+
+int MasterScore(int side) {
+  const MasterScoreSeen& seen = g_masterScores[side];
+  return seen.game == gameNumber ? seen.score : 0;
+}
 
 void SearchComputerMove(BoardArray& board) {
   searchInterrupted = false;
@@ -113,7 +124,8 @@ void ComputerMove(BoardArray& board) {
     // The master's rule when the master searched; otherwise the exact one at
     // the level as it now stands, as ever (F8 from 9 meanwhile reads as 9).
     const int lv = master ? kMasterLevel : std::min(level, kMasterLevel - 1);
-    if (ComputerOffersDraw(lv, master ? masterScore : bestScore[1], quietPlies)) drawOfferedThisTurn = true;
+    if (ComputerOffersDraw(lv, master ? MasterScore(sideToMove) : bestScore[1], quietPlies))
+      drawOfferedThisTurn = true;
     if (drawOfferedThisTurn) {
       view::AnswerDrawOffer(board);
       drawOfferedThisTurn = false;
@@ -161,15 +173,13 @@ int CountQuietPlies() {
 
 bool ComputerOffersDraw(int lv, int best, int quietPlies) {
   if (drawPending) return false;
-  if (lv == kMasterLevel) {
-    if (best <= kMasterHopelessScore || PositionRepeated(kHistorySlots, kRepetitionsForOffer)) return true;
-    return best <= 0 && (PositionRepeated(kHistorySlots, 1) || quietPlies >= kQuietPliesForOffer);
-  }
+  if (lv == kMasterLevel) return master::OffersDraw(best, quietPlies);
   return (lv > kDrawOfferLevel && best <= kHopelessValue) ||
          (lv > 1 && PositionRepeated(kHistorySlots, kRepetitionsForOffer));
 }
 
-bool ComputerAcceptsDraw(int side) {
+bool ComputerAcceptsDraw(int lv, int side) {
+  if (lv == kMasterLevel) return master::AcceptsDraw(MasterScore(side));
   return evaluationScore[side] < kDrawAcceptBelow || PositionRepeated(kHistorySlots, 1);
 }
 
@@ -186,7 +196,7 @@ void CountLegalMoves(BoardArray& board) {
 
 void ResetComputerState() {
   for (QuietWatch& w : g_quiet) w = QuietWatch{};
-  masterScore = 0;
+  for (MasterScoreSeen& seen : g_masterScores) seen = MasterScoreSeen{};
   masterFixedDepth = 0;
   g_masterGame = -1;
 }

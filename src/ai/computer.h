@@ -13,11 +13,8 @@ constexpr int kRepetitionsForOffer = 3;
 // Answers: a draw offered to the computer is accepted when its evaluation of
 // the game position is below this, or when the position came up before.
 constexpr int kDrawAcceptBelow = 750;
-
-// At the master level the search's score is in hundredths of a pawn, where
-// the exact levels' value counts material one and a half times: the same
-// hopeless position is worth two thirds as much.
-constexpr int kMasterHopelessScore = kHopelessValue * 2 / 3;
+// The master level has the master player's own offers and answers
+// (master::OffersDraw, master::AcceptsDraw), in hundredths of a pawn.
 
 // The computer's search of the game position for sideToMove, up to its
 // choice in bestLine[1] (the board redrawn after it): the turn's first steps,
@@ -25,8 +22,9 @@ constexpr int kMasterHopelessScore = kHopelessValue * 2 / 3;
 // thinks masterThinkSeconds, with the same readouts and keys; board must be
 // GameBoard, which that search reads.
 void SearchComputerMove(BoardArray& board);
-// The master level's last score, for the side it searched for.
-extern int masterScore;
+// The score of the master level's last search for `side` in this game, for
+// that side; 0 (even) before its first.
+int MasterScore(int side);
 // The master level searches to this depth instead of for its think time when
 // it is not 0: the same answer every time, for tests.
 extern int masterFixedDepth;
@@ -35,23 +33,19 @@ extern int masterFixedDepth;
 // from its turn before when that was two plies ago in this game, from 0
 // otherwise. Called once at each of its turns.
 int CountQuietPlies();
-constexpr int kQuietPliesForOffer = 80;
 // Plays one turn of sideToMove as the computer. Its calls into the board and
 // move readouts go through ai/view.h.
 void ComputerMove(BoardArray& board);
 // Whether a computer at level `lv` whose search valued its best move `best`
 // offers a draw this turn, by the rule above; never while a refused offer
-// counts down. At kMasterLevel `best` is the master search's score: it
-// offers when that is hopeless or the position came up three times before,
-// as at the other levels, and, when it expects no more than a draw, once the
-// position came up before or `quietPlies` (CountQuietPlies) reach
-// kQuietPliesForOffer. Between two computers these end the games that go
-// round in a circle (one of four moves never shows a position three times
-// among the nine before it) or wander without end. Only the master level
-// reads `quietPlies`.
+// counts down. At kMasterLevel `best` is the master search's score and the
+// master's rule decides (master::OffersDraw), which alone reads `quietPlies`
+// (CountQuietPlies).
 bool ComputerOffersDraw(int lv, int best, int quietPlies);
-// The computer's answer to a draw offered to `side`, by the rule above.
-bool ComputerAcceptsDraw(int side);
+// The answer of a computer at level `lv` to a draw offered to `side`: by the
+// rule above, or at kMasterLevel by the master's (master::AcceptsDraw) on
+// MasterScore(side).
+bool ComputerAcceptsDraw(int lv, int side);
 // Both sides' legal moves and evaluations of the game position, and the two
 // scores beside the board. Leaves level 1 holding the position with sideToMove
 // to move.

@@ -32,11 +32,36 @@ constexpr int kMaxDepth = 64;
 constexpr int kMate = 30000;
 constexpr int kMateBound = kMate - 2 * kMaxDepth - 64;
 
+// What a draw costs the side to move, in centipawns: against a weaker
+// player, a draw is a result to avoid while the position is no worse than this.
+constexpr int kDefaultContempt = 20;
+
 struct Limits {
-  int depth = 0;            // search no deeper than this (1..kMaxDepth); 0: no limit
-  double seconds = 0;       // stop after this long (real time); 0: no limit
-  std::uint64_t nodes = 0;  // stop after about this many positions; 0: no limit
+  int depth = 0;                    // search no deeper than this (1..kMaxDepth); 0: no limit
+  double seconds = 0;               // stop after this long (real time); 0: no limit
+  std::uint64_t nodes = 0;          // stop after about this many positions; 0: no limit
+  int contempt = kDefaultContempt;  // a draw scores -contempt for the side to move, contempt for the other
+  // Begin no new depth after this long (real time); 0: no such limit. With
+  // a clock, the time meant for a move, `seconds` the most it may take.
+  double softSeconds = 0;
+  // Play as if the other side will offer a draw at its turn once it stands
+  // lost, as the game's computer (and Fairy-Stockfish in the match tool)
+  // does: a refused offer ends the game as a draw ten rounds on unless the
+  // refuser takes pieces meanwhile, so a won game must be won by captures or
+  // a mate within that. A short search decides whether the side to move
+  // stands so well; the countdown is foreseen only then.
+  bool foreseeOffers = true;
+  // The threads searching, this one included: 0 for the program's count
+  // (SearchThreads(): VELKRIS_THREADS, --threads or every core). Helpers
+  // make the answer depend on timing: one thread and a depth or node limit
+  // give the same answer every time.
+  int threads = 0;
 };
+
+// The limits for a move on a clock: `left` seconds on it, `increment`
+// seconds added after each move, `movesToGo` moves until the next time
+// control (0: all the game's moves on this clock).
+Limits ClockLimits(double left, double increment, int movesToGo);
 
 // A line of play from the position searched, first move first.
 struct Line {
@@ -52,7 +77,8 @@ struct Report {
   std::uint64_t nodes = 0;
   double seconds = 0;
   Line pv;
-  bool stopped = false;  // ended by a hook, not by a limit or a forced result
+  bool stopped = false;        // ended by a hook, not by a limit or a forced result
+  bool offerForeseen = false;  // searched as if the other side offers a draw next (Limits::foreseeOffers)
 };
 
 // How a caller follows and stops a search; every member may stay empty.
@@ -78,6 +104,23 @@ Report Search(const Limits& limits, const Hooks& hooks = {});
 // searchInterrupted and interruptReason (and for "!" gameOver and winner) as
 // the game's own search does. `user` is unused.
 bool PollGameKeys(void* user, const Report& sofar);
+
+// The master player's draws, wherever it plays (the game's master level,
+// the engine protocol, the match tool), as the game's computer has its own
+// rules: a side offers before its move; the other answers. Given its
+// search's `score` this turn, it offers one when the search finds it at
+// kOfferWhenLosing or worse, or, no better than even, when the position came
+// before (PositionRepeated(10, 1)) or `quietPlies` (plies without a capture
+// or a pawn-like piece's move) reach kQuietPliesForOffer; never while a
+// refused offer counts down. It accepts one when its last search found it no
+// better than even. An offer at a small deficit would be a mistake: once
+// refused, the countdown ends the game as a draw unless the refusing side
+// takes pieces, however the game turns. The quiet plies end the games two
+// masters would otherwise wander on in for ever.
+constexpr int kOfferWhenLosing = -800;
+constexpr int kQuietPliesForOffer = 80;
+bool OffersDraw(int score, int quietPlies);
+bool AcceptsDraw(int lastScore);
 
 // Forgets everything learnt: the next search starts from empty tables.
 void NewGame();

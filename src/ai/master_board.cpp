@@ -184,7 +184,17 @@ void Make(const Board& b, Move m, Board& c) {
   if (enPassantAllowed && KindOf(piece) == PAWN) c.ep = EnPassantTargets(b, c);
 }
 
-bool Legal(const Board& b, Move m, const Board& child) {
+bool Legal(const Board& b, Move m, const Board& child, bool inCheck) {
+  const int from = From(m);
+  const int ks = b.king[b.stm];
+  if (ks < 0) return true;
+  // Out of check, a piece off every line through the king, moved without
+  // taking en passant or letting go of a frozen enemy, opens no line onto
+  // it (as in HasLegalMove).
+  const int kind = KindOf(b.code[from]);
+  if (!inCheck && kind != KING && !InSet(kFreezers, kind) && !(b.t->lines[ks] & Bit(from)) &&
+      !(kind == PAWN && b.code[To(m)] == EMPTY && bits::ColOf(from) != bits::ColOf(To(m))))
+    return true;
   const int promo = PromoOf(m);
   const int usual = OfficerKinds[DefaultPromoSlot];
   if (promo == 0 || promo == usual) return MoverSafe(child);

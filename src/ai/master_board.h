@@ -103,10 +103,11 @@ inline bool MoverSafe(const Board& child) {
 
 // Plays m (a move the generator gave for b) into c.
 void Make(const Board& b, Move m, Board& c);
-// Whether m, played from b into `child`, is a legal move of the game. The
-// game tries a promotion once, as the default kind: all four kinds are
-// legal when that one leaves the king safe, none when it does not.
-bool Legal(const Board& b, Move m, const Board& child);
+// Whether m, played from b into `child`, is a legal move of the game; b's
+// side to move is in check when `inCheck`. The game tries a promotion once,
+// as the default kind: all four kinds are legal when that one leaves the king
+// safe, none when it does not.
+bool Legal(const Board& b, Move m, const Board& child, bool inCheck);
 // What m takes: the captured code (en passant included), 0 when nothing.
 int CapturedBy(const Board& b, Move m);
 // Pawn-like onto the promotion row.

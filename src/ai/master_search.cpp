@@ -6,18 +6,27 @@
 // besides its pawns, and a node pruned on its static value must have a move
 // too. The quiescence search plays captures and promotions (every move when
 // in check), and a side with no move there loses as well.
+//
+// With more threads, helpers (the program's workers) search the same root
+// over the same table, each with its own stacks, histories and counters,
+// and each skipping some depths of its own so that they spread over more
+// than one depth at a time; what they store speeds the main worker up,
+// which alone reports, polls and decides when to stop.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/master_board.h"
 #include "ai/master_eval.h"
 #include "ai/master_table.h"
+#include "ai/repetition.h"
 #include "ai/search.h"
 #include "platform/platform.h"
+#include "platform/workers.h"
 #include "rules/board.h"
 #include "state/state.h"
 
@@ -27,6 +36,12 @@ namespace {
 
 constexpr int kInfinite = kMate + 1;
 constexpr int kPollNodes = 1024;
+constexpr int kSingularDepth = 8;
+// The other side, a computer, offers a draw once it sees itself lost by
+// about this much (-500 of the game's own units) or more.
+constexpr int kOfferForeseenAt = 350;
+constexpr int kForeseeDepth = 8;
+constexpr int kCountdownRounds = 10;
 
 Table g_table;
 int g_tableMegabytes = kDefaultTableMegabytes;
@@ -54,6 +69,10 @@ struct GameContext {
   int drawSide = 0;
   int drawRound = 0;
   int heldDifference = 0;  // the refusing side's piece count less the offering side's at the refusal
+  // No countdown runs, but the side to move stands so well that the other
+  // will offer a draw at its turn, as the computers do when they see
+  // themselves lost: refused, it counts down from there.
+  bool foreseen = false;
   int rootRound = 0;
   int rootSide = 0;
   int firstSide = 0;
@@ -73,7 +92,8 @@ struct Shared {
   std::atomic<bool> stop{false};
   bool stoppedByHook = false;
   int rootMoves = 0;
-  Report report;  // the main worker's best so far
+  Report report;                              // the main worker's best so far
+  std::atomic<std::uint64_t> helperNodes{0};  // the helpers' positions, as they last told them
 };
 
 struct Frame {
@@ -83,8 +103,10 @@ struct Frame {
   Move killer[2] = {kNoMove, kNoMove};
   int staticEval = 0;
   bool inCheck = false;
-  bool countdown = false;  // the refused-draw countdown still runs on this line
-  bool nullMoved = false;  // reached by a null move
+  bool countdown = false;   // the refused-draw countdown still runs on this line
+  int held = 0;             // its refusing side's piece count less the other's when it began
+  bool nullMoved = false;   // reached by a null move
+  Move excluded = kNoMove;  // searched without this move, to see whether it alone holds
 };
 
 bool SeeAtLeast(const Board& b, Move m, int threshold);
@@ -96,16 +118,37 @@ void InitReductions() {
     for (int m = 1; m < 64; ++m) LmrTable[d][m] = static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25);
 }
 
+// Helper `id`'s depths in a cycle: it skips the depths where (depth +
+// phase) / size is odd, so that helpers spread over neighbouring depths.
+constexpr int kSkipSize[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int kSkipPhase[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int kSkipCycle = sizeof kSkipSize / sizeof kSkipSize[0];
+
+bool HelperSkips(int id, int depth) {
+  const int i = (id - 1) % kSkipCycle;
+  return ((depth + kSkipPhase[i]) / kSkipSize[i]) % 2 != 0;
+}
+
 class Worker {
  public:
-  explicit Worker(Shared& shared) : sh_(shared) {}
+  // Worker 0 is the main one; 1 and up are helpers.
+  Worker(Shared& shared, int id) : sh_(shared), id_(id) {}
   void Think(const Board& root);
   const Report& Result() const { return sh_.report; }
+  // A helper's positions not yet added to the shared count.
+  void PublishNodes() {
+    sh_.helperNodes.fetch_add(nodes_ - published_, std::memory_order_relaxed);
+    published_ = nodes_;
+  }
+  // The positions of the whole search: this worker's and the helpers'.
+  std::uint64_t AllNodes() const { return nodes_ + sh_.helperNodes.load(std::memory_order_relaxed); }
 
  private:
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
   bool Draw(int ply);
+  // A draw, worth a little less than nothing to the side the search is for.
+  int DrawScore(int ply) const { return ply % 2 == 0 ? -sh_.limits.contempt : sh_.limits.contempt; }
   void CheckStop();
   void UpdatePv(int ply, Move m);
   void UpdateQuietStats(int ply, Move best, const Move* quiets, int quietCount, int depth);
@@ -113,6 +156,8 @@ class Worker {
   void RootReport(int depth, int score, bool partial);
 
   Shared& sh_;
+  const int id_;
+  std::uint64_t published_ = 0;
   Frame stack_[kMaxDepth + 4];
   Move pv_[kMaxDepth + 2][kMaxDepth + 2] = {};
   int pvLength_[kMaxDepth + 2] = {};
@@ -138,17 +183,22 @@ class Worker {
 void Worker::CheckStop() {
   if (nodes_ < nextPoll_) return;
   nextPoll_ = nodes_ + kPollNodes;
+  if (id_ != 0) {
+    PublishNodes();
+    return;
+  }
   const Limits& l = sh_.limits;
   const double now = plat::RealSeconds();
+  const std::uint64_t nodes = AllNodes();
   // The limits hold once a first depth is complete, so that there is a move.
   if (sh_.report.depth >= 1) {
-    if (l.nodes > 0 && nodes_ >= l.nodes) sh_.stop = true;
+    if (l.nodes > 0 && nodes >= l.nodes) sh_.stop = true;
     if (l.seconds > 0 && now - sh_.start >= l.seconds) sh_.stop = true;
   }
   if (sh_.hooks.poll != nullptr && rootBest_ != kNoMove) {
     Report sofar = sh_.report;
     sofar.best = ToRecord(rootBest_);
-    sofar.nodes = nodes_;
+    sofar.nodes = nodes;
     sofar.seconds = now - sh_.start;
     sofar.pv.length = 0;
     if (sh_.hooks.poll(sh_.hooks.user, sofar)) {
@@ -163,12 +213,21 @@ void Worker::CheckStop() {
 bool Worker::Draw(int ply) {
   Frame& f = stack_[ply];
   const Board& b = f.b;
-  // A null move is no turn of the game: the countdown is not followed below one.
+  const GameContext& g = sh_.game;
+  // The refusing side's piece count less the other's; no side refused when
+  // neither a countdown runs nor one is foreseen.
+  const bool refused = g.drawSide == WHITE || g.drawSide == BLACK;
+  const int now = refused ? b.count[g.drawSide] - b.count[3 - g.drawSide] : 0;
+  // A null move is no turn of the game: the countdown is not followed below
+  // one. One foreseen begins with the other side's offer before its move.
   f.countdown = !f.nullMoved && stack_[ply - 1].countdown;
+  f.held = stack_[ply - 1].held;
+  if (ply == 1 && g.foreseen) {
+    f.countdown = true;
+    f.held = now;
+  }
   if (f.countdown) {
-    const GameContext& g = sh_.game;
-    const int now = b.count[g.drawSide] - b.count[3 - g.drawSide];
-    if (now > g.heldDifference) {
+    if (now > f.held) {
       f.countdown = false;
     } else if (b.Them() == g.drawSide && g.drawRound <= g.RoundOf(ply - 1)) {
       return true;
@@ -323,7 +382,7 @@ int Worker::Quiesce(int alpha, int beta, int ply) {
   pvLength_[ply] = ply;
   if (ply > selDepth_) selDepth_ = ply;
   if (b.king[b.stm] < 0 || b.count[b.stm] == 0) return -(kMate - ply);
-  if (Draw(ply)) return 0;
+  if (Draw(ply)) return DrawScore(ply);
   if (ply >= kMaxDepth) return Evaluate(b);
 
   const std::uint64_t key = b.Key();
@@ -368,7 +427,7 @@ int Worker::Quiesce(int alpha, int beta, int ply) {
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
     g_table.Prefetch(child.b.Key());
-    if (!Legal(b, m, child.b)) continue;
+    if (!Legal(b, m, child.b, inCheck)) continue;
     ++legal;
     f.move = m;
     f.pieceTo = PieceTo(b, m);
@@ -405,7 +464,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
 
   if (!root) {
     if (b.king[b.stm] < 0 || b.count[b.stm] == 0) return -(kMate - ply);
-    if (Draw(ply)) return 0;
+    if (Draw(ply)) return DrawScore(ply);
     if (ply >= kMaxDepth) return Evaluate(b);
     alpha = std::max(alpha, -(kMate - ply));
     beta = std::min(beta, kMate - ply - 1);
@@ -417,7 +476,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   const bool found = g_table.Probe(key, hit);
   const Move ttMove = root ? rootBest_ : (found ? hit.move : kNoMove);
   const int ttScore = found ? FromTable(hit.score, ply) : 0;
-  if (found && !pvNode && hit.depth >= depth &&
+  const Move excluded = f.excluded;
+  if (found && !pvNode && excluded == kNoMove && hit.depth >= depth &&
       ((hit.bound == kExact) || (hit.bound == kLower && ttScore >= beta) ||
        (hit.bound == kUpper && ttScore <= alpha)))
     return ttScore;
@@ -436,9 +496,9 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   const bool improving = !inCheck && ply >= 2 && f.staticEval > stack_[ply - 2].staticEval;
   stack_[ply + 1].killer[0] = stack_[ply + 1].killer[1] = kNoMove;
   // No move known here at some depth: the node is likely new, and cheaper a ply less deep.
-  if (!root && depth >= 4 && ttMove == kNoMove) --depth;
+  if (!root && depth >= 4 && ttMove == kNoMove && excluded == kNoMove) --depth;
 
-  if (!pvNode && !inCheck && !IsMate(beta)) {
+  if (!pvNode && !inCheck && !IsMate(beta) && excluded == kNoMove) {
     // The static value is far enough above beta: so is the node, if the
     // side to move has a move at all.
     if (depth <= 6 && eval - 80 * (depth - improving) >= beta && HasLegalMove(b, false)) return eval;
@@ -501,12 +561,13 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
       m = PickNext(moves, scores, n, next++);
       if (ttFirst && m == ttMove) continue;
     }
+    if (m == excluded) continue;
     const bool capture = CapturedBy(b, m) != 0;
     const bool quiet = !capture && PromoOf(m) == 0;
     Frame& child = stack_[ply + 1];
     Make(b, m, child.b);
     g_table.Prefetch(child.b.Key());
-    if (!Legal(b, m, child.b)) continue;
+    if (!Legal(b, m, child.b, inCheck)) continue;
     ++legal;
     const bool givesCheck = InCheck(child.b);
 
@@ -527,7 +588,27 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
     f.move = m;
     f.pieceTo = PieceTo(b, m);
     child.nullMoved = false;
-    const int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
+    int extension = givesCheck && ply < 2 * rootDepth_ ? 1 : 0;
+    // The table's move, when every other falls well short of its value,
+    // is searched a ply deeper.
+    if (!root && m == ttMove && excluded == kNoMove && depth >= kSingularDepth && hit.depth >= depth - 3 &&
+        (hit.bound & kLower) && !IsMate(ttScore) && ply < 2 * rootDepth_) {
+      const int singularBeta = ttScore - 2 * depth;
+      f.excluded = m;
+      const int v = Search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+      f.excluded = kNoMove;
+      if (sh_.stop) return 0;
+      if (v < singularBeta) {
+        extension = 1;
+      } else if (singularBeta >= beta) {
+        return singularBeta;  // more than one move holds beta
+      }
+      // The search of the others used this frame's move and the child's frame.
+      Make(b, m, child.b);
+      f.move = m;
+      f.pieceTo = PieceTo(b, m);
+      child.nullMoved = false;
+    }
     const int newDepth = depth - 1 + extension;
     int score;
     if (legal > 1 + (pvNode ? 1 : 0) && depth >= 3 && (quiet || !SeeAtLeast(b, m, 0))) {
@@ -562,7 +643,7 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
         if (root) {
           rootBest_ = m;
           rootBestScore_ = score;
-          RootReport(rootDepth_, score, true);
+          if (id_ == 0) RootReport(rootDepth_, score, true);
         }
         if (score >= beta) {
           if (quiet) UpdateQuietStats(ply, m, quiets, quietCount, depth);
@@ -576,7 +657,8 @@ int Worker::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   if (legal == 0) return -(kMate - ply);  // no move loses, in check or not
   if (root && sh_.stop) return best;
   const Bound bound = best >= beta ? kLower : (alpha > oldAlpha ? kExact : kUpper);
-  g_table.Store(key, bestMove, ToTable(best, ply), inCheck ? 0 : f.staticEval, depth, bound);
+  if (excluded == kNoMove)
+    g_table.Store(key, bestMove, ToTable(best, ply), inCheck ? 0 : f.staticEval, depth, bound);
   return best;
 }
 
@@ -586,7 +668,7 @@ void Worker::RootReport(int depth, int score, bool partial) {
   r.score = score;
   r.depth = partial ? std::max(depth - 1, r.depth) : depth;
   r.selDepth = selDepth_;
-  r.nodes = nodes_;
+  r.nodes = AllNodes();
   r.seconds = plat::RealSeconds() - sh_.start;
   r.pv.length = std::min(pvLength_[0], kMaxDepth);
   for (int i = 0; i < r.pv.length; ++i) r.pv.move[i] = ToRecord(pv_[0][i]);
@@ -595,11 +677,14 @@ void Worker::RootReport(int depth, int score, bool partial) {
 void Worker::Think(const Board& root) {
   stack_[0].b = root;
   stack_[0].countdown = sh_.game.countdown;
+  stack_[0].held = sh_.game.heldDifference;
   stack_[0].nullMoved = false;
   stack_[0].staticEval = 0;
   const int maxDepth = sh_.limits.depth > 0 ? std::min(sh_.limits.depth, kMaxDepth) : kMaxDepth;
   int score = 0;
+  Move lastBest = kNoMove;
   for (int depth = 1; depth <= maxDepth; ++depth) {
+    if (id_ != 0 && depth > 1 && HelperSkips(id_, depth)) continue;
     rootDepth_ = depth;
     selDepth_ = 0;
     int delta = 30;
@@ -627,14 +712,27 @@ void Worker::Think(const Board& root) {
       }
     }
     if (sh_.stop && depth > 1) break;
+    if (id_ != 0) {
+      if (sh_.stop) break;
+      continue;
+    }
     RootReport(depth, score, false);
     if (sh_.hooks.depthDone != nullptr) sh_.hooks.depthDone(sh_.hooks.user, sh_.report);
     if (sh_.stop) break;
     // A forced result seen to its end needs no deeper look; nor a single move.
     if (IsMate(score) && depth >= kMate - std::abs(score) + 2) break;
     if (sh_.rootMoves == 1 && sh_.limits.depth == 0) break;
+    // Past the time meant for the move, no new depth is begun; a best move
+    // that has just changed earns half as long again.
+    if (sh_.limits.softSeconds > 0) {
+      const bool changed = depth > 1 && rootBest_ != lastBest;
+      const double soft = sh_.limits.softSeconds * (changed ? 1.5 : 1.0);
+      if (plat::RealSeconds() - sh_.start >= soft) break;
+    }
+    lastBest = rootBest_;
   }
-  sh_.report.nodes = nodes_;
+  if (id_ != 0) return;
+  sh_.report.nodes = AllNodes();
   sh_.report.seconds = plat::RealSeconds() - sh_.start;
 }
 
@@ -663,6 +761,75 @@ void ReadGame(GameContext& g) {
   g.firstSide = firstSide;
 }
 
+// Whether the other side will see itself lost at its turn and offer a
+// draw: a short search of the position first, on the same table.
+void ForeseeOffer(Shared& sh, const Board& root) {
+  Shared quick;
+  quick.limits = sh.limits;
+  quick.limits.depth = sh.limits.depth > 0 ? std::min(sh.limits.depth, kForeseeDepth) : kForeseeDepth;
+  quick.limits.softSeconds = 0;
+  quick.game = sh.game;
+  quick.start = sh.start;
+  quick.rootMoves = sh.rootMoves;
+  Worker* w = new Worker(quick, 0);
+  w->Think(root);
+  const int score = w->Result().score;
+  delete w;
+  if (score < kOfferForeseenAt || IsMate(score)) return;
+  GameContext& g = sh.game;
+  g.foreseen = true;
+  g.drawSide = g.rootSide;
+  g.drawRound = g.RoundOf(1) + kCountdownRounds;
+}
+
+// The search the helpers join: set before they start, read by them only.
+struct HelperJob {
+  Shared* shared = nullptr;
+  Board root;
+};
+HelperJob g_helperJob;
+
+void HelperThinks(int id) {
+  Worker* w = new Worker(*g_helperJob.shared, id);
+  w->Think(g_helperJob.root);
+  w->PublishNodes();
+  delete w;
+}
+
+// The helpers of one search, from their start to their join (also when the
+// main worker's search unwinds).
+class Helpers {
+ public:
+  Helpers(Shared& sh, const Board& root, int helpers) : sh_(sh) {
+    if (helpers < 1) return;
+    g_helperJob.shared = &sh;
+    g_helperJob.root = root;
+    running_ = plat::StartJob(std::min(helpers, plat::kMaxWorkers), HelperThinks) > 0;
+  }
+  ~Helpers() {
+    try {
+      Join();
+    } catch (...) {
+      // Already unwinding, or a helper failed after the answer: the main
+      // worker's answer stands.
+    }
+  }
+  // Stops and joins them; throws here what escaped one of them.
+  void Join() {
+    if (!running_) return;
+    running_ = false;
+    sh_.stop = true;
+    plat::StopJob();
+    plat::JoinJob();
+  }
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+
+ private:
+  Shared& sh_;
+  bool running_ = false;
+};
+
 }  // namespace
 
 Report Search(const Limits& limits, const Hooks& hooks) {
@@ -688,21 +855,47 @@ Report Search(const Limits& limits, const Hooks& hooks) {
   for (int i = 0; i < n; ++i) {
     Board c;
     Make(root, moves[i], c);
-    if (Legal(root, moves[i], c)) ++sh.rootMoves;
+    if (Legal(root, moves[i], c, InCheck(root))) ++sh.rootMoves;
   }
   Report result;
   if (sh.rootMoves > 0) {
-    Worker* w = new Worker(sh);
-    w->Think(root);
+    if (limits.foreseeOffers && !sh.game.countdown) ForeseeOffer(sh, root);
+    const int threads = limits.threads > 0 ? limits.threads : SearchThreads();
+    Worker* w = new Worker(sh, 0);
+    {
+      Helpers helpers(sh, root, threads - 1);
+      w->Think(root);
+      helpers.Join();
+    }
     result = w->Result();
+    result.nodes = w->AllNodes();
     delete w;
   } else {
     result.score = -kMate;
   }
   result.stopped = sh.stoppedByHook;
+  result.offerForeseen = sh.game.foreseen;
   delete shared;
   return result;
 }
+
+Limits ClockLimits(double left, double increment, int movesToGo) {
+  Limits limits;
+  const double reserve = std::min(0.05 * left, 1.0);  // never to the last second
+  const double usable = std::max(left - reserve, 0.01);
+  const int moves = movesToGo > 0 ? std::min(movesToGo, 40) : 30;
+  limits.softSeconds = std::min(usable / moves + 0.75 * increment, usable);
+  limits.seconds = std::min(usable, std::max(limits.softSeconds * 4, 0.01));
+  return limits;
+}
+
+bool OffersDraw(int score, int quietPlies) {
+  if (drawPending) return false;
+  return score <= kOfferWhenLosing ||
+         (score <= 0 && (PositionRepeated(kHistorySlots, 1) || quietPlies >= kQuietPliesForOffer));
+}
+
+bool AcceptsDraw(int lastScore) { return lastScore <= 0; }
 
 bool PollGameKeys(void*, const Report& sofar) {
   PollStopKeys(sofar.best.MoveStatus > 0);

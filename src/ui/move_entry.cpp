@@ -327,7 +327,7 @@ void AnswerDrawOffer(const BoardArray& board) {
   const int other = 3 - sideToMove;
   ShowMessage(sideToMove, "ACCEPT A DRAW (Y/N)? ", 1);
   if (IsComputer(other)) {
-    const bool accept = ComputerAcceptsDraw(other);
+    const bool accept = ComputerAcceptsDraw(level, other);
     if (accept) {
       gameOver = true;
       winner = 0;

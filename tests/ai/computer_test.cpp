@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/evaluate.h"
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/repetition.h"
 #include "ai/view.h"
@@ -286,12 +287,14 @@ class MasterLevelTest : public ComputerTest {
     ResetComputerState();
     level = kMasterLevel;
     masterFixedDepth = 4;
+    SetSearchThreads(1);  // the same answer as MasterAnswer's, every time
     gameNumber = 1;
     pollsSeen = 0;
     keyAtPoll = 0;
   }
   void TearDown() override {
     ResetComputerState();
+    SetSearchThreads(0);
     ComputerTest::TearDown();
   }
   // The master search's own answer from empty tables, as a fresh game's
@@ -334,7 +337,7 @@ TEST_F(MasterLevelTest, SearchesWithTheMasterAndShowsItsPositionsAndBestMove) {
     EXPECT_EQ(plat::Rnd(), draw) << "the master search drew from the game's generator";
     EXPECT_EQ(Shown(bestLine[1]), Shown(expected.best));
     EXPECT_EQ(bestLine[1].PromoKind, expected.best.PromoKind);
-    EXPECT_EQ(masterScore, expected.score);
+    EXPECT_EQ(MasterScore(WHITE), expected.score);
     int line = 0, col = 0;
     MessageLinePos(WHITE, line, col);
     const std::string text(plat::LineText(line));
@@ -388,6 +391,7 @@ TEST_F(MasterLevelTest, EscPlaysTheBestMoveSoFarAndExclamationMarkEndsTheGameAsA
 // units and without the master's extra offers.
 TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
   constexpr int M = kMasterLevel;
+  constexpr int kQuiet = master::kQuietPliesForOffer;
   struct Case {
     const char* name;
     int level;
@@ -398,16 +402,17 @@ TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
     bool offers;
   };
   const Case cases[] = {
-      {"hopeless: two thirds of the levels' -500", M, kMasterHopelessScore, 0, 0, false, true},
-      {"a hundredth of a pawn better is not hopeless", M, kMasterHopelessScore + 1, 0, 0, false, false},
+      {"lost", M, master::kOfferWhenLosing, 0, 0, false, true},
+      {"a hundredth of a pawn better is not lost", M, master::kOfferWhenLosing + 1, 0, 0, false, false},
+      {"the levels' hopeless is not the master's", M, kHopelessValue, 0, 0, false, false},
       {"no better than a draw, the position came before", M, 0, 1, 0, false, true},
       {"better than a draw, the position came before", M, 1, 1, 0, false, false},
-      {"three times before, however good", M, 500, 3, 0, false, true},
-      {"no better than a draw after 80 quiet plies", M, 0, 0, kQuietPliesForOffer, false, true},
-      {"two plies short of that", M, 0, 0, kQuietPliesForOffer - 2, false, false},
+      {"better than a draw, three times before", M, 1, 3, 0, false, false},
+      {"no better than a draw after 80 quiet plies", M, 0, 0, kQuiet, false, true},
+      {"two plies short of that", M, 0, 0, kQuiet - 2, false, false},
       {"better than a draw, however quiet", M, 1, 0, 500, false, false},
       {"never while a refused offer counts down", M, -20000, 3, 500, true, false},
-      {"level 9: the master's hopeless is not the level's", 9, kMasterHopelessScore, 0, 0, false, false},
+      {"level 9: a hundredth above hopeless in its own units", 9, kHopelessValue + 1, 0, 0, false, false},
       {"level 9: hopeless in its own units", 9, kHopelessValue, 0, 0, false, true},
       {"level 9: a draw expected after a repeat, quiet plies", 9, 0, 1, 500, false, false},
       {"level 9: three times before", 9, 500, 3, 0, false, true},
@@ -444,10 +449,43 @@ TEST_F(MasterLevelTest, DrawOffersInTheMastersUnits) {
     gameOver = false;
     ComputerMove(GameBoard);
     EXPECT_EQ(level, lowered ? 9 : kMasterLevel);
-    EXPECT_LE(masterScore, kMasterHopelessScore);
+    EXPECT_LE(MasterScore(WHITE), master::kOfferWhenLosing);
     EXPECT_TRUE(gameOver);
     EXPECT_EQ(winner, 0);
     plat::SetKeyHandler(1, nullptr);
+  }
+}
+
+// The master's answer to an offer is by its last search for its own side in
+// this game (even before any), whichever side searched last; at 9 the exact
+// levels' answer.
+TEST_F(MasterLevelTest, AnswersADrawByItsOwnSidesLastSearch) {
+  PrepareNewGame();
+  LosingForWhite();
+  evaluationScore[WHITE] = evaluationScore[BLACK] = 0;
+  struct Step {
+    const char* what;
+    int searches;  // the side the master searches for first, 0: none
+    bool newGame;
+    bool accepts[3];  // at M by White, by Black; [0] Black at level 9
+  };
+  const Step steps[] = {
+      {"before any search: even", 0, false, {true, true, true}},
+      {"Black a queen and a rook up", BLACK, false, {true, true, false}},
+      {"then White's search (a hint), lost", WHITE, false, {true, true, false}},
+      {"a new game forgets both", 0, true, {true, true, true}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.newGame) ++gameNumber;
+    if (s.searches != 0) {
+      sideToMove = s.searches;
+      SearchComputerMove(GameBoard);
+      ASSERT_EQ(bestLine[1].MoveStatus, 1);
+    }
+    EXPECT_EQ(ComputerAcceptsDraw(9, BLACK), s.accepts[0]);
+    EXPECT_EQ(ComputerAcceptsDraw(kMasterLevel, WHITE), s.accepts[WHITE]);
+    EXPECT_EQ(ComputerAcceptsDraw(kMasterLevel, BLACK), s.accepts[BLACK]);
   }
 }
 

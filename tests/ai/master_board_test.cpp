@@ -38,7 +38,7 @@ std::set<MoveKey> MasterMoves(const Board& b, master::Gen gen) {
   for (int i = 0; i < n; ++i) {
     Board c;
     master::Make(b, moves[i], c);
-    if (!master::Legal(b, moves[i], c)) continue;
+    if (!master::Legal(b, moves[i], c, master::InCheck(b))) continue;
     const MoveRecord r = master::ToRecord(moves[i]);
     s.insert({r.FromRow, r.FromCol, r.ToRow, r.ToCol, r.PromoKind});
   }

@@ -13,7 +13,9 @@
 #include "ai/master_board.h"
 #include "ai_fixture.h"
 #include "platform/keys.h"
+#include "rules/setup.h"
 #include "shell/outcome.h"
+#include "support/new_game.h"
 
 namespace {
 
@@ -85,9 +87,14 @@ class MasterSearchTest : public AiTest {
     return bestScore[1];
   }
 
-  static master::Report SearchTo(int depth) {
+  // Draws score 0 here, as the game's rules give them, and no offer is foreseen.
+  // On one thread unless told: the same answer every time.
+  static master::Report SearchTo(int depth, int threads = 1) {
     master::Limits limits;
     limits.depth = depth;
+    limits.threads = threads;
+    limits.contempt = 0;
+    limits.foreseeOffers = false;
     return master::Search(limits);
   }
 
@@ -128,42 +135,47 @@ class MasterSearchTest : public AiTest {
   }
 };
 
+// On one thread and with helpers, which search the same root over the
+// same table at staggered depths.
 TEST_F(MasterSearchTest, FindsTheShortestMateOfEachPositionAndPlaysItOut) {
-  for (const MateCase& c : kMates) {
-    const std::string what = std::string(c.position) + " (" + c.what + ")";
-    SetPosition(c);
-    // The game's own search agrees on the distance.
-    ASSERT_EQ(ExactScore(2 * c.moves - 1), 32767) << what;
-    if (c.moves > 1) {
-      ASSERT_LT(ExactScore(2 * c.moves - 3), 32767) << what;
-    }
+  for (const int threads : {1, 4}) {
+    for (const MateCase& c : kMates) {
+      const std::string what =
+          std::string(c.position) + " (" + c.what + ", " + std::to_string(threads) + " threads)";
+      SetPosition(c);
+      // The game's own search agrees on the distance.
+      ASSERT_EQ(ExactScore(2 * c.moves - 1), 32767) << what;
+      if (c.moves > 1) {
+        ASSERT_LT(ExactScore(2 * c.moves - 3), 32767) << what;
+      }
 
-    const int depth = 2 * c.moves + 4;
-    master::NewGame();
-    const master::Report r = SearchTo(depth);
-    EXPECT_EQ(r.score, master::kMate - (2 * c.moves - 1)) << what;
-    // Deep enough to see the mate to its end; no deeper is needed.
-    EXPECT_GE(r.depth, 2 * c.moves - 1) << what;
-    EXPECT_LE(r.depth, depth) << what;
-    ASSERT_GE(r.pv.length, 1) << what;
-    EXPECT_TRUE(GameListsMove(r.best)) << what;
+      const int depth = 2 * c.moves + 4;
+      master::NewGame();
+      const master::Report r = SearchTo(depth, threads);
+      EXPECT_EQ(r.score, master::kMate - (2 * c.moves - 1)) << what;
+      // Deep enough to see the mate to its end; no deeper is needed.
+      EXPECT_GE(r.depth, 2 * c.moves - 1) << what;
+      EXPECT_LE(r.depth, depth) << what;
+      ASSERT_GE(r.pv.length, 1) << what;
+      EXPECT_TRUE(GameListsMove(r.best)) << what;
 
-    // Both sides played by the search: the winner mates in exactly that many moves.
-    const int winner = c.side;
-    int winnerMoves = 0;
-    for (int ply = 0; ply < 4 * c.moves && SideToMoveHasAMove(); ++ply) {
-      const master::Report move = SearchTo(depth);
-      ASSERT_TRUE(GameListsMove(move.best)) << what << " ply " << ply;
-      winnerMoves += sideToMove == winner;
-      const int mover = sideToMove;
-      Play(move.best);
-      sideToMove = mover;
-      ASSERT_EQ(MaterialWinner(), 0) << what << " ply " << ply;
-      sideToMove = 3 - mover;
+      // Both sides played by the search: the winner mates in exactly that many moves.
+      const int winner = c.side;
+      int winnerMoves = 0;
+      for (int ply = 0; ply < 4 * c.moves && SideToMoveHasAMove(); ++ply) {
+        const master::Report move = SearchTo(depth, threads);
+        ASSERT_TRUE(GameListsMove(move.best)) << what << " ply " << ply;
+        winnerMoves += sideToMove == winner;
+        const int mover = sideToMove;
+        Play(move.best);
+        sideToMove = mover;
+        ASSERT_EQ(MaterialWinner(), 0) << what << " ply " << ply;
+        sideToMove = 3 - mover;
+      }
+      EXPECT_FALSE(SideToMoveHasAMove()) << what;
+      EXPECT_EQ(sideToMove, 3 - winner) << what;
+      EXPECT_EQ(winnerMoves, c.moves) << what;
     }
-    EXPECT_FALSE(SideToMoveHasAMove()) << what;
-    EXPECT_EQ(sideToMove, 3 - winner) << what;
-    EXPECT_EQ(winnerMoves, c.moves) << what;
   }
 }
 
@@ -206,6 +218,13 @@ TEST_F(MasterSearchTest, APositionComeAgainIsADrawForTheSideBehind) {
   EXPECT_EQ(drawn.best.FromCol, 1);
   EXPECT_EQ(drawn.best.ToRow, 1);
   EXPECT_EQ(drawn.best.ToCol, 2);
+
+  // With contempt, the draw is worth that much less to the side to move.
+  master::NewGame();
+  master::Limits limits;
+  limits.depth = 6;
+  limits.contempt = 30;
+  EXPECT_EQ(master::Search(limits).score, -30);
 }
 
 TEST_F(MasterSearchTest, TheRefusedDrawCountdownFallingDueIsADrawUnlessThePieceCountImproves) {
@@ -248,23 +267,154 @@ TEST_F(MasterSearchTest, TheRefusedDrawCountdownFallingDueIsADrawUnlessThePieceC
   }
 }
 
+TEST_F(MasterSearchTest, AnOfferIsForeseenOnlyWhenTheSideToMoveStandsWellAndNoneCountsDown) {
+  struct Case {
+    const char* what;
+    std::vector<Placed> pieces;
+    bool pending;
+    bool foresee;
+    bool expect;
+  };
+  const std::vector<Placed> rookUp = {{1, 1, White(KING)}, {2, 5, White(ROOK)}, {5, 3, Black(KING)}};
+  const std::vector<Placed> even = {
+      {1, 1, White(KING)}, {2, 5, White(ROOK)}, {5, 3, Black(KING)}, {4, 1, Black(ROOK)}};
+  const Case cases[] = {
+      {"a rook up", rookUp, false, true, true},
+      {"even", even, false, true, false},
+      {"a rook up, a countdown running", rookUp, true, true, false},
+      {"a rook up, not foreseeing", rookUp, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SetBoard(c.pieces, WHITE);
+    drawPending = c.pending;
+    drawSide = BLACK;
+    drawRound = roundNumber + 10;
+    drawMaterial[WHITE] = GameBoard[0][WHITE];
+    drawMaterial[BLACK] = GameBoard[0][BLACK];
+    master::NewGame();
+    master::Limits limits;
+    limits.depth = 6;
+    limits.foreseeOffers = c.foresee;
+    EXPECT_EQ(master::Search(limits).offerForeseen, c.expect) << c.what;
+  }
+}
+
 TEST_F(MasterSearchTest, StopsAtItsLimitsWithALegalMove) {
   StartPosition();
   master::NewGame();
   master::Limits nodes;
   nodes.nodes = 20000;
+  nodes.threads = 1;
   const master::Report byNodes = master::Search(nodes);
   EXPECT_TRUE(GameListsMove(byNodes.best));
   EXPECT_GE(byNodes.nodes, 20000u);
   EXPECT_LT(byNodes.nodes, 20000u + 2048u);
   EXPECT_FALSE(byNodes.stopped);
 
-  master::Limits time;
-  time.seconds = 0.05;
-  const master::Report byTime = master::Search(time);
-  EXPECT_TRUE(GameListsMove(byTime.best));
-  EXPECT_GE(byTime.seconds, 0.05);
-  EXPECT_GE(byTime.depth, 1);
+  // With helpers too: they stop with the main search, their positions counted.
+  for (const int threads : {1, 4}) {
+    master::Limits time;
+    time.seconds = 0.05;
+    time.threads = threads;
+    const master::Report byTime = master::Search(time);
+    EXPECT_TRUE(GameListsMove(byTime.best)) << threads;
+    EXPECT_GE(byTime.seconds, 0.05) << threads;
+    EXPECT_GE(byTime.depth, 1) << threads;
+    nodes.threads = threads;
+    EXPECT_GE(master::Search(nodes).nodes, 20000u) << threads;
+  }
+}
+
+// Helpers over a few hundred moves of every kind of game: each move is one
+// the game lists, whatever the helpers stored in the table meanwhile.
+TEST_F(MasterSearchTest, WithHelpersPlaysOnlyListedMoves) {
+  const GameOptions starts[] = {{false, 5, false, false, false},
+                                {false, 6, false, false, false},
+                                {true, 5, false, false, false},
+                                {true, 6, false, false, true}};
+  for (const GameOptions& start : starts) {
+    ResetShellState();
+    StartNewGame(start, 41);
+    sideToMove = firstSide = WHITE;
+    roundNumber = moveNumber = 1;
+    master::NewGame();
+    for (int ply = 0; ply < 60 && SideToMoveHasAMove() && MaterialWinner() == 0; ++ply) {
+      master::Limits limits;
+      limits.nodes = 3000;
+      limits.threads = 4;
+      const master::Report r = master::Search(limits);
+      ASSERT_TRUE(GameListsMove(r.best))
+          << (start.zorper ? "ZORPER " : "ZORP ") << start.rows << " rows, ply " << ply;
+      EXPECT_GE(r.depth, 1);
+      Play(r.best);
+    }
+  }
+}
+
+TEST_F(MasterSearchTest, OnAClockNoNewDepthIsBegunPastTheMovesTime) {
+  StartPosition();
+  master::NewGame();
+  master::Limits limits;
+  limits.softSeconds = 1e-9;  // over as soon as the first depth is done
+  const master::Report r = master::Search(limits);
+  EXPECT_EQ(r.depth, 1);
+  EXPECT_TRUE(GameListsMove(r.best));
+
+  // The time meant for a move lies within the clock; more of it goes with
+  // fewer moves to go, and no less with an increment.
+  struct Clock {
+    double left, increment;
+    int movesToGo;
+  };
+  const Clock clocks[] = {{60, 0, 0}, {10, 1, 0}, {1, 0, 0}, {30, 0, 5}, {0.2, 0, 1}, {300, 5, 40}};
+  for (const Clock& c : clocks) {
+    const master::Limits l = master::ClockLimits(c.left, c.increment, c.movesToGo);
+    EXPECT_GT(l.softSeconds, 0) << c.left;
+    EXPECT_LE(l.softSeconds, l.seconds) << c.left;
+    EXPECT_LT(l.seconds, c.left) << c.left;
+    EXPECT_EQ(l.depth, 0);
+    EXPECT_LT(master::ClockLimits(c.left, c.increment, 60).softSeconds,
+              master::ClockLimits(c.left, c.increment, 2).softSeconds)
+        << c.left;
+    EXPECT_LE(l.softSeconds, master::ClockLimits(c.left, c.increment + 1, c.movesToGo).softSeconds) << c.left;
+  }
+}
+
+TEST_F(MasterSearchTest, OffersADrawWhenLostOrWhenNoBetterOnARepeatOrAfterQuietPliesAndAcceptsWhenNoBetter) {
+  StartPosition();
+  constexpr int kQuiet = master::kQuietPliesForOffer;
+  struct Case {
+    int score;
+    bool repeated;
+    int quietPlies;
+    bool pending;
+    bool offers;
+  };
+  const Case cases[] = {
+      {master::kOfferWhenLosing, false, 0, false, true},
+      {master::kOfferWhenLosing + 1, false, kQuiet - 1, false, false},
+      {-master::kMate + 3, false, 0, false, true},
+      {0, true, 0, false, true},
+      {1, true, kQuiet, false, false},
+      {0, false, kQuiet, false, true},
+      {-300, false, kQuiet - 1, false, false},
+      {-300, true, kQuiet, true, false},
+      {-master::kMate + 3, false, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    // The newest recorded position is the game's; with `repeated` it came before.
+    HistorySlot = 2;
+    std::memcpy(PositionHistory[2], GameBoard, sizeof GameBoard);
+    std::memset(PositionHistory[1], 0, sizeof PositionHistory[1]);
+    if (c.repeated) std::memcpy(PositionHistory[1], GameBoard, sizeof GameBoard);
+    drawPending = c.pending;
+    EXPECT_EQ(master::OffersDraw(c.score, c.quietPlies), c.offers)
+        << c.score << (c.repeated ? " repeated " : " ") << c.quietPlies << (c.pending ? " pending" : "");
+  }
+  drawPending = false;
+  EXPECT_TRUE(master::AcceptsDraw(0));
+  EXPECT_TRUE(master::AcceptsDraw(-5));
+  EXPECT_FALSE(master::AcceptsDraw(1));
 }
 
 // The game's keys during the search, read as the game's own search reads them.

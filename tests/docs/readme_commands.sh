@@ -262,7 +262,7 @@ check_command() {
     "build/bench/velkris-match --help")
       local out
       out=$("$BUILD/bench/velkris-match" --help) || fail "velkris-match --help failed"
-      for w in "players:" "fsf:MS" "fsf:dN" "--movetime" "--jobs" "--max-rounds" "--record" "--openings" \
+      for w in "players:" "fsf:MS" "fsf:dN" "master:MS" "master:dN" "--movetime" "--jobs" "--max-rounds" "--record" "--openings" \
         "--choose-openings" "stdout" "exit status"; do
         grep -qF -- "$w" <<<"$out" || fail "velkris-match --help lacks \"$w\""
       done

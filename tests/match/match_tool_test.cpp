@@ -99,6 +99,25 @@ TEST_F(MatchTool, AGameAgainstFairyStockfishReplays) {
   CheckEveryGameReplays(m, 1, "f.rec");
 }
 
+TEST_F(MatchTool, GamesOfTheMasterSearchReplay) {
+  const struct {
+    const char* args;
+    const char* names;
+  } cases[] = {
+      {"--rows 5 --games 2 --jobs 2 --max-rounds 60 master:d4 2", "master depth 4 (white) - level 2 (black)"},
+      {"--variant zorper --rows 6 --games 2 --jobs 2 --movetime 20 --max-rounds 40 3 master",
+       "level 3 (white) - master 20 ms (black)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::remove((dir_ + "/m.rec").c_str());
+    const Outcome m = Match(std::string(c.args) + " --record m.rec");
+    ASSERT_EQ(m.status, 0) << m.out << m.err;
+    EXPECT_NE(m.out.find(c.names), std::string::npos) << m.out;
+    CheckEveryGameReplays(m, 2, "m.rec");
+  }
+}
+
 TEST_F(MatchTool, ListsItsGamesWithoutPlaying) {
   const Outcome m = Match("--rows 6 --games 3 --seed 5 3 5 --list");
   ASSERT_EQ(m.status, 0) << m.err;
@@ -120,6 +139,9 @@ TEST_F(MatchTool, RefusesWhatItCannotPlay) {
       {"1", "two players"},
       {"1 10", "no player"},
       {"1 fsf:0", "fsf:MS"},
+      {"1 master:d65", "master:dN"},
+      {"master:x 1", "master:MS"},
+      {"masters 1", "no player"},
       {"--variant zorper 1 fsf", "cannot play zorper"},
       {"--fsf /nonexistent/engine 1 fsf", "cannot run"},
       {"--rows 7 1 2", "--rows"},

@@ -1,11 +1,9 @@
 // The master search against itself, from every kind of start after a few
 // random moves, a few thousand positions a move: every move it plays is one
 // the game lists, and every game ends by the game's rules: no move, a lost
-// king or the last piece, or a draw as two computers come to one (a side
-// offers when the position came before, when it sees itself lost, or when it
-// stands no better after forty rounds without a capture or a pawn's move;
-// the other accepts on a position that came before, and otherwise the
-// refused draw counts down).
+// king or the last piece, or a draw as two masters come to one, by the
+// master's own offers and answers (master::OffersDraw, master::AcceptsDraw;
+// a refused draw counts down).
 //
 //   VELKRIS_MASTER_GAMES   games played (default 300; 40 in sanitizer builds)
 #include <gtest/gtest.h>
@@ -32,7 +30,6 @@ constexpr int kDefaultGames = 40;
 constexpr int kDefaultGames = 300;
 #endif
 constexpr int kMaxPlies = 1000;
-constexpr int kQuietPliesForOffer = 80;
 
 int Games() {
   const char* v = std::getenv("VELKRIS_MASTER_GAMES");
@@ -42,15 +39,11 @@ int Games() {
 constexpr int kDrawn = 0;
 constexpr int kGoesOn = -1;
 
-// A draw offered by sideToMove before its move, answered as the computer
-// answers; a refusal starts the countdown.
-bool DrawAgreed() {
-  if (PositionRepeated(kHistorySlots, 1)) return true;
-  drawPending = true;
-  drawSide = 3 - sideToMove;
-  drawRound = roundNumber + 10;
-  drawMaterial[WHITE] = GameBoard[0][WHITE];
-  drawMaterial[BLACK] = GameBoard[0][BLACK];
+// A draw offered by sideToMove before its move, answered by the other
+// side's master on its last score; a refusal starts the countdown.
+bool DrawAgreed(int answererScore) {
+  if (master::AcceptsDraw(answererScore)) return true;
+  StartDrawCountdown(GameBoard, 3 - sideToMove);
   return false;
 }
 
@@ -87,6 +80,7 @@ TEST(MasterSoak, SelfPlayPlaysOnlyListedMovesAndEveryGameEndsByTheRules) {
     const int randomPlies = 2 + game % 5;
     int result = kGoesOn;
     int quietPlies = 0;
+    int lastScore[3] = {0, 0, 0};  // each side's last search, for that side
     for (int ply = 0; ply < kMaxPlies && result == kGoesOn; ++ply) {
       const std::string where = "game " + std::to_string(game) + " ply " + std::to_string(ply);
       LoadRootPosition(GameBoard);
@@ -105,12 +99,8 @@ TEST(MasterSoak, SelfPlayPlaysOnlyListedMovesAndEveryGameEndsByTheRules) {
         m = r.best;
         ASSERT_TRUE(GameListsMove(m)) << where << ": " << m.FromRow << "," << m.FromCol << "->" << m.ToRow
                                       << "," << m.ToCol << "=" << m.PromoKind;
-        // A position that came before is a draw to the search: it offers
-        // one; so it does when it sees itself lost, or no better after forty
-        // rounds without a capture or a pawn's move.
-        const bool offers = r.score <= -500 || PositionRepeated(kHistorySlots, 1) ||
-                            (quietPlies >= kQuietPliesForOffer && r.score <= 0);
-        if (!drawPending && offers && DrawAgreed()) {
+        lastScore[sideToMove] = r.score;
+        if (master::OffersDraw(r.score, quietPlies) && DrawAgreed(lastScore[3 - sideToMove])) {
           result = kDrawn;
           break;
         }

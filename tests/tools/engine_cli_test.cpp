@@ -393,7 +393,7 @@ TEST_F(EngineCli, ReplayRefusesADamagedRecordOrAnIllegalMoveWithOneLine) {
 TEST_F(EngineCli, MasterAnalysisPrintsMoveScoreDepthNodesAndLine) {
   const std::string file = dir_ + "/start.tmp";
   ASSERT_EQ(Engine("start zorp --rows 5 --seed 1 -o '" + file + "'").status, 0);
-  const Outcome a = Engine("analyse --position '" + file + "' --master --depth 7");
+  const Outcome a = Engine("analyse --position '" + file + "' --master --depth 7 --threads 1");
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.err, "");
   const std::string move = "\\d,\\d->\\d,\\d(=\\d+)?";
@@ -405,8 +405,13 @@ TEST_F(EngineCli, MasterAnalysisPrintsMoveScoreDepthNodesAndLine) {
   EXPECT_EQ(m[1].str(), m[3].str()) << a.out;
   const Outcome perft = Engine("perft 1 --position '" + file + "'");
   EXPECT_NE(perft.out.find(m[1].str() + ": 1"), std::string::npos) << a.out;
-  // To a depth, the same answer every time.
-  EXPECT_EQ(Engine("analyse --position '" + file + "' --master --depth 7").out, a.out);
+  // On one thread, to a depth or a number of positions, the same answer every time.
+  EXPECT_EQ(Engine("analyse --position '" + file + "' --master --depth 7 --threads 1").out, a.out);
+  const std::string byNodes = "analyse --position '" + file + "' --master --nodes 30000 --threads 1";
+  const Outcome n = Engine(byNodes);
+  ASSERT_EQ(n.status, 0) << n.err;
+  EXPECT_GE(Nodes(n.out.substr(0, n.out.find("\npv:") + 1)), 30000) << n.out;
+  EXPECT_EQ(Engine(byNodes).out, n.out);
 
   // Thinking for a time: at least one depth, a move all the same.
   const Outcome t = Engine("analyse --position '" + file + "' --master --time 0.2");
@@ -437,7 +442,8 @@ TEST_F(EngineCli, MasterAnalysisRefusesMixedOrBadLimits) {
   ASSERT_EQ(Engine("start zorp --rows 5 --seed 1 -o '" + file + "'").status, 0);
   const std::string p = "analyse --position '" + file + "' ";
   for (const std::string& args :
-       {p + "--master --time 1 --depth 3", p + "--master --level 3", p + "--master --seed 2", p + "--depth 3",
+       {p + "--master --time 1 --depth 3", p + "--master --nodes 9 --depth 3", p + "--master --level 3",
+        p + "--master --seed 2", p + "--depth 3", p + "--nodes 300", p + "--master --nodes 0",
         p + "--level 3 --time 1", p + "--master --time 0", p + "--master --time x", p + "--master --depth 65",
         p + "--master --time", p + "--master --time ' 1'", p + "--master --time +1",
         p + "--master --time 1e0"}) {

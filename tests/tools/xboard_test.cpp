@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ai/computer.h"
+#include "ai/master.h"
 #include "ai/repetition.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -265,13 +266,14 @@ TEST(Xboard, PlaysAScriptedGuiSessionToTheResultTheGameSees) {
     x.Send("post");
     std::uint32_t pick = static_cast<std::uint32_t>(k.seed) * 2654435761u;
     std::string claim, expected;
+    int engineScore = 0;  // its last thinking line's, for Black
     for (int ply = 0; ply < 400 && claim.empty(); ++ply) {
       ASSERT_EQ(sideToMove, WHITE);
       // The scripted player: a move of the game's list, now and then a draw offered first.
       if (ply == 6 && !drawPending) {
         x.Send("draw");
         const std::vector<std::string> answer = x.Sync();
-        const bool accepts = ComputerAcceptsDraw(BLACK);
+        const bool accepts = master::AcceptsDraw(engineScore);
         EXPECT_EQ(answer, accepts ? std::vector<std::string>{"offer draw"} : std::vector<std::string>{});
         if (accepts) break;
         countdown(BLACK);
@@ -296,6 +298,7 @@ TEST(Xboard, PlaysAScriptedGuiSessionToTheResultTheGameSees) {
         int depth = 0, score = 0, centis = 0;
         unsigned long long nodes = 0;
         ASSERT_TRUE(in >> depth >> score >> centis >> nodes) << line;
+        engineScore = score;
         EXPECT_GE(depth, 1);
         EXPECT_LE(depth, 3);
         std::getline(in >> std::ws, lastPv);
@@ -385,6 +388,10 @@ TEST_F(XboardCase, RefusesWhatTheGameRefusesAndGoesOn) {
       {"st x", {"Error (bad argument): st x"}},
       {"sd 0", {"Error (bad argument): sd 0"}},
       {"level 40 5", {"Error (bad argument): level 40 5"}},
+      {"cores 2", {}},  // the threads it searches on, 1 to 64
+      {"cores 0", {"Error (bad number of cores): cores 0"}},
+      {"cores 65", {"Error (bad number of cores): cores 65"}},
+      {"cores +3", {"Error (bad number of cores): cores +3"}},
       {"undo", {"Error (command not legal now): undo"}},
       // In force mode both sides' moves are taken, and taken back.
       {"force", {}},
@@ -559,28 +566,51 @@ TEST_F(XboardCase, ClaimsTheGamesEndsByItsRules) {
     // again, the engine takes the king again.
     Expect("undo", {"move b2a1", "0-1 {White has lost its king}"});
   }
-  {
-    const std::string fen = SetUpReferee(false, 5, 1, {{1, 1, -KING}, {5, 5, KING}}, WHITE);
+  // A draw offered to the side not to move, Black, is answered by the
+  // master's rule on the engine's last search for Black: before any, even, it
+  // takes it; a rook up after its move, it refuses, and the countdown runs
+  // for ten rounds.
+  for (const bool searched : {false, true}) {
+    SCOPED_TRACE(searched ? "a rook up" : "before any search");
+    const std::string fen =
+        searched ? SetUpReferee(false, 5, 1, {{1, 1, -KING}, {4, 2, ROOK}, {5, 5, KING}}, BLACK)
+                 : SetUpReferee(false, 5, 1, {{1, 1, -KING}, {5, 5, KING}}, WHITE);
     Expect("setboard " + fen, {});
+    if (searched) {
+      x_.Send("sd 2");
+      x_.Send("go");
+      std::string line;
+      while (x_.Line(line) && line.rfind("move ", 0) != 0) {
+      }
+      ASSERT_EQ(line.rfind("move ", 0), 0u) << x_.Seen();
+      ASSERT_EQ(PlayOnReferee(ParseCoordinates(line.substr(5))), "");
+    }
     Expect("force", {});
-    // Offered to the side not to move, Black: no repetition, so it refuses,
-    // and the countdown runs for ten rounds.
-    CountLegalMoves(GameBoard);
-    ASSERT_FALSE(ComputerAcceptsDraw(BLACK));
+    if (!searched) {
+      Expect("draw", {"offer draw"});
+      continue;
+    }
     Expect("draw", {});
     drawPending = true;
     drawSide = BLACK;
     drawRound = CountedOn(roundNumber, 10);
     drawMaterial[WHITE] = GameBoard[0][WHITE];
     drawMaterial[BLACK] = GameBoard[0][BLACK];
+    // Moves that take nothing, so that no side changes the count.
     std::uint32_t pick = 12345;
     std::string expected;
     int plies = 0;
     for (; plies < 60 && expected.empty(); ++plies) {
       LoadRootPosition(GameBoard);
       GenerateMoves(1);
+      std::vector<MoveRecord> quiet;
+      for (int i = 1; i <= MoveList[1].count; ++i) {
+        const MoveRecord& m = MoveList[1].move[i];
+        if (GameBoard[m.ToRow][m.ToCol] == EMPTY) quiet.push_back(m);
+      }
+      ASSERT_FALSE(quiet.empty());
       pick = pick * 1664525u + 1013904223u;
-      const MoveRecord m = MoveList[1].move[1 + (pick >> 8) % static_cast<std::uint32_t>(MoveList[1].count)];
+      const MoveRecord m = quiet[(pick >> 8) % quiet.size()];
       expected = PlayOnReferee(m);
       Expect("usermove " + Coordinates(m),
              expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ai/computer.h"
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/search.h"
 #include "platform/random.h"
@@ -39,6 +40,10 @@ class HintTest : public UiTest {
     computerPause = 0;
     playerType[WHITE] = playerType[BLACK] = COMPUTER;
     whiteAtBottom = true;
+  }
+  void TearDown() override {
+    SetSearchThreads(0);
+    UiTest::TearDown();
   }
   // The hint's search, or the computer's own, with Esc typed at poll `at`
   // (0: never); the polls are counted in g_polls.
@@ -124,6 +129,7 @@ TEST_F(HintTest, EscCutsTheSearchShortAndGivesTheBestMoveSoFar) {
 TEST_F(HintTest, AtTheMasterLevelIsTheMasterSearchsMoveAndEscCutsItShort) {
   ResetComputerState();
   level = kMasterLevel;
+  SetSearchThreads(1);  // the same answer as the search's below, every time
   struct Case {
     int rows;
     bool zorper;

@@ -127,7 +127,7 @@ int AnalyseCommand(const Args& args) {
       continue;
     }
     if (a != "--position" && a != "--level" && a != "--seed" && a != "--threads" && a != "--time" &&
-        a != "--depth")
+        a != "--depth" && a != "--nodes")
       throw UsageError("unexpected argument \"" + a + "\"");
     if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
     const std::string& value = args[++i];
@@ -141,6 +141,8 @@ int AnalyseCommand(const Args& args) {
       limits.seconds = ParseSeconds(value, 86400, "--time");
     } else if (a == "--depth") {
       limits.depth = static_cast<int>(ParseNumber(value, 1, master::kMaxDepth, "--depth"));
+    } else if (a == "--nodes") {
+      limits.nodes = static_cast<std::uint64_t>(ParseNumber(value, 1, 2000000000L, "--nodes"));
     } else {
       seed = static_cast<std::uint64_t>(ParseNumber(value, 0, 2147483647L, "--seed"));
       seeded = true;
@@ -151,14 +153,16 @@ int AnalyseCommand(const Args& args) {
     if (searchLevel != 0) throw UsageError("--level is for the game's levels, not --master");
     if (seeded) throw UsageError("--seed is for the game's levels, not --master");
     if (report) throw UsageError("--report is for the game's levels, not --master");
-    if (limits.seconds > 0 && limits.depth > 0) throw UsageError("--time and --depth exclude each other");
+    const int given = (limits.seconds > 0) + (limits.depth > 0) + (limits.nodes > 0);
+    if (given > 1) throw UsageError("--time, --depth and --nodes exclude each other");
     // As long as the game's master level thinks by default.
-    if (limits.seconds == 0 && limits.depth == 0) limits.seconds = kDefaultThinkSeconds;
+    if (given == 0) limits.seconds = kDefaultThinkSeconds;
     LoadPositionFile(path);
     PrintMasterAnalysis(limits);
     return 0;
   }
-  if (limits.seconds > 0 || limits.depth > 0) throw UsageError("--time and --depth need --master");
+  if (limits.seconds > 0 || limits.depth > 0 || limits.nodes > 0)
+    throw UsageError("--time, --depth and --nodes need --master");
   if (searchLevel == 0) throw UsageError("missing --level N (1..9)");
 
   LoadPositionFile(path);

@@ -15,9 +15,10 @@ int AnalyseCommand(const Args& args);
 // returns the total of evaluated positions.
 std::uint64_t BenchSearches();
 
-// The master search to `depth` from the same positions, one thread and empty
-// tables each: its nodes, time and nodes per second; returns the total nodes.
-std::uint64_t BenchMasterSearches(int depth);
+// The master search to `depth` from the same positions on `threads` threads,
+// with empty tables each: its nodes, time and nodes per second; returns the
+// total nodes (the same every time on one thread).
+std::uint64_t BenchMasterSearches(int depth, int threads);
 
 // Writes the positions the bench searches from as saved games into `dir`
 // (one NAME.tmp each), so that other tools can time the same searches.

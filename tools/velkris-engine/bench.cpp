@@ -57,8 +57,10 @@ constexpr int kMasterBenchDepth = 16;
 
 int BenchCommand(const Args& args) {
   Args rest = args;
+  int masterThreads = 1;  // the master's bench counts one thread's positions unless told
   if (rest.size() >= 2 && rest[0] == "--threads") {
     SetSearchThreads(static_cast<int>(ParseNumber(rest[1], 1, kMaxSearchThreads, "--threads")));
+    masterThreads = SearchThreads();
     rest.erase(rest.begin(), rest.begin() + 2);
   }
   if (rest.size() == 2 && rest[0] == "--write-positions") {
@@ -69,7 +71,8 @@ int BenchCommand(const Args& args) {
     const int depth =
         rest.size() == 2 ? static_cast<int>(ParseNumber(rest[1], 1, 64, "--master")) : kMasterBenchDepth;
     if (rest.size() > 2) throw UsageError("unexpected argument \"" + rest[2] + "\"");
-    std::printf("master nodes: %llu\n", static_cast<unsigned long long>(BenchMasterSearches(depth)));
+    std::printf("master nodes: %llu\n",
+                static_cast<unsigned long long>(BenchMasterSearches(depth, masterThreads)));
     return 0;
   }
   if (!rest.empty()) throw UsageError("unexpected argument \"" + rest[0] + "\"");

@@ -125,7 +125,7 @@ std::uint64_t BenchSearches() {
   return totalEvals;
 }
 
-std::uint64_t BenchMasterSearches(int depth) {
+std::uint64_t BenchMasterSearches(int depth, int threads) {
   std::uint64_t totalNodes = 0;
   double totalSeconds = 0;
   for (const BenchPosition& p : kPositions) {
@@ -133,6 +133,7 @@ std::uint64_t BenchMasterSearches(int depth) {
     master::NewGame();
     master::Limits limits;
     limits.depth = depth;
+    limits.threads = threads;
     const auto t0 = std::chrono::steady_clock::now();
     const master::Report r = master::Search(limits);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

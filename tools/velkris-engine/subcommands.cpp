@@ -33,9 +33,10 @@ constexpr Subcommand kSubcommands[] = {
      "analyse --position FILE --level N [--seed N] [--threads N] [--report]\n"
      "      the computer's move, its value and the evaluated positions (N 1..9);\n"
      "      with --report, how the threads spent the search, on stderr\n"
-     "  analyse --position FILE --master [--time S | --depth D]\n"
+     "  analyse --position FILE --master [--time S | --depth D | --nodes N]\n"
+     "                                  [--threads N]\n"
      "      the master search's move, score, depth, positions searched and line,\n"
-     "      thinking S seconds (default 2) or to depth D (1..64)",
+     "      thinking S seconds (default 2), to depth D (1..64) or about N positions",
      AnalyseCommand},
     {"replay",
      "replay RECORD [--game N] [--ply K] [-o FILE]\n"
@@ -53,11 +54,9 @@ constexpr Subcommand kSubcommands[] = {
      XboardCommand},
     {"bench",
      "bench [--threads N] [--write-positions DIR | --master [DEPTH]]\n      fixed perfts and searches: "
-     "leaves "
-     "and evaluations per second, the time of each search,\n      and the signature; with DIR, writes the "
-     "searched positions as saved games\n      instead; with --master, the master search to DEPTH (default "
-     "16) "
-     "from them",
+     "leaves and evaluations per second, the time of each search,\n      and the signature; with DIR, writes "
+     "the searched positions as saved games\n      instead; with --master, the master search to DEPTH "
+     "(default 16) from them",
      BenchCommand},
 };
 
@@ -92,9 +91,11 @@ void PrintHelp() {
       "time and CPU time, the game's thread's time at moves a helper searched,\n"
       "and how many moves helpers searched, how many of their results were\n"
       "taken, and the CPU time of each kind (timing them costs a little).\n"
-      "analyse --master searches beyond\n"
-      "the levels, the game's draws (a position come again, the countdown of a\n"
-      "refused draw) included; to a depth D its answer is the same every time.\n"
+      "analyse --master searches beyond the levels, the game's draws (a position\n"
+      "come again, the countdown of a refused draw) included, on --threads N\n"
+      "(default: every core), the helpers searching the same position beside it;\n"
+      "on one thread, to a depth or a number of positions its answer is the same\n"
+      "every time. bench --master runs on one thread unless --threads is given.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
@@ -162,6 +163,11 @@ int Finish(int status, const std::string& who) {
 }  // namespace
 
 int EngineMain(int argc, char** argv) {
+  // Output held until Finish writes it (short of a command's own flushes), so
+  // that a failed write is seen there with its reason, not earlier, when a
+  // full buffer was written out unseen.
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   if (argc < 2) {
     std::fprintf(stderr, "velkris-engine: no subcommand given (try --help)\n");
     return 2;

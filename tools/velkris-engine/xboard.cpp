@@ -27,9 +27,12 @@
 #include <vector>
 
 #include "ai/computer.h"
+#include "ai/helpers.h"
 #include "ai/master.h"
 #include "ai/repetition.h"
+#include "ai/split_points.h"
 #include "command.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "rules/board.h"
 #include "rules/kinds.h"
@@ -292,9 +295,17 @@ class Engine {
       Features();
     } else if (cmd == "xboard" || cmd == "accepted" || cmd == "rejected" || cmd == "random" ||
                cmd == "hard" || cmd == "easy" || cmd == "computer" || cmd == "name" || cmd == "rating" ||
-               cmd == "ics" || cmd == "?" || cmd == "hint" || cmd == "bk" || cmd == "cores" ||
-               cmd == "memory" || cmd == "egtpath" || cmd == "option") {
-      // Nothing to do: no pondering, no book, one thread, no options.
+               cmd == "ics" || cmd == "?" || cmd == "hint" || cmd == "bk" || cmd == "memory" ||
+               cmd == "egtpath" || cmd == "option") {
+      // Nothing to do: no pondering, no book, no options.
+    } else if (cmd == "cores") {
+      // The threads the GUI gives the engine (1 .. 64, digits alone).
+      unsigned long long n = 0;
+      if (w.size() == 2 && ParseDigits(w[1], kMaxSearchThreads, n) && n >= 1) {
+        SetSearchThreads(static_cast<int>(n));
+      } else {
+        Send("Error (bad number of cores): " + line);
+      }
     } else if (cmd == "new") {
       Restart();
     } else if (cmd == "variant") {
@@ -362,7 +373,7 @@ class Engine {
     Send("feature done=0");
     Send(
         "feature ping=1 setboard=1 playother=1 usermove=1 time=1 draw=1 sigint=0 sigterm=0 reuse=1 "
-        "analyze=0 colors=0 san=0 name=0 nps=0 debug=1 memory=0 smp=0 exclude=0 setscore=0 highlight=0");
+        "analyze=0 colors=0 san=0 name=0 nps=0 debug=1 memory=0 smp=1 exclude=0 setscore=0 highlight=0");
     Send("feature myname=\"Velkris " + version + " master\"");
     Send("feature variants=\"zorp,zorper,5x6+0_zorp,5x6+0_zorper\"");
     Send("feature done=1");
@@ -442,7 +453,7 @@ class Engine {
     moved_ = false;
     SetUpNewGame(NewGameOptions{zorper, rows, false, false, false, true, seed_ + draws_});
     gameNumber = ++games_;
-    master::NewGame();
+    ForgetSearches();
     over_ = false;
     movesInControl_ = 0;
     ownCs_ = otherCs_ = baseSeconds_ * 100;
@@ -531,12 +542,13 @@ class Engine {
     CountMoves();  // the turn taken back to is kept already
   }
 
-  // A draw offered to the engine: taken by the computer's rule, and refused
-  // it starts the countdown; while one runs no offer can be made.
+  // A draw offered to the engine: taken by the master's rule on its last
+  // search for its side, and refused it starts the countdown; while one runs
+  // no offer can be made.
   void DrawOffered() {
     if (over_ || drawPending) return;
     const int me = engineSide_ != 0 ? engineSide_ : 3 - sideToMove;
-    if (ComputerAcceptsDraw(me)) {
+    if (master::AcceptsDraw(lastScore_[me])) {
       Send("offer draw");
     } else {
       StartDrawCountdown(GameBoard, me);
@@ -549,9 +561,15 @@ class Engine {
       over_ = true;  // every move is refused until the next position
       return;
     }
-    master::NewGame();
+    ForgetSearches();
     over_ = false;
     FirstTurn();
+  }
+
+  // What the searches learnt of the game before: the tables and the scores.
+  void ForgetSearches() {
+    master::NewGame();
+    lastScore_[WHITE] = lastScore_[BLACK] = 0;
   }
 
   // The board and side of a FEN for this variant's board; the officers are
@@ -692,6 +710,7 @@ class Engine {
     const double start = plat::RealSeconds();
     const master::Report r = master::Search(limits, hooks);
     if (abort_ || r.best.MoveStatus < 1) return;
+    lastScore_[sideToMove] = r.score;
     // The clock as the GUI will count it, until it says otherwise.
     ownCs_ -= (plat::RealSeconds() - start) * 100;
     ++movesInControl_;
@@ -704,7 +723,7 @@ class Engine {
     // The computer's own offer, before its move; the game has the other side
     // answer at once, and here a refusal is the move that follows, so the
     // countdown starts now and an acceptance ends the game through the GUI.
-    if (ComputerOffersDraw(kMasterLevel, r.score, CountQuietPlies())) {
+    if (master::OffersDraw(r.score, CountQuietPlies())) {
       Send("offer draw");
       StartDrawCountdown(GameBoard, 3 - sideToMove);
     }
@@ -725,6 +744,7 @@ class Engine {
   bool moveNow_ = false;
   bool abort_ = false;
   bool drawOffer_ = false;
+  int lastScore_[3] = {0, 0, 0};  // each side's last search, for that side
   int depth_ = 0;
   double moveSeconds_ = 0;  // st
   int movesPerControl_ = 0;
