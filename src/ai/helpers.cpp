@@ -147,6 +147,8 @@ void HelpingScope::End() { Dismiss(true); }
 
 void NewWork() { WakeAll(); }
 
+unsigned WorkCount() { return g_epoch.load(std::memory_order_relaxed); }
+
 bool Helping() { return !plat::JobStopping(); }
 
 void StopHelping() { Dismiss(false); }

@@ -32,6 +32,7 @@
 #include "ai/search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -248,11 +249,10 @@ bool StillHolds(const SplitSlot& slot, int alpha) {
 // and stops when its task is of no use any more.
 void HelperPoll(SearchContext& ctx) {
   if (ctx.ahead) {
-    // Filling the tables ahead: nothing to note. It runs on when other work
-    // comes (giving way then was slower: with few helpers that work is
-    // mostly the riskier).
+    // Filling the tables ahead (FillAhead): nothing to note.
     pollCountdown = kHelperPollInterval;
-    if (!Helping() || AheadVoid(ctx.task)) searchInterrupted = true;
+    if (!Helping() || AheadVoid(ctx.task) || (ctx.aheadGivesWay && WorkCount() != ctx.aheadWork))
+      searchInterrupted = true;
     return;
   }
   ctx.movesBefore += static_cast<std::uint64_t>(ctx.period) + 1;
@@ -1028,6 +1028,13 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
   FinishTask(task, outcome);
 }
 
+// With more than one helper, a filling gives way to work that comes
+// meanwhile, which another helper would otherwise leave waiting (one that
+// ran on was 4% slower on four cores); a lone helper runs on, as the work
+// that comes then is mostly the riskier (giving way was 5% slower on two).
+// Set before the helpers look for work.
+std::atomic<bool> g_aheadGivesWay{false};
+
 // A helper with nothing else to do searches a held-back move's subtree for
 // the tables alone (ClaimAhead), on its own: it opens no split point. What
 // the search meets is left to whoever searches the move for real: a check
@@ -1043,6 +1050,8 @@ void FillAhead(SearchContext& ctx, const SplitTask& task) {
     Filling(SearchContext& c, const SplitTask& t)
         : ctx(c), task(t), parallel(std::exchange(c.parallel, false)) {
       ctx.ahead = true;
+      ctx.aheadGivesWay = g_aheadGivesWay.load(std::memory_order_relaxed);
+      ctx.aheadWork = WorkCount();
     }
     ~Filling() {
       ctx.ahead = false;
@@ -1098,6 +1107,7 @@ void SearchBestMove() {
   HelpingScope helping(wanted, SearchTask);
   g_search.parallel = helping.Helpers() > 0;
   SetRiskFirst(helping.Helpers() + 1 <= kRiskFirstThreads);
+  g_aheadGivesWay.store(helping.Helpers() > 1, std::memory_order_relaxed);
   StartThreadsReport(helping.Helpers());
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth, g_search.parallel);

@@ -52,6 +52,10 @@ struct SearchContext {
   // The task only fills the shared tables ahead of its node's owner
   // (ClaimAhead): nothing goes into its slot.
   bool ahead = false;
+  // It gives way to work that comes meanwhile (the work count moves on from
+  // `aheadWork`).
+  bool aheadGivesWay = false;
+  unsigned aheadWork = 0;
   std::uint64_t movesBefore = 0;
   int period = 0;
   // Where a helper's bounds come from: 0 from its own search, +-1 plus or
