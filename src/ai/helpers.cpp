@@ -106,7 +106,7 @@ int SearchHelpers() {
 }
 
 double MeasuredSpeedup(const ThreadsReport& r, double evals) {
-  const double work = static_cast<double>(r.walkEvals + r.all.evals);
+  const double work = static_cast<double>(r.walkEvals + r.all.evals + r.aheadEvals);
   const double awake = r.wallSeconds - r.blockedSeconds;
   if (work <= 0 || awake <= 0 || r.mainCpuSeconds <= 0) return 1;
   const double oneThreadCpu = r.cpuSeconds * evals / work;
@@ -146,6 +146,8 @@ HelpingScope::~HelpingScope() { Dismiss(false); }
 void HelpingScope::End() { Dismiss(true); }
 
 void NewWork() { WakeAll(); }
+
+unsigned WorkCount() { return g_epoch.load(std::memory_order_relaxed); }
 
 bool Helping() { return !plat::JobStopping(); }
 

@@ -68,6 +68,8 @@ class HelpingScope {
 
 // A split point has opened: sleeping helpers wake.
 void NewWork();
+// Counts NewWork's calls: it moves on whenever new work may be had.
+unsigned WorkCount();
 // Helpers are to look for work (their tasks end when this turns false).
 bool Helping();
 // The search must go on alone (the diagnostics came on): returns once every

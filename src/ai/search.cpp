@@ -32,6 +32,7 @@
 #include "ai/search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -247,6 +248,13 @@ bool StillHolds(const SplitSlot& slot, int alpha) {
 // moves tried, since the first poll inside its subtree comes at one of them,
 // and stops when its task is of no use any more.
 void HelperPoll(SearchContext& ctx) {
+  if (ctx.ahead) {
+    // Filling the tables ahead (FillAhead): nothing to note.
+    pollCountdown = kHelperPollInterval;
+    if (!Helping() || AheadVoid(ctx.task) || (ctx.aheadGivesWay && WorkCount() != ctx.aheadWork))
+      searchInterrupted = true;
+    return;
+  }
   ctx.movesBefore += static_cast<std::uint64_t>(ctx.period) + 1;
   const std::uint64_t k = ctx.movesBefore;  // the move about to be tried
   if (k <= kFirstMoves) {
@@ -933,6 +941,34 @@ void RunNode(SearchContext& ctx, int L, MovedLevel* moved) {
   if (n.stored != nullptr) ctx.childValues->Keep(ctx.storedValues);
 }
 
+// The subtree of a split point's move, searched from a copy of the node's
+// levels with the node's window as it stood at the claim.
+void SearchSubtree(SearchContext& ctx, const SplitTask& task) {
+  const SplitPoint& s = *task.split;
+  const int L = s.L;
+  s.levels.Load(L);
+  searchDepth = s.depth;
+  currentLevel = L;
+  windowHigh[L] = s.beta;
+  windowLow[L] = static_cast<std::int16_t>(task.alpha);
+  for (int l = 1; l < L; ++l) moveIndex[l] = s.path[l];
+  moveIndex[L] = task.move;
+  TraceLevel = 0;
+  searchInterrupted = false;
+  evalCount = 0;
+  coinDraws = 0;
+  pollCountdown = 0;
+  ctx.task = task;
+  ctx.movesBefore = 0;
+  ctx.period = 0;
+  ctx.lowFrom[L] = 1;
+  ctx.highFrom[L] = 2;
+  ctx.window = kAnyWindow;
+  ctx.takenInside = 0;
+  TryMove(1, L, task.move);
+  EnterNode(ctx);
+}
+
 // A helper's task: the subtree of a split point's move, searched from a copy
 // of the node's levels with the node's window as it stood when the task was
 // claimed; the result goes into the move's slot. It draws nothing. Should
@@ -955,27 +991,7 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
   ++mine.tasks;
   try {
     const int L = s.L;
-    s.levels.Load(L);
-    searchDepth = s.depth;
-    currentLevel = L;
-    windowHigh[L] = s.beta;
-    windowLow[L] = static_cast<std::int16_t>(task.alpha);
-    for (int l = 1; l < L; ++l) moveIndex[l] = s.path[l];
-    moveIndex[L] = task.move;
-    TraceLevel = 0;
-    searchInterrupted = false;
-    evalCount = 0;
-    coinDraws = 0;
-    pollCountdown = 0;
-    ctx.task = task;
-    ctx.movesBefore = 0;
-    ctx.period = 0;
-    ctx.lowFrom[L] = 1;
-    ctx.highFrom[L] = 2;
-    ctx.window = kAnyWindow;
-    ctx.takenInside = 0;
-    TryMove(1, L, task.move);
-    EnterNode(ctx);
+    SearchSubtree(ctx, task);
     if (!searchInterrupted) {
       SubtreeCounts& c = slot.counts;
       c.evals = static_cast<std::uint64_t>(evalCount);
@@ -1012,11 +1028,59 @@ void RunTask(SearchContext& ctx, const SplitTask& task) {
   FinishTask(task, outcome);
 }
 
+// With more than one helper, a filling gives way to work that comes
+// meanwhile, which another helper would otherwise leave waiting (one that
+// ran on was 4% slower on four cores); a lone helper runs on, as the work
+// that comes then is mostly the riskier (giving way was 5% slower on two).
+// Set before the helpers look for work.
+std::atomic<bool> g_aheadGivesWay{false};
+
+// A helper with nothing else to do searches a held-back move's subtree for
+// the tables alone (ClaimAhead), on its own: it opens no split point. What
+// the search meets is left to whoever searches the move for real: a check
+// that fails here fails there, where it counts, or is never met.
+void FillAhead(SearchContext& ctx, const SplitTask& task) {
+  const plat::SilentScope silent;
+  // Given back however the search ends.
+  struct Filling {
+    SearchContext& ctx;
+    const SplitTask& task;
+    const bool parallel;
+    bool done = false;
+    Filling(SearchContext& c, const SplitTask& t)
+        : ctx(c), task(t), parallel(std::exchange(c.parallel, false)) {
+      ctx.ahead = true;
+      ctx.aheadGivesWay = g_aheadGivesWay.load(std::memory_order_relaxed);
+      ctx.aheadWork = WorkCount();
+    }
+    ~Filling() {
+      ctx.ahead = false;
+      ctx.parallel = parallel;
+      ++ctx.report.ahead;
+      ctx.report.aheadEvals += static_cast<std::uint64_t>(evalCount);
+      if (done) ++ctx.report.aheadDone;
+      EndAhead(task, done);
+    }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+  } filling(ctx, task);
+  try {
+    SearchSubtree(ctx, task);
+    filling.done = !searchInterrupted;
+  } catch (const FatalStop&) {
+  }
+}
+
 // One piece of a helper's work; false when there was none to be had.
 bool SearchTask(SearchContext& ctx) {
   const SplitTask task = ClaimTask();
-  if (task.split == nullptr) return false;
-  RunTask(ctx, task);
+  if (task.split != nullptr) {
+    RunTask(ctx, task);
+    return true;
+  }
+  const SplitTask ahead = ClaimAhead();
+  if (ahead.split == nullptr) return false;
+  FillAhead(ctx, ahead);
   return true;
 }
 
@@ -1043,6 +1107,7 @@ void SearchBestMove() {
   HelpingScope helping(wanted, SearchTask);
   g_search.parallel = helping.Helpers() > 0;
   SetRiskFirst(helping.Helpers() + 1 <= kRiskFirstThreads);
+  g_aheadGivesWay.store(helping.Helpers() > 1, std::memory_order_relaxed);
   StartThreadsReport(helping.Helpers());
   // Nothing stored by an earlier search is used: settings may have changed.
   g_search.StartSearch(searchDepth, g_search.parallel);

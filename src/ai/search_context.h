@@ -49,6 +49,13 @@ struct SearchContext {
   // A helper's task, and its moves tried so far: those before the poll
   // countdown's current period, and the count that period started from.
   SplitTask task;
+  // The task only fills the shared tables ahead of its node's owner
+  // (ClaimAhead): nothing goes into its slot.
+  bool ahead = false;
+  // It gives way to work that comes meanwhile (the work count moves on from
+  // `aheadWork`).
+  bool aheadGivesWay = false;
+  unsigned aheadWork = 0;
   std::uint64_t movesBefore = 0;
   int period = 0;
   // Where a helper's bounds come from: 0 from its own search, +-1 plus or

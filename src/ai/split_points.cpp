@@ -118,7 +118,10 @@ SplitPoint* OpenSplitPoint(int t, int L, int first, int count) {
   for (int l = 0; l <= kSearchLevels + 1; ++l)
     s.path[l] = l >= 1 && l < L ? static_cast<std::uint8_t>(moveIndex[l]) : 0;
   s.levels.Save(L);
-  for (int i = first; i <= count; ++i) s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
+  for (int i = first; i <= count; ++i) {
+    s.slot[i].state.store(SplitSlot::kFree, std::memory_order_relaxed);
+    s.slot[i].ahead.store(false, std::memory_order_relaxed);
+  }
   s.alpha.store(windowLow[L], std::memory_order_relaxed);
   s.next.store(first, std::memory_order_relaxed);
   s.stood.store(1, std::memory_order_relaxed);
@@ -194,6 +197,43 @@ int RiskOrder(const SplitPoint& a, int i, const SplitPoint& b, int j) {
 }  // namespace
 
 namespace {
+
+// Looks at every open split point from level `top` on, counted in while it
+// looks, for its move `move(s)` (0: none) where `wanted(s, key)`; the best of
+// them by `better(s, i, best, j, sooner)` (`sooner`: in the walk's order)
+// stays counted in, its key in `bestKey`. Null when there is none.
+template <class Wanted, class Move, class Better>
+SplitPoint* BestOpen(int top, Wanted wanted, Move move, Better better, WalkKey& bestKey) {
+  SplitPoint* best = nullptr;
+  for (int L = top; L <= kSearchLevels; ++L) {
+    for (std::uint64_t m = g_openAt[L].load(std::memory_order_acquire); m != 0; m &= m - 1) {
+      const int t = std::countr_zero(m);
+      SplitPoint& s =
+          g_splits[t].load(std::memory_order_relaxed)->at[L][g_current[t][L].load(std::memory_order_relaxed)];
+      // Counted in, then the look: sequentially consistent (SplitPoint).
+      s.workers.fetch_add(1);
+      if (s.open.load()) {
+        const int i = move(s);
+        if (i > 0) {
+          const WalkKey key = KeyOf(s, i);
+          const bool sooner = best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0;
+          if (wanted(s, key) && (best == nullptr || better(s, i, *best, bestKey.move[best->L], sooner))) {
+            if (best != nullptr) best->workers.fetch_sub(1, std::memory_order_release);
+            best = &s;
+            bestKey = key;
+            continue;  // keeps its worker count while it is the best
+          }
+        }
+      }
+      s.workers.fetch_sub(1, std::memory_order_release);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+namespace {
 std::atomic<bool> g_timeTasks{false};
 std::mutex g_reportLock;
 ThreadsReport g_report;
@@ -229,40 +269,21 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
   const int top = within != nullptr ? within->L : 1;
   const bool riskFirst = g_riskFirst.load(std::memory_order_relaxed);
   for (;;) {
-    SplitPoint* best = nullptr;
     WalkKey bestKey{};
-    for (int L = top; L <= kSearchLevels; ++L) {
-      for (std::uint64_t m = g_openAt[L].load(std::memory_order_acquire); m != 0; m &= m - 1) {
-        const int t = std::countr_zero(m);
-        SplitPoint& s = g_splits[t]
-                            .load(std::memory_order_relaxed)
-                            ->at[L][g_current[t][L].load(std::memory_order_relaxed)];
-        // Counted in, then the look: sequentially consistent (SplitPoint).
-        s.workers.fetch_add(1);
-        if (s.open.load()) {
-          const int i = FirstFree(s);
-          if (i > 0) {
-            const WalkKey key = KeyOf(s, i);
-            const bool inside = within == nullptr ||
-                                (std::memcmp(key.move, within->path, static_cast<std::size_t>(top)) == 0 &&
-                                 key.move[top] >= from);
-            const bool sooner = best == nullptr || std::memcmp(&key, &bestKey, sizeof key) < 0;
-            bool better = sooner;
-            if (best != nullptr && riskFirst) {
-              const int risk = RiskOrder(s, i, *best, bestKey.move[best->L]);
-              better = risk < 0 || (risk == 0 && sooner);
-            }
-            if (inside && better) {
-              if (best != nullptr) best->workers.fetch_sub(1, std::memory_order_release);
-              best = &s;
-              bestKey = key;
-              continue;  // keeps its worker count while it is the best
-            }
-          }
-        }
-        s.workers.fetch_sub(1, std::memory_order_release);
-      }
-    }
+    SplitPoint* best = BestOpen(
+        top,
+        [&](const SplitPoint&, const WalkKey& key) {
+          return within == nullptr ||
+                 (std::memcmp(key.move, within->path, static_cast<std::size_t>(top)) == 0 &&
+                  key.move[top] >= from);
+        },
+        FirstFree,
+        [&](const SplitPoint& s, int i, const SplitPoint& b, int j, bool sooner) {
+          if (!riskFirst) return sooner;
+          const int risk = RiskOrder(s, i, b, j);
+          return risk < 0 || (risk == 0 && sooner);
+        },
+        bestKey);
     if (best == nullptr) return SplitTask{};
     SplitPoint& s = *best;
     const int i = bestKey.move[s.L];
@@ -292,6 +313,58 @@ SplitTask ClaimTask(const SplitPoint* within, int from) {
     // Taken by another meanwhile: look again.
     s.workers.fetch_sub(1, std::memory_order_release);
   }
+}
+
+namespace {
+
+// The first move held back that no helper fills in ahead, in the walk's
+// order, counted in at its split point.
+SplitTask FindAhead() {
+  for (;;) {
+    WalkKey bestKey{};
+    SplitPoint* best = BestOpen(
+        1, [](const SplitPoint& s, const WalkKey&) { return s.depth - s.L + 1 >= kNearRoot; },
+        [](const SplitPoint& s) {
+          for (int i = s.next.load(std::memory_order_acquire); i <= s.count; ++i)
+            if (s.slot[i].state.load(std::memory_order_relaxed) == SplitSlot::kFree &&
+                !s.slot[i].ahead.load(std::memory_order_relaxed))
+              return i;
+          return 0;
+        },
+        [](const SplitPoint&, int, const SplitPoint&, int, bool sooner) { return sooner; }, bestKey);
+    if (best == nullptr) return SplitTask{};
+    SplitPoint& s = *best;
+    const int i = bestKey.move[s.L];
+    bool none = false;
+    if (s.slot[i].ahead.compare_exchange_strong(none, true, std::memory_order_acq_rel))
+      return SplitTask{&s, i, s.alpha.load(std::memory_order_acquire)};
+    // Taken by another meanwhile: look again.
+    s.workers.fetch_sub(1, std::memory_order_release);
+  }
+}
+
+// Helpers filling the tables ahead at a time: more kept helpers from work
+// that came meanwhile.
+constexpr int kMostFilling = 1;
+std::atomic<int> g_filling{0};
+
+}  // namespace
+
+SplitTask ClaimAhead() {
+  if (g_filling.fetch_add(1, std::memory_order_relaxed) >= kMostFilling) {
+    g_filling.fetch_sub(1, std::memory_order_relaxed);
+    return SplitTask{};
+  }
+  const SplitTask task = FindAhead();
+  if (task.split == nullptr) g_filling.fetch_sub(1, std::memory_order_relaxed);
+  return task;
+}
+
+void EndAhead(const SplitTask& task, bool done) {
+  // Cut short: another may fill it in later.
+  if (!done) task.split->slot[task.move].ahead.store(false, std::memory_order_relaxed);
+  task.split->workers.fetch_sub(1, std::memory_order_release);
+  g_filling.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void FinishTask(const SplitTask& task, SplitSlot::State outcome) {

@@ -90,6 +90,9 @@ struct ThreadsReport {
   std::uint64_t failed = 0;               // task searches that threw
   std::uint64_t takenBack = 0;            // moves an owner took back from a helper that stood still
   std::uint64_t sidePolls = 0;            // the game's thread's polls made from inside a side task
+  std::uint64_t ahead = 0;                // subtrees searched only to fill the tables ahead (ClaimAhead)
+  std::uint64_t aheadDone = 0;            // of them, to the end
+  std::uint64_t aheadEvals = 0;           // positions they evaluated
   double wallSeconds = 0;                 // the search, start to end
   double cpuSeconds = 0;                  // every thread's CPU time in it
   double waitSeconds = 0;     // the game's thread at a move a helper searched: waiting, or on side tasks
@@ -102,7 +105,8 @@ struct ThreadsReport {
     all.Add(r.all);
     for (int d = 0; d <= kSearchLevels; ++d) byDepth[d].Add(r.byDepth[d]);
     for (auto count : {&ThreadsReport::walkEvals, &ThreadsReport::failed, &ThreadsReport::takenBack,
-                       &ThreadsReport::sidePolls})
+                       &ThreadsReport::sidePolls, &ThreadsReport::ahead, &ThreadsReport::aheadDone,
+                       &ThreadsReport::aheadEvals})
       this->*count += r.*count;
     for (auto time :
          {&ThreadsReport::cpuSeconds, &ThreadsReport::waitSeconds, &ThreadsReport::sideSeconds,
@@ -154,6 +158,8 @@ struct SplitSlot {
   static constexpr std::int64_t kNoClock = INT64_MIN;
   std::atomic<std::int64_t> clockId;
   std::atomic<std::int64_t> cpuAtClaim;
+  // A helper fills the tables ahead in its subtree, or has done (ClaimAhead).
+  std::atomic<bool> ahead;
   WindowRange window;  // when done: the bounds the result holds for
   std::int16_t value;  // the subtree's value, for the side to move in it
   SubtreeCounts counts;
@@ -244,6 +250,22 @@ struct SplitTask {
 // an owner waiting for one of its moves helps there, and only there, so
 // that its own node is never kept waiting by other work.
 SplitTask ClaimTask(const SplitPoint* within = nullptr, int from = 0);
+// With no move free, a move held back near the root (ahead of its owner
+// by more than the rules let a helper take, or after a rise of its node's
+// bound) whose subtree no helper has filled in ahead yet: the caller
+// searches it only to fill the leaf table and the stored child values, whose
+// contents hold whatever the window, so that the owner's own search there
+// finds them; no rise of a bound makes that work useless. The slot stays
+// free: the move may still be claimed or searched by its owner, which ends
+// the filling (AheadVoid). One helper fills at a time; ended by EndAhead
+// (`done`: to the end, so that no helper fills the move again).
+SplitTask ClaimAhead();
+void EndAhead(const SplitTask& task, bool done);
+inline bool AheadVoid(const SplitTask& task) {
+  const SplitPoint& s = *task.split;
+  return !s.open.load(std::memory_order_acquire) || s.next.load(std::memory_order_relaxed) > task.move ||
+         s.slot[task.move].state.load(std::memory_order_relaxed) != SplitSlot::kFree;
+}
 // Hands the result over (kDone), gives the move back so that another helper
 // may take it with the window as it then stands (kFree), or says that its
 // search failed (kFailed).

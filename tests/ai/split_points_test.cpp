@@ -188,4 +188,65 @@ TEST(SplitPoints, NearTheRootANodeOffersMovesOnlyOnceItsLowerBoundHasStood) {
   CloseSplitPoint(*s);
 }
 
+// Near the root, with every move the rules offer taken, a helper fills in
+// the tables ahead: the first move held back in the walk's order, one helper
+// at a time, the same move again when cut short and the next once done; the
+// filling is of no use once the owner comes to the move or a helper claims
+// it, and it never takes a move from the helpers or the owner.
+TEST(SplitPoints, AHelperWithNothingToTakeFillsInAMoveHeldBackNearTheRoot) {
+  searchDepth = kLevel + 4;  // five levels above the leaves: two moves ahead at most
+  windowLow[kLevel] = -100;
+  windowHigh[kLevel] = 100;
+  EXPECT_EQ(ClaimAhead().split, nullptr);
+  SplitPoint* s = OpenSplitPoint(kThread, kLevel, 2, 7);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(TakesFrom(*s, 2, -100), SlotUse::kSearch);
+  const SplitTask third = ClaimTask();
+  const SplitTask fourth = ClaimTask();
+  ASSERT_EQ(third.move, 3);
+  ASSERT_EQ(fourth.move, 4);
+  EXPECT_EQ(ClaimTask().split, nullptr);
+
+  struct Step {
+    bool done;  // the filling before ran to the end
+    int move;   // the next filling's
+  } steps[] = {{false, 5}, {true, 6}, {true, 7}, {true, 0}};
+  SplitTask fill = ClaimAhead();
+  ASSERT_EQ(fill.split, s);
+  EXPECT_EQ(fill.move, 5);
+  EXPECT_EQ(fill.alpha, -100);
+  EXPECT_EQ(ClaimAhead().split, nullptr);  // one at a time
+  EXPECT_EQ(s->slot[5].state.load(), SplitSlot::kFree);
+  EXPECT_FALSE(AheadVoid(fill));
+  for (const Step& st : steps) {
+    SCOPED_TRACE("after move " + std::to_string(fill.move));
+    EndAhead(fill, st.done);
+    fill = ClaimAhead();
+    EXPECT_EQ(fill.move, st.move);
+    if (fill.split == nullptr) break;
+  }
+  if (fill.split != nullptr) EndAhead(fill, true);
+
+  // Void once a helper claims the move, or the owner comes to it.
+  for (int i = 5; i <= 7; ++i) s->slot[i].ahead.store(false);
+  fill = ClaimAhead();
+  ASSERT_EQ(fill.move, 5);
+  ASSERT_EQ(TakesFrom(*s, 3, -100), SlotUse::kWait);
+  const SplitTask fifth = ClaimTask();
+  ASSERT_EQ(fifth.move, 5);
+  EXPECT_TRUE(AheadVoid(fill));
+  EndAhead(fill, false);
+  fill = ClaimAhead();
+  ASSERT_EQ(fill.move, 6);
+  EXPECT_FALSE(AheadVoid(fill));
+  for (int i = 4; i <= 5; ++i) ASSERT_EQ(TakesFrom(*s, i, -100), SlotUse::kWait);
+  EXPECT_FALSE(AheadVoid(fill));
+  ASSERT_EQ(TakesFrom(*s, 6, -100), SlotUse::kSearch);
+  EXPECT_TRUE(AheadVoid(fill));
+  EndAhead(fill, false);
+  for (const SplitTask& t : {third, fourth, fifth}) FinishTask(t, SplitSlot::kFree);
+  CloseSplitPoint(*s);
+  EXPECT_EQ(ClaimAhead().split, nullptr);
+}
+
 }  // namespace

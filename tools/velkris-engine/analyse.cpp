@@ -50,7 +50,7 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
   const double wall = r.wallSeconds > 0 ? r.wallSeconds : 1e-9;
   const auto u = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
   const TaskCounts& a = r.all;
-  const std::uint64_t work = r.walkEvals + a.evals;
+  const std::uint64_t work = r.walkEvals + a.evals + r.aheadEvals;
   std::fprintf(stderr, "threads: %d (%d helpers)\n", r.helpers + 1, r.helpers);
   std::fprintf(stderr, "time: %.3f s, CPU %.3f s (%.2f cores busy); helpers asleep for want of work %.3f s\n",
                r.wallSeconds, r.cpuSeconds, r.cpuSeconds / wall, r.idleSeconds);
@@ -64,6 +64,8 @@ void PrintReport(const ThreadsReport& r, std::uint64_t evals) {
                "game thread at helpers' moves: %.3f s, of it %.3f s on side tasks (%llu polls there); "
                "taken back %llu, failed %llu\n",
                r.waitSeconds, r.sideSeconds, u(r.sidePolls), u(r.takenBack), u(r.failed));
+  std::fprintf(stderr, "filled in ahead: %llu subtrees, %llu to the end, %llu positions evaluated\n",
+               u(r.ahead), u(r.aheadDone), u(r.aheadEvals));
   std::fprintf(stderr,
                "tasks by levels above the leaves: count, searched to the end, taken; positions "
                "evaluated in all, taken, to the end but not taken; CPU s likewise\n");
