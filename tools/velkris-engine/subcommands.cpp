@@ -90,20 +90,13 @@ void PrintHelp() {
       "the same whatever N is. analyse --report adds, on stderr, the threads'\n"
       "time and CPU time, the game's thread's time at moves a helper searched,\n"
       "and how many moves helpers searched, how many of their results were\n"
-      "taken, and the CPU time of each kind (timing them costs a little), and
-"
-      "the subtrees helpers searched only to fill the tables ahead.
-"
-      "analyse --master searches beyond the levels, the game's draws (a position
-"
-      "come again, the countdown of a refused draw) included, on --threads N
-"
-      "(default: every core), the helpers searching the same position beside it;
-"
-      "on one thread, to a depth or a number of positions its answer is the same
-"
-      "every time. bench --master runs on one thread unless --threads is given.
-"
+      "taken, and the CPU time of each kind (timing them costs a little), and\n"
+      "the subtrees helpers searched only to fill the tables ahead.\n"
+      "analyse --master searches beyond the levels, the game's draws (a position\n"
+      "come again, the countdown of a refused draw) included, on --threads N\n"
+      "(default: every core), the helpers searching the same position beside it;\n"
+      "on one thread, to a depth or a number of positions its answer is the same\n"
+      "every time. bench --master runs on one thread unless --threads is given.\n"
       "\n"
       "output on stdout:\n"
       "  perft    a line \"FROM->TO: LEAVES\" for each move of the side to move, in\n"
