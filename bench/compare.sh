@@ -191,10 +191,10 @@ fi
 
 # The cores this process may run on, one a line.
 allowed_cpus() {
-  local list spec
+  local list item
   list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
-  for spec in ${list//,/ }; do
-    if [[ $spec == *-* ]]; then seq "${spec%-*}" "${spec#*-}"; else echo "$spec"; fi
+  for item in ${list//,/ }; do
+    if [[ $item == *-* ]]; then seq "${item%-*}" "${item#*-}"; else echo "$item"; fi
   done
 }
 

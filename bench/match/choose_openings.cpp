@@ -95,9 +95,9 @@ void NearestToEven(std::vector<Candidate>& all, std::size_t keep) {
 
 bool ChooseOpenings(const PlayerSettings& settings, int count, int plies, int jobs, std::FILE* out,
                     std::string& why) {
-  GameSpec spec;
-  spec.rows = settings.rows;
-  if (!SetUpMatchStart(spec, why)) return false;
+  GameSetup setup;
+  setup.rows = settings.rows;
+  if (!SetUpMatchStart(setup, why)) return false;
   auto game = std::make_unique<GameRecord>();
   game->rows = settings.rows;
   game->cols = boardCols;

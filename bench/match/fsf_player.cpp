@@ -209,8 +209,8 @@ bool FairyStockfishPlayer::StartGame(const GameRecord&, std::string& failure) {
 TurnChoice FairyStockfishPlayer::ChooseMove(const GameRecord& game) {
   TurnChoice choice;
   double limit = kDepthSeconds;
-  if (spec_.depth > 0) {
-    SendSearch(engine_, game, "go depth " + std::to_string(spec_.depth));
+  if (entry_.depth > 0) {
+    SendSearch(engine_, game, "go depth " + std::to_string(entry_.depth));
   } else {
     const int ms = MovetimeMs();
     SendSearch(engine_, game, "go movetime " + std::to_string(ms));

@@ -24,9 +24,10 @@
 #include "players.h"
 #include "uci_engine.h"
 
-class FairyStockfishPlayer : public SpecPlayer {
+class FairyStockfishPlayer : public EntryPlayer {
  public:
-  FairyStockfishPlayer(const PlayerSpec& spec, const PlayerSettings& settings) : SpecPlayer(spec, settings) {}
+  FairyStockfishPlayer(const PlayerEntry& entry, const PlayerSettings& settings)
+      : EntryPlayer(entry, settings) {}
   ~FairyStockfishPlayer() override;
   bool StartGame(const GameRecord& game, std::string& failure) override;
   TurnChoice ChooseMove(const GameRecord& game) override;

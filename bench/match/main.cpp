@@ -185,7 +185,7 @@ int Run(const std::vector<std::string>& args) {
   if (choose > 0) {
     if (!players.empty()) throw Usage{"--choose-openings takes no players"};
     if (config.settings.zorper) throw Usage{"--choose-openings scores zorp openings only"};
-    PlayerSpec fsf;
+    PlayerEntry fsf;
     fsf.kind = PlayerKind::kFairyStockfish;
     std::string why;
     if (!PlayerCanPlay(fsf, config.settings, why)) throw Usage{why};
@@ -198,10 +198,10 @@ int Run(const std::vector<std::string>& args) {
 
   if (players.size() != 2) throw Usage{"two players are needed (try --help)"};
   for (int p = 0; p < 2; ++p) {
-    PlayerSpec& spec = p == 0 ? config.first : config.second;
+    PlayerEntry& entry = p == 0 ? config.first : config.second;
     std::string why;
-    if (!ParsePlayerSpec(players[static_cast<std::size_t>(p)], spec, why)) throw Usage{why};
-    if (!PlayerCanPlay(spec, config.settings, why)) throw Usage{why};
+    if (!ParsePlayerEntry(players[static_cast<std::size_t>(p)], entry, why)) throw Usage{why};
+    if (!PlayerCanPlay(entry, config.settings, why)) throw Usage{why};
   }
 
   if (openingsPath.empty())
@@ -224,8 +224,8 @@ int Run(const std::vector<std::string>& args) {
       const std::string white = PlayerName(g.firstIsWhite ? config.first : config.second, config.settings);
       const std::string black = PlayerName(g.firstIsWhite ? config.second : config.first, config.settings);
       std::printf("game %d: %s (white) - %s (black), opening %d: %s, seed %llu\n", g.number, white.c_str(),
-                  black.c_str(), g.opening + 1, g.spec.opening.text.c_str(),
-                  static_cast<unsigned long long>(g.spec.searchSeed));
+                  black.c_str(), g.opening + 1, g.setup.opening.text.c_str(),
+                  static_cast<unsigned long long>(g.setup.searchSeed));
     }
     return 0;
   }

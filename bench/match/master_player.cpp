@@ -12,8 +12,8 @@ bool MasterPlayer::StartGame(const GameRecord&, std::string&) {
 
 TurnChoice MasterPlayer::ChooseMove(const GameRecord&) {
   master::Limits limits;
-  if (spec_.depth > 0) {
-    limits.depth = spec_.depth;
+  if (entry_.depth > 0) {
+    limits.depth = entry_.depth;
   } else {
     limits.seconds = MovetimeMs() / 1000.0;
   }

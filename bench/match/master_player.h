@@ -7,9 +7,9 @@
 #include "player.h"
 #include "players.h"
 
-class MasterPlayer : public SpecPlayer {
+class MasterPlayer : public EntryPlayer {
  public:
-  using SpecPlayer::SpecPlayer;
+  using EntryPlayer::EntryPlayer;
   bool StartGame(const GameRecord& game, std::string& failure) override;
   TurnChoice ChooseMove(const GameRecord& game) override;
   bool AcceptsDraw(int side) override;

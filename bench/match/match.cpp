@@ -95,12 +95,12 @@ std::vector<ScheduledGame> ScheduleMatch(const MatchConfig& config) {
     g.number = i + 1;
     g.opening = (i / 2) % static_cast<int>(config.openings.size());
     g.firstIsWhite = i % 2 == 0;
-    g.spec.zorper = config.settings.zorper;
-    g.spec.rows = config.settings.rows;
-    g.spec.opening = config.openings[static_cast<std::size_t>(g.opening)];
-    g.spec.searchSeed = config.seed + static_cast<std::uint64_t>(i);
-    g.spec.maxRounds = config.maxRounds;
-    g.spec.gameNumber = g.number;
+    g.setup.zorper = config.settings.zorper;
+    g.setup.rows = config.settings.rows;
+    g.setup.opening = config.openings[static_cast<std::size_t>(g.opening)];
+    g.setup.searchSeed = config.seed + static_cast<std::uint64_t>(i);
+    g.setup.maxRounds = config.maxRounds;
+    g.setup.gameNumber = g.number;
     games.push_back(g);
   }
   return games;
@@ -113,8 +113,8 @@ GameResult PlayScheduledGame(const MatchConfig& config, const ScheduledGame& gam
   plat::SetTextMode(true);
   std::unique_ptr<Player> first = MakePlayer(config.first, config.settings);
   std::unique_ptr<Player> second = MakePlayer(config.second, config.settings);
-  return game.firstIsWhite ? PlayMatchGame(game.spec, *first, *second)
-                           : PlayMatchGame(game.spec, *second, *first);
+  return game.firstIsWhite ? PlayMatchGame(game.setup, *first, *second)
+                           : PlayMatchGame(game.setup, *second, *first);
 }
 
 std::string EncodeResult(const GameResult& r) {

@@ -14,8 +14,8 @@
 #include "referee.h"
 
 struct MatchConfig {
-  PlayerSpec first;
-  PlayerSpec second;
+  PlayerEntry first;
+  PlayerEntry second;
   PlayerSettings settings;
   std::vector<Opening> openings;
   std::string openingsSource;  // the file they came from
@@ -32,7 +32,7 @@ struct ScheduledGame {
   int number = 0;  // from 1
   int opening = 0;
   bool firstIsWhite = true;
-  GameSpec spec;
+  GameSetup setup;
 };
 std::vector<ScheduledGame> ScheduleMatch(const MatchConfig& config);
 

@@ -6,7 +6,7 @@
 //
 // A new kind of player (another engine, another search of the game's own) is
 // a class below this one and a case in MakePlayer (players.h), with its name
-// in the spec syntax there and in --help.
+// in the syntax there and in --help.
 #pragma once
 
 #include <string>

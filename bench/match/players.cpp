@@ -27,21 +27,21 @@ bool SmallNumber(const std::string& text, int low, int high, int& out) {
 
 }  // namespace
 
-bool ParsePlayerSpec(const std::string& text, PlayerSpec& spec, std::string& why) {
-  spec = PlayerSpec{};
-  if (SmallNumber(text, 1, 9, spec.level)) {
-    spec.kind = PlayerKind::kExact;
+bool ParsePlayerEntry(const std::string& text, PlayerEntry& entry, std::string& why) {
+  entry = PlayerEntry{};
+  if (SmallNumber(text, 1, 9, entry.level)) {
+    entry.kind = PlayerKind::kExact;
     return true;
   }
   for (const auto& [name, kind, most] :
        {std::tuple<std::string, PlayerKind, int>{"fsf", PlayerKind::kFairyStockfish, 99},
         {"master", PlayerKind::kMaster, 64}}) {
     if (text != name && text.compare(0, name.size() + 1, name + ":") != 0) continue;
-    spec.kind = kind;
+    entry.kind = kind;
     if (text == name) return true;
     const std::string arg = text.substr(name.size() + 1);
-    if (!arg.empty() && arg[0] == 'd' && SmallNumber(arg.substr(1), 1, most, spec.depth)) return true;
-    if (SmallNumber(arg, 1, 3600000, spec.movetimeMs)) return true;
+    if (!arg.empty() && arg[0] == 'd' && SmallNumber(arg.substr(1), 1, most, entry.depth)) return true;
+    if (SmallNumber(arg, 1, 3600000, entry.movetimeMs)) return true;
     why = "\"" + text + "\": " + name + ":MS takes milliseconds (1 to 3600000), " + name +
           ":dN a depth (1 to " + std::to_string(most) + ")";
     return false;
@@ -50,8 +50,8 @@ bool ParsePlayerSpec(const std::string& text, PlayerSpec& spec, std::string& why
   return false;
 }
 
-bool PlayerCanPlay(const PlayerSpec& spec, const PlayerSettings& settings, std::string& why) {
-  if (spec.kind != PlayerKind::kFairyStockfish) return true;
+bool PlayerCanPlay(const PlayerEntry& entry, const PlayerSettings& settings, std::string& why) {
+  if (entry.kind != PlayerKind::kFairyStockfish) return true;
   if (settings.zorper) {
     why = "Fairy-Stockfish cannot play zorper (the wizard's freezing, the joker's and mother's moves)";
     return false;
@@ -63,23 +63,23 @@ bool PlayerCanPlay(const PlayerSpec& spec, const PlayerSettings& settings, std::
   return true;
 }
 
-std::string PlayerName(const PlayerSpec& spec, const PlayerSettings& settings) {
-  if (spec.kind == PlayerKind::kExact) return "level " + std::to_string(spec.level);
-  const std::string name = spec.kind == PlayerKind::kMaster ? "master" : "fsf";
-  if (spec.depth > 0) return name + " depth " + std::to_string(spec.depth);
-  return name + " " + std::to_string(spec.movetimeMs > 0 ? spec.movetimeMs : settings.movetimeMs) + " ms";
+std::string PlayerName(const PlayerEntry& entry, const PlayerSettings& settings) {
+  if (entry.kind == PlayerKind::kExact) return "level " + std::to_string(entry.level);
+  const std::string name = entry.kind == PlayerKind::kMaster ? "master" : "fsf";
+  if (entry.depth > 0) return name + " depth " + std::to_string(entry.depth);
+  return name + " " + std::to_string(entry.movetimeMs > 0 ? entry.movetimeMs : settings.movetimeMs) + " ms";
 }
 
-std::string SpecPlayer::Name() const { return PlayerName(spec_, settings_); }
+std::string EntryPlayer::Name() const { return PlayerName(entry_, settings_); }
 
-std::unique_ptr<Player> MakePlayer(const PlayerSpec& spec, const PlayerSettings& settings) {
-  switch (spec.kind) {
+std::unique_ptr<Player> MakePlayer(const PlayerEntry& entry, const PlayerSettings& settings) {
+  switch (entry.kind) {
     case PlayerKind::kExact:
-      return std::make_unique<ExactPlayer>(spec.level);
+      return std::make_unique<ExactPlayer>(entry.level);
     case PlayerKind::kFairyStockfish:
-      return std::make_unique<FairyStockfishPlayer>(spec, settings);
+      return std::make_unique<FairyStockfishPlayer>(entry, settings);
     case PlayerKind::kMaster:
-      return std::make_unique<MasterPlayer>(spec, settings);
+      return std::make_unique<MasterPlayer>(entry, settings);
   }
   return nullptr;
 }

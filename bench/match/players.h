@@ -15,7 +15,7 @@
 
 enum class PlayerKind { kExact, kFairyStockfish, kMaster };
 
-struct PlayerSpec {
+struct PlayerEntry {
   PlayerKind kind = PlayerKind::kExact;
   int level = 0;       // an exact level
   int movetimeMs = 0;  // Fairy-Stockfish, the master: 0 for the match's time a move
@@ -31,25 +31,26 @@ struct PlayerSettings {
   int fsfHashMb = 64;
 };
 
-// A player named by a spec, at no level of the game's: what the engines'
+// A player named by a entry, at no level of the game's: what the engines'
 // players have in common.
-class SpecPlayer : public Player {
+class EntryPlayer : public Player {
  public:
-  SpecPlayer(const PlayerSpec& spec, const PlayerSettings& settings) : spec_(spec), settings_(settings) {}
+  EntryPlayer(const PlayerEntry& entry, const PlayerSettings& settings)
+      : entry_(entry), settings_(settings) {}
   std::string Name() const override;
   int RecordLevel() const override { return 0; }
 
  protected:
-  // The time a move, in milliseconds: the spec's, or the match's.
-  int MovetimeMs() const { return spec_.movetimeMs > 0 ? spec_.movetimeMs : settings_.movetimeMs; }
-  PlayerSpec spec_;
+  // The time a move, in milliseconds: the entry's, or the match's.
+  int MovetimeMs() const { return entry_.movetimeMs > 0 ? entry_.movetimeMs : settings_.movetimeMs; }
+  PlayerEntry entry_;
   PlayerSettings settings_;
 };
 
 // False, with why, when `text` names no player.
-bool ParsePlayerSpec(const std::string& text, PlayerSpec& spec, std::string& why);
+bool ParsePlayerEntry(const std::string& text, PlayerEntry& entry, std::string& why);
 // False, with why, when the player cannot play these games (Fairy-Stockfish
 // cannot play ZORPER, or is not found at its path).
-bool PlayerCanPlay(const PlayerSpec& spec, const PlayerSettings& settings, std::string& why);
-std::string PlayerName(const PlayerSpec& spec, const PlayerSettings& settings);
-std::unique_ptr<Player> MakePlayer(const PlayerSpec& spec, const PlayerSettings& settings);
+bool PlayerCanPlay(const PlayerEntry& entry, const PlayerSettings& settings, std::string& why);
+std::string PlayerName(const PlayerEntry& entry, const PlayerSettings& settings);
+std::unique_ptr<Player> MakePlayer(const PlayerEntry& entry, const PlayerSettings& settings);

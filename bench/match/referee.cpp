@@ -54,9 +54,9 @@ int FindListedMove(int fromRow, int fromCol, int toRow, int toCol, int promoKind
   return defaultKind;
 }
 
-bool SetUpMatchStart(const GameSpec& spec, std::string& why) {
+bool SetUpMatchStart(const GameSetup& setup, std::string& why) {
   ResetProgramState();
-  SetUpGameWith({spec.zorper, spec.rows, false, false, false}, spec.opening.setupSeed);
+  SetUpGameWith({setup.zorper, setup.rows, false, false, false}, setup.opening.setupSeed);
   playerType[WHITE] = COMPUTER;
   playerType[BLACK] = COMPUTER;
   computerPause = 0;
@@ -69,15 +69,15 @@ bool SetUpMatchStart(const GameSpec& spec, std::string& why) {
   drawRound = 0;
   drawMaterial[WHITE] = drawMaterial[BLACK] = 0;
   gameTime = 0;
-  gameNumber = spec.gameNumber;
+  gameNumber = setup.gameNumber;
   gameOver = false;
   winner = 0;
-  if (spec.opening.position.empty()) return true;
+  if (setup.opening.position.empty()) return true;
   int side = 0;
   int round = 0;
   int move = 0;
-  if (!ParsePositionText(spec.opening.position, boardRows, boardCols, GameBoard, side, round, move)) {
-    why = "\"" + spec.opening.position + "\" is not a position of this board";
+  if (!ParsePositionText(setup.opening.position, boardRows, boardCols, GameBoard, side, round, move)) {
+    why = "\"" + setup.opening.position + "\" is not a position of this board";
     return false;
   }
   // The first turn counts itself on to the position's counters.
@@ -199,11 +199,11 @@ Turn PlayerTurn(Player& mover, Player& other, const GameRecord& game) {
 }  // namespace
 
 bool OpeningIsLegal(bool zorper, int rows, const Opening& opening, std::string& why) {
-  GameSpec spec;
-  spec.zorper = zorper;
-  spec.rows = rows;
-  spec.opening = opening;
-  if (!SetUpMatchStart(spec, why)) return false;
+  GameSetup setup;
+  setup.zorper = zorper;
+  setup.rows = rows;
+  setup.opening = opening;
+  if (!SetUpMatchStart(setup, why)) return false;
   for (std::size_t i = 0; i < opening.moves.size(); ++i) {
     const RecordedMove& r = opening.moves[i];
     // No record is begun: it would want the clock of a back end.
@@ -221,14 +221,14 @@ bool OpeningIsLegal(bool zorper, int rows, const Opening& opening, std::string& 
   return true;
 }
 
-GameResult PlayMatchGame(const GameSpec& spec, Player& white, Player& black) {
+GameResult PlayMatchGame(const GameSetup& setup, Player& white, Player& black) {
   const auto started = std::chrono::steady_clock::now();
   GameResult result;
-  if (!SetUpMatchStart(spec, result.detail)) {
+  if (!SetUpMatchStart(setup, result.detail)) {
     result.reason = EndReason::kNotPlayed;
     return result;
   }
-  plat::SeedRandom(spec.searchSeed);
+  plat::SeedRandom(setup.searchSeed);
   Player* players[3] = {nullptr, &white, &black};
   int recordLevel = white.RecordLevel() > 0 ? white.RecordLevel() : black.RecordLevel();
   level = recordLevel > 0 ? recordLevel : 9;
@@ -239,7 +239,7 @@ GameResult PlayMatchGame(const GameSpec& spec, Player& white, Player& black) {
   bool playersStarted = false;
   for (;;) {
     // The cap falls between rounds, so the record's count is the cap's.
-    if (sideToMove == firstSide && roundNumber >= spec.maxRounds) {
+    if (sideToMove == firstSide && roundNumber >= setup.maxRounds) {
       end.over = true;
       end.reason = EndReason::kLengthCap;
       winner = 0;
@@ -256,8 +256,8 @@ GameResult PlayMatchGame(const GameSpec& spec, Player& white, Player& black) {
       winner = 3 - sideToMove;
       break;
     }
-    if (openingPly < spec.opening.moves.size()) {
-      const RecordedMove& r = spec.opening.moves[openingPly++];
+    if (openingPly < setup.opening.moves.size()) {
+      const RecordedMove& r = setup.opening.moves[openingPly++];
       const int index = FindListedMove(r.fromRow, r.fromCol, r.toRow, r.toCol, r.promoKind);
       if (index == 0) {
         end.over = true;

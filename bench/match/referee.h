@@ -27,7 +27,7 @@ struct Opening {
   std::string text;  // as the openings file writes it
 };
 
-struct GameSpec {
+struct GameSetup {
   bool zorper = false;
   int rows = 5;
   Opening opening;
@@ -59,11 +59,11 @@ struct GameResult {
 
 // Plays one game in this process: all program state is set afresh, so a
 // process may play several in turn (the tests do), but only one at a time.
-GameResult PlayMatchGame(const GameSpec& spec, Player& white, Player& black);
+GameResult PlayMatchGame(const GameSetup& setup, Player& white, Player& black);
 
-// Sets the game state to the spec's start (no opening move played yet), as
+// Sets the game state to the setup's start (no opening move played yet), as
 // the referee does; false, with why, when its position is not one.
-bool SetUpMatchStart(const GameSpec& spec, std::string& why);
+bool SetUpMatchStart(const GameSetup& setup, std::string& why);
 // True when the opening's moves are legal from its start, one after the other;
 // otherwise false with why.
 bool OpeningIsLegal(bool zorper, int rows, const Opening& opening, std::string& why);

@@ -21,19 +21,19 @@ std::string EnginePath() {
 TEST(FairyStockfishTest, StartPositionsAreItsOwn) {
   // The variant's startFen is the game's set-up, as it reads a FEN.
   for (int rows : {5, 6}) {
-    GameSpec spec;
-    spec.rows = rows;
+    GameSetup setup;
+    setup.rows = rows;
     std::string why;
-    ASSERT_TRUE(SetUpMatchStart(spec, why)) << why;
+    ASSERT_TRUE(SetUpMatchStart(setup, why)) << why;
     const std::string fen = UciFen(GameBoard, boardRows, boardCols, WHITE);
     EXPECT_NE(FairyVariantDefinition(rows).find("startFen = " + fen), std::string::npos)
         << fen << "\n"
         << FairyVariantDefinition(rows);
   }
-  GameSpec spec;
-  spec.opening.position = "K4/5/1q3/5/4k BLACK ROUND 1 MOVE 1";
+  GameSetup setup;
+  setup.opening.position = "K4/5/1q3/5/4k BLACK ROUND 1 MOVE 1";
   std::string why;
-  ASSERT_TRUE(SetUpMatchStart(spec, why)) << why;
+  ASSERT_TRUE(SetUpMatchStart(setup, why)) << why;
   EXPECT_EQ(UciFen(GameBoard, boardRows, boardCols, sideToMove), "4k/5/1q3/5/K4 b - - 0 1");
 }
 
@@ -99,9 +99,9 @@ TEST(FairyStockfishTest, ItPlaysTheGamesRules) {
 
   auto game = std::make_unique<GameRecord>();
   auto search = [&](const std::string& position, const std::string& go, RecordedMove& best, int& value) {
-    GameSpec spec;
-    spec.opening.position = position;
-    EXPECT_TRUE(SetUpMatchStart(spec, why)) << why;
+    GameSetup setup;
+    setup.opening.position = position;
+    EXPECT_TRUE(SetUpMatchStart(setup, why)) << why;
     std::memcpy(game->start, GameBoard, sizeof game->start);
     game->rows = boardRows;
     game->cols = boardCols;

@@ -48,8 +48,8 @@ TEST(MatchTest, ScheduleTakesBothColoursOfEachOpening) {
     EXPECT_EQ(games[i].number, i + 1);
     EXPECT_EQ(games[i].opening, opening[i]);
     EXPECT_EQ(games[i].firstIsWhite, i % 2 == 0);
-    EXPECT_EQ(games[i].spec.searchSeed, 40u + static_cast<unsigned>(i));
-    EXPECT_EQ(games[i].spec.gameNumber, i + 1);
+    EXPECT_EQ(games[i].setup.searchSeed, 40u + static_cast<unsigned>(i));
+    EXPECT_EQ(games[i].setup.gameNumber, i + 1);
   }
   c.games = 0;
   EXPECT_EQ(ScheduleMatch(c).size(), 4u);

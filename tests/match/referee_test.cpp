@@ -57,12 +57,12 @@ std::vector<std::string> Repeat(const std::vector<std::string>& cycle, int times
   return out;
 }
 
-GameSpec At(const std::string& position, int maxRounds = 200) {
-  GameSpec spec;
-  spec.rows = 5;
-  spec.opening.position = position;
-  spec.maxRounds = maxRounds;
-  return spec;
+GameSetup At(const std::string& position, int maxRounds = 200) {
+  GameSetup setup;
+  setup.rows = 5;
+  setup.opening.position = position;
+  setup.maxRounds = maxRounds;
+  return setup;
 }
 
 // Two kings, White's at 1,1 and Black's at 5,5: rounds of king steps that
@@ -150,10 +150,10 @@ TEST_F(RefereeTest, GamesEndByTheGamesRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameSpec spec = At(c.position, c.maxRounds);
+    GameSetup setup = At(c.position, c.maxRounds);
     ScriptedPlayer white(c.white);
     ScriptedPlayer black(c.black);
-    const GameResult r = PlayMatchGame(spec, white, black);
+    const GameResult r = PlayMatchGame(setup, white, black);
     EXPECT_EQ(r.winner, c.winner);
     EXPECT_EQ(r.reason, c.reason) << EndReasonText(r.reason);
     EXPECT_EQ(r.plies, c.plies);
@@ -246,15 +246,15 @@ TEST_F(RefereeTest, OpeningsAreCheckedAndPlayedFirst) {
   EXPECT_FALSE(OpeningIsLegal(false, 5, bad, why));
   EXPECT_NE(why.find("2,3->4,3"), std::string::npos) << why;
 
-  GameSpec spec;
-  spec.rows = 5;
+  GameSetup setup;
+  setup.rows = 5;
   for (const char* m : {"2,3->3,3", "4,2->3,2"})
-    ASSERT_TRUE(ParseRecordedMove(m, spec.opening.moves.emplace_back()));
-  ASSERT_TRUE(OpeningIsLegal(false, 5, spec.opening, why)) << why;
+    ASSERT_TRUE(ParseRecordedMove(m, setup.opening.moves.emplace_back()));
+  ASSERT_TRUE(OpeningIsLegal(false, 5, setup.opening, why)) << why;
   // The players take over after the opening: White's script starts there.
   ScriptedPlayer white({"3,3->4,4"});  // the pawn takes
   ScriptedPlayer black({});
-  const GameResult r = PlayMatchGame(spec, white, black);
+  const GameResult r = PlayMatchGame(setup, white, black);
   EXPECT_EQ(r.reason, EndReason::kForfeit);
   EXPECT_EQ(r.winner, WHITE);
   EXPECT_EQ(r.plies, 3);
